@@ -11,6 +11,7 @@ class KwExecContext;
 class KwObject;
 class KwParameter;
 class KwStackBase;
+class KwScriptEnvironment;
 struct KwImageBitmap;
 typedef struct __KwCursor* KwCursorRef;
 
@@ -136,6 +137,8 @@ struct KwDisplayServices {
     KwColor (*getAccentColor)();
     // Typing into the focused text starts (true) or ends.
     void (*activateTextInput)(bool active);
+    // A retained environment of the installed script language; null when there is none.
+    KwScriptEnvironment* (*createScriptEnvironment)(KwStringRef language);
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -131,6 +131,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDoParse = 161,       // a statement of the text does not parse; the whole text
     kKwExecErrorDoStatement = 162,   // a statement of the text fails; the whole text
     kKwExecErrorDoScript = 163,      // the script given to do does not evaluate
+    kKwExecErrorDoLanguage = 164,    // the language of do ... as does not evaluate
     kKwExecErrorPrintAnchorName = 163,
     kKwExecErrorDoLineEnd = 165,     // the text ends while passing a line end; the whole text
     kKwExecErrorDoNotAWord = 166,    // a line of the text starts with no word; the token

@@ -1,8 +1,12 @@
-// The Scripting module's messages between programs: the answers of a system that has none.
+// The Scripting module: other script languages installed on the system, and the messages between
+// programs, which this system has not (fixed answers).
 #include "exec/exec-scripting.h"
 
 #include "base/exec-errors.h"
+#include "base/secure-mode.h"
 #include "exec/exec-context.h"
+#include "system/system-interface.h"
+#include "system/system-settings.h"
 
 namespace {
 constexpr const char* kNotSupported = "not supported";
@@ -40,6 +44,38 @@ void KwScriptingExecRequestFromProgram(KwExecContext& ctxt, KwStringRef, KwStrin
     ctxt.setTheResultToCString(kNotSupported);
 }
 
-void KwScriptingEvalAlternateLanguages(KwExecContext&, KwStringRef& r_languages) {
-    r_languages = KwValueRetain(kKwEmptyString); // this host installs none
+namespace {
+bool AlternateAllowed(KwExecContext& ctxt) {
+    if ((Kwsecuremode & kKwSecureModeAlternate) == 0)
+        return true;
+    ctxt.throwError(kKwExecErrorAlternateDenied);
+    return false;
+}
+} // namespace
+
+void KwScriptingExecDoAsAlternateLanguage(KwExecContext& ctxt, KwStringRef script,
+                                          KwStringRef language) {
+    if (!AlternateAllowed(ctxt))
+        return;
+    KwStringRef answer = nullptr;
+    if (Kwsysteminterface == nullptr) {
+        ctxt.setTheResultToCString("alternate language not found");
+    } else if (Kwsysteminterface->runAlternateLanguage(script, language, answer)) {
+        ctxt.setTheResultToValue(answer);
+        KwValueRelease(answer);
+    } else {
+        ctxt.setTheResultToCString(KwSystemResultText());
+    }
+}
+
+// Secure mode denying the languages gives empty, not an error.
+void KwScriptingEvalAlternateLanguages(KwExecContext& ctxt, KwStringRef& r_languages) {
+    if ((Kwsecuremode & kKwSecureModeAlternate) != 0 || Kwsysteminterface == nullptr) {
+        r_languages = KwValueRetain(kKwEmptyString);
+        return;
+    }
+    if (!Kwsysteminterface->listAlternateLanguages(r_languages)) {
+        r_languages = KwValueRetain(kKwEmptyString);
+        ctxt.setStatus(kKwExecStatusError);
+    }
 }

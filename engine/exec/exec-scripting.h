@@ -1,4 +1,5 @@
-// The Scripting module's messages between programs, which this system has not: fixed answers.
+// The Scripting module: other installed script languages, and the messages between programs,
+// which this system has not (fixed answers).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,10 @@ void KwScriptingExecRequestAppleEvent(KwExecContext& ctxt, uint32_t event_part,
 void KwScriptingExecRequestFromProgram(KwExecContext& ctxt, KwStringRef message,
                                        KwStringRef program);
 
+// Runs the script in the installed language and puts its answer, or why it did not run, in the
+// result; secure mode may deny it (697).
+void KwScriptingExecDoAsAlternateLanguage(KwExecContext& ctxt, KwStringRef script,
+                                          KwStringRef language);
 // The script languages installed beside this one, a line each; secure mode denying them or a host
 // without them gives empty.
 void KwScriptingEvalAlternateLanguages(KwExecContext& ctxt, KwStringRef& r_languages);

@@ -82,6 +82,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDivideOperand = 81,
     kKwParseErrorDividePreposition = 82,
     kKwParseErrorDoScript = 83, // the script expression of do does not parse
+    kKwParseErrorDoLanguage = 84, // the language after "as" does not parse
     kKwParseErrorDoMenuItem = 85, // the menu item of doMenu does not parse
     kKwParseErrorDragButton = 86,
     kKwParseErrorDragEnd = 87,

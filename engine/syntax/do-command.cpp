@@ -4,6 +4,7 @@
 #include "base/exec-errors.h"
 #include "controls/exec-interface-widgets.h"
 #include "exec/exec-context.h"
+#include "exec/exec-scripting.h"
 #include "objects/exec-engine-do.h"
 #include "objects/exec-legacy.h"
 #include "script/keyword-tables.h"
@@ -18,6 +19,7 @@ namespace {
 
 inline constexpr uint32_t kModifierBrowser = 2; // "browser" among the modifier words
 inline constexpr uint32_t kModifierCaller = 18; // "caller" among the modifier words
+inline constexpr uint32_t kPrepositionAs = 2;
 
 // Reads a comma; steps back over any other token.
 bool skipComma(KwScriptTokenizer& sp) {
@@ -35,12 +37,18 @@ bool skipComma(KwScriptTokenizer& sp) {
 KwDo::~KwDo() {
     delete script_;
     delete widget_;
+    delete language_;
 }
 
 uint32_t KwDo::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     if (KwParseClauseExpression(sp, false, true, kKwParseErrorDoScript, script_) != kKwParseOk)
         return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAs))
+        return KwParseClauseExpression(sp, false, true, kKwParseErrorDoLanguage, language_) ==
+                       kKwParseOk
+                   ? kKwParseOk
+                   : kKwParseError;
     if (sp.skipToken(kKwKeywordSubTableFactor, kKwTokenTypeIn, 0) != kKwParseOk)
         return kKwParseOk;
     in_browser_ =
@@ -59,6 +67,7 @@ void KwDo::exec(KwExecContext& ctxt) {
     KwStringRef script;
     if (!ctxt.evalExprAsString(script_, kKwExecErrorDoScript, script))
         return;
+    KwStringRef language;
     if (widget_ != nullptr) {
         KwObjectAndPart object;
         widget_->evalObjectReference(ctxt, object, true);
@@ -66,7 +75,12 @@ void KwDo::exec(KwExecContext& ctxt) {
             KwInterfaceExecDoInWidget(ctxt, script, object.object);
     } else if (in_browser_)
         KwLegacyExecDoInBrowser(ctxt, script);
-    else if (debug_)
+    else if (language_ != nullptr) {
+        if (ctxt.evalExprAsString(language_, kKwExecErrorDoLanguage, language)) {
+            KwScriptingExecDoAsAlternateLanguage(ctxt, script, language);
+            KwValueRelease(language);
+        }
+    } else if (debug_)
         KwDebuggingExecDebugDo(ctxt, script, line, column);
     else if (in_caller_)
         KwEngineExecDoInCaller(ctxt, script, line, column);

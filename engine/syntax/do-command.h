@@ -16,6 +16,8 @@ class KwDo : public KwStatement {
 
   private:
     KwExpression* script_ = nullptr;
+    // The installed script language of "as"; null for the engine's own.
+    KwExpression* language_ = nullptr;
     bool debug_;
     bool in_caller_ = false;
     bool in_browser_ = false;

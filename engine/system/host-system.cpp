@@ -1,8 +1,10 @@
 // The host's system: the members every host shares (start-up and close-down, the time base, the
 // alarm's rule, copies and backups of files, the process rows, and what no host supports yet).
 #include "system/host-system.h"
+
+#include "base/display-services.h"
+#include "base/script-environment.h"
 #include "system/process-table.h"
-#include "system/registry-unsupported.h"
 #include "system/sockets.h"
 #include "system/system-settings.h"
 
@@ -186,29 +188,20 @@ bool KwHostSystem::pollSockets(double timeout, int descriptor) {
 }
 
 // Alternate script languages are hosted by the display connection; without one there are none.
-void KwHostSystem::runAlternateLanguage(KwStringRef, KwStringRef) {
-    KwSystemSetResultText("alternate language not found");
-}
-
-bool KwHostSystem::listAlternateLanguages(KwStringRef& r_list) {
-    r_list = KwValueRetain(kKwEmptyString);
-    return true;
-}
-
-// The registry is reached on no host yet.
-bool KwHostSystem::queryRegistry(KwStringRef, KwValueRef& r_value, KwStringRef& r_type,
-                                 KwStringRef& r_error) {
-    return KwRegistryQueryNotSupported(r_value, r_type, r_error);
-}
-
-bool KwHostSystem::setRegistry(KwStringRef, KwValueRef, KwStringRef, KwStringRef& r_error) {
-    return KwRegistryChangeNotSupported(r_error);
-}
-
-bool KwHostSystem::deleteRegistry(KwStringRef, KwStringRef& r_error) {
-    return KwRegistryChangeNotSupported(r_error);
-}
-
-bool KwHostSystem::listRegistry(KwStringRef, KwStringRef& r_list, KwStringRef& r_error) {
-    return KwRegistryListNotSupported(r_list, r_error);
+bool KwHostSystem::runAlternateLanguage(KwStringRef script, KwStringRef language,
+                                        KwStringRef& r_answer) {
+    r_answer = nullptr;
+    KwScriptEnvironment* environment = Kwdisplayservices.createScriptEnvironment != nullptr
+                                           ? Kwdisplayservices.createScriptEnvironment(language)
+                                           : nullptr;
+    if (environment == nullptr) {
+        KwSystemSetResultText("alternate language not found");
+        return false;
+    }
+    char* text = nullptr;
+    bool ran = KwStringConvertToUTF8String(script, text) && environment->run(text, r_answer);
+    KwMemoryDeallocate(text);
+    environment->release();
+    KwSystemSetResultText(ran ? "" : "execution error");
+    return ran;
 }

@@ -88,7 +88,8 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     void setErrno(int32_t value) override { m_saved_errno = value; }
     void launchDocument(KwStringRef path) override;
     void launchUrl(KwStringRef url) override;
-    void runAlternateLanguage(KwStringRef script, KwStringRef language) override;
+    bool runAlternateLanguage(KwStringRef script, KwStringRef language,
+                              KwStringRef& r_answer) override;
     bool listAlternateLanguages(KwStringRef& r_list) override;
     bool getDNSServers(KwStringRef& r_list) override;
     void showMessageBox(KwStringRef title, KwStringRef message) override;
@@ -133,6 +134,8 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     double m_cached_time = 0;
     bool m_alarm_running = false;
 #ifdef _WIN32
+    // The user's HTTP proxy, when the system's Internet settings turn one on, as "httpproxy".
+    void readProxySetting();
     uint32_t m_alarm_timer = 0;
     // The OS version word: major in bits 8-15, minor in bits 0-7.
     uint32_t m_version = 0;

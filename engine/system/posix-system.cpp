@@ -167,3 +167,9 @@ bool KwHostSystem::mediaCommand(KwStringRef, KwStringRef& r_reply, bool& r_faile
     r_failed = true;
     return KwSystemNotSupported(r_reply);
 }
+
+// No script language registers itself with this system.
+bool KwHostSystem::listAlternateLanguages(KwStringRef& r_list) {
+    r_list = KwValueRetain(kKwEmptyString);
+    return true;
+}

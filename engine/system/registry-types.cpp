@@ -23,6 +23,16 @@ uint32_t KwRegistryTypeFromName(KwStringRef name) {
     return kKwRegistryTypeString;
 }
 
+bool KwRegistryTypeToName(uint32_t type, const char*& r_name) {
+    for (const TypeRow& row : kTypes)
+        if (row.type == type) {
+            r_name = row.name;
+            return true;
+        }
+    r_name = nullptr;
+    return false;
+}
+
 bool KwRegistryTypeIsText(uint32_t type) {
     return type == kKwRegistryTypeString || type == kKwRegistryTypeExpandString ||
            type == kKwRegistryTypeLink || type == kKwRegistryTypeMultiString;

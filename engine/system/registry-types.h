@@ -17,5 +17,7 @@ enum : uint32_t {
 
 // The type of the name (caseless); none or an unknown name is a string.
 uint32_t KwRegistryTypeFromName(KwStringRef name);
+// The name of the type's first row; false (and no name) for a number not in the table.
+bool KwRegistryTypeToName(uint32_t type, const char*& r_name);
 // Whether a value of the type is text (else bytes, or nothing for none).
 bool KwRegistryTypeIsText(uint32_t type);

@@ -137,7 +137,11 @@ class KwSystemInterface {
     virtual void setErrno(int32_t value) = 0;
     virtual void launchDocument(KwStringRef path) = 0;
     virtual void launchUrl(KwStringRef url) = 0;
-    virtual void runAlternateLanguage(KwStringRef script, KwStringRef language) = 0;
+    // The script run in another installed language: its answer, or false with the result text
+    // ("alternate language not found", "execution error") set.
+    virtual bool runAlternateLanguage(KwStringRef script, KwStringRef language,
+                                      KwStringRef& r_answer) = 0;
+    // The installed languages, one a line; false only when the list cannot be made.
     virtual bool listAlternateLanguages(KwStringRef& r_list) = 0;
     virtual bool getDNSServers(KwStringRef& r_list) = 0;
     virtual void showMessageBox(KwStringRef title, KwStringRef message) = 0;

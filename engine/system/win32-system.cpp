@@ -41,6 +41,7 @@ bool KwHostSystem::startPreciseTimer() {
 }
 
 bool KwHostSystem::initializeHost() {
+    readProxySetting();
     m_version = SystemVersionWord();
     if (m_version >= 0x0500) {
         Kwtooltipfont = m_version >= 0x0600 ? "Segoe UI" : "Tahoma";

@@ -1,10 +1,13 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
-// interface, the single-instance relaunch, and the pixel scale of a DPI-aware process.
+// interface, the single-instance relaunch, the pixel scale of a DPI-aware process, and the
+// installed script languages.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
+#include "base/display-services.h"
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-relaunch.h"
+#include "platform/win32/win32-script-environment.h"
 
 #include <new>
 
@@ -16,4 +19,7 @@ void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.relaunchToRunningInstance = KwWin32RelaunchToRunningInstance;
     KwWin32InstallPixelScale();
+    // Active Scripting needs COM alone, not a window: the languages run without a user
+    // interface too.
+    Kwdisplayservices.createScriptEnvironment = KwWin32CreateScriptEnvironment;
 }

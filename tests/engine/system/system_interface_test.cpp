@@ -606,14 +606,20 @@ TEST_F(SystemInterface, AnAlarmNeverOutlivesItsSystem) {
 
 // The registry is not reached yet on either host; media commands are Windows' alone, and fail
 // there with the system's own text for a command that is none.
-TEST_F(SystemInterface, WindowsExtensionsAreNotSupported) {
+// Windows answers from its registry and multimedia commands; this host supports neither.
+TEST_F(SystemInterface, WindowsExtensionsAnswerOnEachHost) {
     auto* extensions = static_cast<KwWindowsSystemExtensions*>(
         system_->queryInterface(kKwSystemWindowsExtensions));
     Owned<__KwString> key(MakeString("HKEY_CURRENT_USER\\Software\\x"));
     KwValueRef value = nullptr;
     KwStringRef type = nullptr, error = nullptr, reply = nullptr;
+#ifdef _WIN32
+    EXPECT_TRUE(extensions->queryRegistry(key.get(), value, type, error));
+    EXPECT_EQ(TextAndRelease(error), "can't find key");
+#else
     EXPECT_FALSE(extensions->queryRegistry(key.get(), value, type, error));
     EXPECT_EQ(TextAndRelease(error), "not supported");
+#endif
     KwValueRelease(value);
     KwValueRelease(type);
     bool failed = false;
@@ -713,8 +719,10 @@ TEST_F(SystemInterface, LaunchingAMissingDocumentFails) {
     Owned<__KwString> missing(pathIn("missing.pdf"));
     system_->launchDocument(missing.get());
     EXPECT_EQ(resultText(), "can't open file");
-    Owned<__KwString> script(MakeString("1+1")), language(MakeString("VBScript"));
-    system_->runAlternateLanguage(script.get(), language.get());
+    Owned<__KwString> script(MakeString("1+1")), language(MakeString("NoSuchLanguage"));
+    KwStringRef answer = nullptr;
+    EXPECT_FALSE(system_->runAlternateLanguage(script.get(), language.get(), answer));
+    EXPECT_EQ(answer, nullptr);
     EXPECT_EQ(resultText(), "alternate language not found");
 }
 
