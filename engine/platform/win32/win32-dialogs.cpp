@@ -14,6 +14,7 @@
 
 #include <commdlg.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 
@@ -117,6 +118,118 @@ std::u16string ChosenPaths(const std::vector<wchar_t>& buffer) {
     }
     return lines;
 }
+// What the shell's item dialog is asked for, in native terms.
+struct ItemDialogRequest {
+    HWND owner;
+    bool save, plural, folder;
+    const wchar_t* title;
+    std::wstring initial_folder, file_name;
+    const KwFileDialogFilterTexts* filters; // null for none
+};
+
+// The shell's item from a native path, through the entry point that systems before Vista lack.
+IShellItem* ShellItemOf(const std::wstring& path) {
+    using Create = HRESULT(WINAPI*)(PCWSTR, IBindCtx*, REFIID, void**);
+    static Create create = [] {
+        HMODULE shell = LoadLibraryW(L"shell32.dll");
+        return shell != nullptr ? reinterpret_cast<Create>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "SHCreateItemFromParsingName")))
+                                : nullptr;
+    }();
+    IShellItem* item = nullptr;
+    if (create == nullptr || FAILED(create(path.c_str(), nullptr, IID_IShellItem,
+                                           reinterpret_cast<void**>(&item))))
+        return nullptr;
+    return item;
+}
+
+// The engine path of a shell item, appended to the lines.
+bool AppendItemPath(IShellItem* item, std::u16string& x_lines) {
+    wchar_t* path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+        return false;
+    AppendPath(path, x_lines);
+    CoTaskMemFree(path);
+    return true;
+}
+
+// The shell's item dialog (Vista and later); its ending kind tells a cancelled dialog
+// (kCancelled) from one the system does not have (kMissing), which the older dialog then serves.
+enum class ItemDialogEnd { kChosen, kCancelled, kMissing };
+ItemDialogEnd RunItemDialog(const ItemDialogRequest& request, std::u16string& r_paths,
+                            UINT& r_type_index) {
+    IFileDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(request.save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog,
+                                nullptr, CLSCTX_INPROC_SERVER,
+                                request.save ? IID_IFileSaveDialog : IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&dialog))))
+        return ItemDialogEnd::kMissing;
+    auto answer = [&]() -> bool {
+        FILEOPENDIALOGOPTIONS options = FOS_NOCHANGEDIR | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
+        if (request.plural)
+            options |= FOS_ALLOWMULTISELECT;
+        if (request.save)
+            options |= FOS_OVERWRITEPROMPT;
+        options |= request.folder ? FOS_PICKFOLDERS : FOS_FILEMUSTEXIST;
+        if (FAILED(dialog->SetOptions(options)))
+            return false;
+        if (!request.initial_folder.empty()) {
+            IShellItem* folder = ShellItemOf(request.initial_folder);
+            if (folder == nullptr)
+                return false;
+            HRESULT set = dialog->SetFolder(folder);
+            folder->Release();
+            if (FAILED(set))
+                return false;
+        }
+        if (!request.file_name.empty() && FAILED(dialog->SetFileName(request.file_name.c_str())))
+            return false;
+        std::vector<std::wstring> texts;
+        std::vector<COMDLG_FILTERSPEC> specs;
+        if (!request.folder && request.filters != nullptr) {
+            for (const std::string& text : *request.filters)
+                texts.push_back(WideOfUtf8(text));
+            for (size_t i = 0; i < texts.size(); i += 2)
+                specs.push_back({texts[i].c_str(), i + 1 < texts.size() ? texts[i + 1].c_str()
+                                                                        : L""});
+            if (!specs.empty() && (FAILED(dialog->SetFileTypes(UINT(specs.size()), specs.data())) ||
+                                   FAILED(dialog->SetFileTypeIndex(1))))
+                return false;
+        }
+        if (FAILED(dialog->SetTitle(request.title)) || FAILED(dialog->Show(request.owner)))
+            return false;
+        if (request.save) {
+            IShellItem* item = nullptr;
+            if (FAILED(dialog->GetResult(&item)))
+                return false;
+            bool read = AppendItemPath(item, r_paths);
+            item->Release();
+            if (!read)
+                return false;
+        } else {
+            IShellItemArray* items = nullptr;
+            if (FAILED(static_cast<IFileOpenDialog*>(dialog)->GetResults(&items)))
+                return false;
+            DWORD count = 0;
+            items->GetCount(&count);
+            bool read = count > 0;
+            for (DWORD i = 0; read && i < count; i++) {
+                IShellItem* item = nullptr;
+                read = SUCCEEDED(items->GetItemAt(i, &item)) && AppendItemPath(item, r_paths);
+                if (item != nullptr)
+                    item->Release();
+            }
+            items->Release();
+            if (!read)
+                return false;
+        }
+        return request.folder || SUCCEEDED(dialog->GetFileTypeIndex(&r_type_index));
+    };
+    bool chosen = answer();
+    dialog->Release();
+    return chosen ? ItemDialogEnd::kChosen : ItemDialogEnd::kCancelled;
+}
+
 // The folder dialog opens on the start folder (data) and shows the selected folder's path as
 // it goes.
 int CALLBACK FolderDialogEvent(HWND window, UINT message, LPARAM lparam, LPARAM data) {
@@ -146,6 +259,49 @@ void KwWin32Display::flushDialogMouse() {
     Kwmodifierstate = queryModifiers();
 }
 
+namespace {
+// The dialog before Vista: the common file dialog, its answer in the buffer. False when
+// cancelled.
+bool RunCommonFileDialog(const ItemDialogRequest& request, const std::wstring& filters,
+                         std::u16string& r_paths, UINT& r_type_index) {
+    std::vector<wchar_t> buffer(kFileBufferLength, L'\0');
+    if (request.save && request.file_name.size() < MAX_PATH)
+        std::copy(request.file_name.begin(), request.file_name.end(), buffer.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = request.owner;
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = DWORD(buffer.size());
+    dialog.lpstrInitialDir =
+        request.initial_folder.empty() ? nullptr : request.initial_folder.c_str();
+    dialog.lpstrTitle = request.title;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_EXPLORER |
+                   OFN_LONGNAMES | OFN_ENABLESIZING;
+    if (request.save)
+        dialog.Flags |= OFN_OVERWRITEPROMPT;
+    else
+        dialog.Flags |= OFN_FILEMUSTEXIST;
+    if (request.plural)
+        dialog.Flags |= OFN_ALLOWMULTISELECT;
+    auto run = [&] {
+        return request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    };
+    BOOL chosen = run();
+    // A file name the dialog cannot take is dropped, and the dialog shown once more.
+    if (!chosen && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+        std::fill(buffer.begin(), buffer.end(), L'\0');
+        chosen = run();
+    }
+    if (!chosen)
+        return false;
+    r_paths = ChosenPaths(buffer);
+    r_type_index = dialog.nFilterIndex;
+    return !r_paths.empty();
+}
+} // namespace
+
 bool KwWin32Display::fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
                                 KwStringRef& r_type) {
     bool with_types = request.type_count > 0;
@@ -158,53 +314,31 @@ bool KwWin32Display::fileDialog(const KwPlatformFileRequest& request, KwStringRe
     } else {
         texts = KwFileDialogFilterFromText(Utf8Of(request.filter));
     }
-    std::wstring filters = FilterList(texts);
     std::string initial = ResolvedPath(request.initial_path);
     KwFileDialogStart start =
         KwFileDialogStartOf(initial, !initial.empty() && IsFolder(NativeOf(initial)), request.save);
-    std::wstring folder = start.folder.empty() ? std::wstring() : NativeOf(start.folder);
-    std::vector<wchar_t> buffer(kFileBufferLength, L'\0');
-    std::wstring file_name = WideOfUtf8(start.file_name);
-    if (request.save && file_name.size() < MAX_PATH)
-        std::copy(file_name.begin(), file_name.end(), buffer.begin());
     KwSystemWideString title(request.title != nullptr ? request.title : kKwEmptyString);
-
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = OwnerWindow(*this);
-    dialog.lpstrFilter = filters.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = DWORD(buffer.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = title.c_str();
-    dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_EXPLORER |
-                   OFN_LONGNAMES | OFN_ENABLESIZING;
-    if (request.save)
-        dialog.Flags |= OFN_OVERWRITEPROMPT;
-    else
-        dialog.Flags |= OFN_FILEMUSTEXIST;
-    if (!request.save && (request.flags & kKwPlatformDialogPlural) != 0)
-        dialog.Flags |= OFN_ALLOWMULTISELECT;
-    auto run = [&] {
-        return request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    };
-    BOOL chosen = run();
-    // A file name the dialog cannot take is dropped, and the dialog shown once more.
-    if (!chosen && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-        std::fill(buffer.begin(), buffer.end(), L'\0');
-        chosen = run();
-    }
+    ItemDialogRequest dialog{OwnerWindow(*this),
+                             request.save,
+                             !request.save && (request.flags & kKwPlatformDialogPlural) != 0,
+                             false,
+                             title.c_str(),
+                             start.folder.empty() ? std::wstring() : NativeOf(start.folder),
+                             request.save ? WideOfUtf8(start.file_name) : std::wstring(),
+                             &texts};
+    std::u16string paths;
+    UINT type_index = 1;
+    ItemDialogEnd end = RunItemDialog(dialog, paths, type_index);
+    bool chosen = end == ItemDialogEnd::kChosen ||
+                  (end == ItemDialogEnd::kMissing &&
+                   RunCommonFileDialog(dialog, FilterList(texts), paths, type_index));
     flushDialogMouse();
-    if (!chosen)
-        return false;
-    std::u16string paths = ChosenPaths(buffer);
-    if (paths.empty() || !KwStringCreateWithUTF16(paths, r_paths))
+    if (!chosen || !KwStringCreateWithUTF16(paths, r_paths))
         return false;
     if (!with_types)
         return true;
     // The chosen type is told by its label.
-    size_t index = dialog.nFilterIndex > 0 ? dialog.nFilterIndex - 1 : 0;
+    size_t index = type_index > 0 ? type_index - 1 : 0;
     std::string label = 2 * index < texts.size() ? texts[2 * index] : std::string();
     if (KwStringCreateWithUTF16(Utf16Of(WideOfUtf8(label)), r_type))
         return true;
@@ -214,17 +348,29 @@ bool KwWin32Display::fileDialog(const KwPlatformFileRequest& request, KwStringRe
 }
 
 bool KwWin32Display::folderDialog(KwStringRef title, KwStringRef, KwStringRef initial_folder,
-                                  uint32_t, KwStringRef& r_folders) {
+                                  uint32_t flags, KwStringRef& r_folders) {
     std::string initial = ResolvedPath(initial_folder);
     std::wstring start = initial.empty() ? s_last_folder : NativeOf(initial);
     KwSystemWideString instruction(title != nullptr ? title : kKwEmptyString);
+    std::u16string folders;
+    UINT no_type = 0;
+    ItemDialogRequest request{OwnerWindow(*this), false, (flags & kKwPlatformDialogPlural) != 0,
+                              true, instruction.c_str(), start, {}, nullptr};
+    ItemDialogEnd end = RunItemDialog(request, folders, no_type);
+    if (end != ItemDialogEnd::kMissing) {
+        flushDialogMouse();
+        if (end != ItemDialogEnd::kChosen)
+            return false;
+        s_last_folder = WideOf(KwWindowsPathToNative(folders.substr(0, folders.find(u'\n'))));
+        return KwStringCreateWithUTF16(folders, r_folders);
+    }
+    // Before Vista: the shell's folder browser.
     BROWSEINFOW browse{};
     browse.hwndOwner = OwnerWindow(*this);
     browse.lpszTitle = instruction.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     browse.lpfn = FolderDialogEvent;
     browse.lParam = start.empty() ? 0 : LPARAM(start.c_str());
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
     bool chosen = false;
     if (item != nullptr) {
@@ -237,8 +383,6 @@ bool KwWin32Display::folderDialog(KwStringRef title, KwStringRef, KwStringRef in
         }
         CoTaskMemFree(item);
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     flushDialogMouse();
     return chosen;
 }
