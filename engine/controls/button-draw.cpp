@@ -9,6 +9,7 @@
 #include "images/image.h"
 #include "render/object-drawing.h"
 #include "render/theme.h"
+#include "stacks/stack.h"
 #include "text/field.h"
 #include "text/font.h"
 
@@ -124,24 +125,43 @@ bool Drawing::drawThemedFace() {
         widget.state |= kKwThemeStatePressed;
     if (button.isArmed())
         widget.state |= kKwThemeStateHot;
-    if (button.getFlag(kKwButtonFlagDefault))
+    if (button.getFlag(kKwButtonFlagDefault) || button.getState(kKwButtonStateDefaultShown))
         widget.state |= kKwThemeStateDefault;
     if (button.getState(kKwButtonStateFocused))
         widget.state |= kKwThemeStateFocused;
     return theme->drawWidget(context, widget, face);
 }
 
+// Whether the button is a pulldown menu of the group its stack names as its menu bar.
+bool IsMenuBarItem(const KwButton& button, uint8_t menu_mode) {
+    if (!button.isMenuStyle() || menu_mode != kKwButtonMenuModePulldown)
+        return false;
+    KwObject* owner = button.getOwner();
+    auto* stack = dynamic_cast<KwStack*>(button.getStackObject());
+    return owner != nullptr && stack != nullptr && owner->getType() == kKwObjectTypeGroup &&
+           stack->isMenuBar(owner->getName());
+}
+
 // An item of a menu built from text, or a separator, takes the theme's menu item: normal, or hot
-// while armed, and disabled.
+// while armed, and disabled; a pulldown of the menu bar takes the bar's item, pushed while its
+// menu is open.
 bool Drawing::drawThemedMenuItem() {
     KwTheme* theme = KwThemeInForce();
-    if (theme == nullptr || button.item_kind_ == kKwButtonItemNone)
+    if (theme == nullptr)
         return false;
     uint32_t state = 0;
     if (button.isDisabled())
         state |= kKwThemeStateDisabled;
     if (button.isArmed())
         state |= kKwThemeStateHot;
+    if (IsMenuBarItem(button, button.menu_mode_)) {
+        if (button.getState(kKwButtonStateMenuOpen))
+            state |= kKwThemeStatePressed;
+        themed_item = theme->drawMenuBarItem(context, face, state);
+        return themed_item;
+    }
+    if (button.item_kind_ == kKwButtonItemNone)
+        return false;
     themed_item = theme->drawMenuItem(context, face, button.item_kind_ == kKwButtonItemSeparator,
                                       state);
     return themed_item;
@@ -494,7 +514,7 @@ void Drawing::drawLabel() {
 }
 } // namespace
 
-void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite) {
+void KwButton::draw(KwContext& context, KwRectangle dirty, bool isolated, bool sprite) {
     if (!isolated) {
         if (!sprite) {
             context.setOpacity(uint8_t(getBlendValue() * 255 / 100));
@@ -512,7 +532,9 @@ void KwButton::draw(KwContext& context, KwRectangle, bool isolated, bool sprite)
         d.border(KwRectangleInset(getRect(), -kKwFocusBorderWidth), kKwFocusBorderWidth);
     }
     if (combo_field_ != nullptr) {
+        // The box, then its text in the field it holds.
         d.drawComboBox(d.face);
+        combo_field_->draw(context, dirty, true, false);
     } else {
         if (!d.drawThemedFace() && !d.drawThemedMenuItem()) {
             d.fillFace();

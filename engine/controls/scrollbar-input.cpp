@@ -5,6 +5,7 @@
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
+#include "render/theme.h"
 #include "text/field-selection.h"
 
 #include <algorithm>
@@ -88,7 +89,26 @@ void KwScrollbar::chooseModeAndAct(KwRectangle bar) {
     int32_t a = isScale() ? 0 : LengthOf(bar, !vertical) - 1;
     int32_t p = pressPoint(), start = StartOf(bar, vertical), length = LengthOf(bar, vertical);
     bool shift = ShiftHeld();
-    if (p < start + a) {
+    if (KwTheme* theme = KwThemeForWidget(getWidgetType())) {
+        // The part the theme drew under the press; on the thumb, or on nothing, the mode stays.
+        switch (theme->hitTest(getThemeWidget(thumb_position_), getMouseX(), getMouseY(),
+                               getRect())) {
+        case kKwThemePartFirstArrow:
+            Kwscrollbarmode = shift ? kKwScrollbarModeBeginning : kKwScrollbarModeLineDec;
+            break;
+        case kKwThemePartSecondArrow:
+            Kwscrollbarmode = shift ? kKwScrollbarModeEnd : kKwScrollbarModeLineInc;
+            break;
+        case kKwThemePartTrackBefore:
+            Kwscrollbarmode = kKwScrollbarModePageDec;
+            break;
+        case kKwThemePartTrackAfter:
+            Kwscrollbarmode = kKwScrollbarModePageInc;
+            break;
+        default:
+            break;
+        }
+    } else if (p < start + a) {
         Kwscrollbarmode = shift ? kKwScrollbarModeBeginning : kKwScrollbarModeLineDec;
     } else if (p > start + length - a) {
         Kwscrollbarmode = shift ? kKwScrollbarModeEnd : kKwScrollbarModeLineInc;
@@ -118,8 +138,9 @@ void KwScrollbar::chooseModeAndAct(KwRectangle bar) {
     default:
         setState(true, kKwScrollbarStateDragging);
         Kwscrollbardragvalue = thumb_position_;
-        if (Macintosh())
-            redraw(); // the Macintosh thumb darkens while it is dragged
+        // The Macintosh thumb darkens while it is dragged, the theme's shows it pressed.
+        if (Macintosh() || KwThemeForWidget(getWidgetType()) != nullptr)
+            redraw();
         break;
     }
 }

@@ -188,8 +188,11 @@ void KwTooltip::show() {
     applyRect(KwRectangleMake(left, y, size.x, size.y));
     // Opening places a tooltip under its reference: a line along the tip's own top leaves it
     // where it was put here.
-    if (openInWindow(KwRectangleMake(left, y, size.x, 0), kKwWindowModeTooltip, nullptr))
-        shown_ = true;
+    if (!openInWindow(KwRectangleMake(left, y, size.x, 0), kKwWindowModeTooltip, nullptr))
+        return;
+    shown_ = true;
+    if (KwTheme* theme = KwThemeInForce())
+        theme->shapeTooltipWindow(getWindow(), getRect());
 }
 
 void KwTooltip::drawTip(KwContext& context) {

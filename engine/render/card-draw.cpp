@@ -14,8 +14,28 @@
 
 namespace {
 
-// The card's own back pattern or colour, else its stack's; without either the context's default.
+// The stack the group lives in, or null.
+KwStack* GroupStack(const KwGroup& group) {
+    return dynamic_cast<KwStack*>(group.getStackObject());
+}
+
+// Whether the stack asked for the metal decoration.
+bool IsMetal(const KwStack* stack) {
+    return stack != nullptr && stack->getFlag(kKwStackFlagDecorationsSet) &&
+           (stack->getDecorations() & kKwDecorationMetal) != 0;
+}
+
+// A metal window's background as the theme paints it; false when there is none.
+bool DrawThemedMetal(const KwStack* stack, KwContext& context, KwRectangle rect) {
+    KwTheme* theme = KwThemeInForce();
+    return theme != nullptr && IsMetal(stack) && theme->drawMetalBackground(context, rect);
+}
+
+// The theme's metal, else the card's own back pattern or colour, else its stack's; without
+// either the context's default.
 void DrawCardBackground(KwCard& card, KwContext& context, KwRectangle dirty) {
+    if (DrawThemedMetal(card.getOwningStack(), context, dirty))
+        return;
     if (KwObjectFillWithPattern(card, context, dirty, kKwSlotBack))
         return;
     uint16_t index;
@@ -61,6 +81,30 @@ bool DrawThemedGroupFrame(KwGroup& group, KwContext& context, KwRectangle box, K
         widget.state |= kKwThemeStateDisabled;
     widget.excluded = gap;
     return theme->drawWidget(context, widget, box);
+}
+
+// The theme's look of the group: its stack's menu bar, or a group box's filled background (for
+// the group box whose frame the theme draws, without a background of its own). False when the
+// theme draws neither.
+bool DrawThemedGroupBackground(KwGroup& group, KwContext& context) {
+    KwTheme* theme = KwThemeInForce();
+    KwStack* stack = GroupStack(group);
+    if (theme == nullptr || stack == nullptr)
+        return false;
+    if (stack->isMenuBar(group.getName()))
+        return theme->drawMenuBarBackground(context, group.getRect(),
+                                            stack->getState(kKwStackStateFocused));
+    uint16_t index;
+    if (!group.getFlag(kKwObjectFlagOpaque) || group.getBorderWidth() != 2 ||
+        !group.getFlag(kKwObjectFlagShowBorder) || !group.getFlag(kKwObjectFlagThreeD) ||
+        group.getColorIndex(kKwSlotBack, index) || group.getPatternIndex(kKwSlotBack, index) ||
+        !theme->isSupported(kKwThemeWidgetGroupBox))
+        return false;
+    KwThemeWidget widget;
+    widget.type = kKwThemeWidgetGroupBox;
+    if (group.getFlag(kKwObjectFlagDisabled))
+        widget.state |= kKwThemeStateDisabled;
+    return theme->drawGroupBoxBackground(context, widget, group.getRect());
 }
 
 void DrawGroupBorder(KwGroup& group, KwContext& context) {
@@ -219,8 +263,10 @@ void KwGroupDraw(KwGroup& group, KwContext& context, KwRectangle dirty, bool iso
             context.begin(!sprite && group.getInk() != kKwInkSrcCopy);
         }
     }
-    if (group.getFlag(kKwObjectFlagOpaque))
-        KwObjectFillBackground(group, context, sprite ? dirty : group.getRect());
+    KwRectangle fill = sprite ? dirty : group.getRect();
+    if (!DrawThemedGroupBackground(group, context) && group.getFlag(kKwObjectFlagOpaque) &&
+        !DrawThemedMetal(GroupStack(group), context, fill))
+        KwObjectFillBackground(group, context, fill);
 
     KwRectangle clip = sprite ? dirty : KwRectangleIntersect(dirty, group.getContentRect());
     if (!KwRectangleIsEmpty(clip))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/rectangle.h"
+#include "base/stack-window-services.h"
 
 #include <cstdint>
 
@@ -122,6 +123,19 @@ class KwTheme {
     // its items (or separators) in the state flags (disabled, hot); false when it draws none.
     virtual bool drawMenuBackground(KwContext&, KwRectangle, bool) { return false; }
     virtual bool drawMenuItem(KwContext&, KwRectangle, bool, uint32_t) { return false; }
+    // A window's menu bar (active: its window is the one in front), and one of its items in the
+    // state flags (disabled, hot, pressed while its menu is open); false when it draws none.
+    virtual bool drawMenuBarBackground(KwContext&, KwRectangle, bool) { return false; }
+    virtual bool drawMenuBarItem(KwContext&, KwRectangle, uint32_t) { return false; }
+    // The background of a window with the metal decoration, in the rectangle; false for none.
+    virtual bool drawMetalBackground(KwContext&, KwRectangle) { return false; }
+    // A group box's filled background, its frame and label drawn after its children; false when
+    // it draws none.
+    virtual bool drawGroupBoxBackground(KwContext&, const KwThemeWidget&, KwRectangle) {
+        return false;
+    }
+    // Cuts the tooltip's window to the theme's outline of a tip of the size; false for none.
+    virtual bool shapeTooltipWindow(KwWindowRef, KwRectangle) { return false; }
 };
 
 // The loaded theme, or null (the controls draw their own look).

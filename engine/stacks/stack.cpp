@@ -617,6 +617,11 @@ KwStack::KwLinkColors& KwStack::ensureOwnLinkAttributes() {
     return *link_colors_;
 }
 
+bool KwStack::isMenuBar(KwNameRef group_name) const {
+    return menu_bar_ != nullptr && !KwNameIsEmpty(menu_bar_) && group_name != nullptr &&
+           KwNameIsEqualTo(menu_bar_, group_name);
+}
+
 void KwStack::assignMenuBarName(KwNameRef name) {
     KwValueAssign(name, menu_bar_);
     setFlag(!KwNameIsEmpty(name), kKwStackFlagHasMenuBar);

@@ -611,6 +611,8 @@ class KwStack : public KwStackBase {
     // or clears the has-menu-bar flag.
     KwNameRef getMenuBarName() const { return menu_bar_; }
     void assignMenuBarName(KwNameRef name);
+    // Whether a group of the name is the stack's menu bar: the stack names one, and that one.
+    bool isMenuBar(KwNameRef group_name) const;
     KwStringRef getDocumentFileName() const { return document_file_name_; }
     void assignDocumentFileName(KwStringRef path);
     // The limits of the width (or the height), as given.

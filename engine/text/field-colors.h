@@ -19,8 +19,9 @@ enum KwFieldColorCode : uint32_t {
 };
 
 // The field's colour for the code: slot 0 for the two text codes, the slot itself otherwise;
-// when the field sets none, black text and borders in gray, a white background and a pale blue
-// hilite.
+// when the field sets none: under a theme its effective text and background colours (its
+// owners', the theme's), else black text and a white background; borders in gray and a pale
+// blue hilite.
 KwColor KwFieldGetColor(const KwField* field, uint32_t code, const KwContext& context);
 // Sets the context's foreground to it.
 void KwFieldSetForeground(const KwField* field, uint32_t code, KwContext& context);

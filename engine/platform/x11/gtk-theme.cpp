@@ -6,6 +6,7 @@
 #include "platform/system-colors.h"
 #include "platform/theme-scrollbar-layout.h"
 #include "platform/x11/gtk-host.h"
+#include "platform/x11/stack-window.h"
 #include "render/context.h"
 
 #include "base/engine-settings.h"
@@ -114,7 +115,10 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
     StyleChain chain;
     switch (info.piece) {
     case kKwGtkThemePieceButton:
-        Face(chain.add("button", {}, state), cr, b);
+        // GTK marks the button that Return presses with a class of its own.
+        Face(info.is_default ? chain.add("button", {"default"}, state)
+                             : chain.add("button", {}, state),
+             cr, b);
         break;
     case kKwGtkThemePieceCheck: {
         chain.add("checkbutton", {}, state);
@@ -151,6 +155,17 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
                               b.height);
         chain.add("contents");
         GtkStyleContext* button = chain.add("button", {}, state);
+        Face(button, cr, b);
+        double size = std::max(1.0, std::floor(std::min(b.width, b.height) / 2));
+        gtk_render_arrow(button, cr, info.arrow_angle, b.x + (b.width - size) / 2,
+                         b.y + (b.height - size) / 2, size);
+        break;
+    }
+    case kKwGtkThemePieceSpinButton: {
+        // A half of a little-arrows control: a button of a spin button pointing along it.
+        chain.add("spinbutton", {orientation}, state);
+        bool up = info.arrow_angle == 0 || info.arrow_angle > G_PI;
+        GtkStyleContext* button = chain.add("button", {up ? "up" : "down"}, state);
         Face(button, cr, b);
         double size = std::max(1.0, std::floor(std::min(b.width, b.height) / 2));
         gtk_render_arrow(button, cr, info.arrow_angle, b.x + (b.width - size) / 2,
@@ -198,6 +213,13 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
     case kKwGtkThemePieceEntry:
         Face(chain.add("entry", {}, state), cr, b);
         break;
+    case kKwGtkThemePieceListFrame:
+        // A list's frame is the one its scrolled window draws, over the list's background.
+        gtk_render_background(chain.add("treeview", {"view"}, state), cr, b.x, b.y, b.width,
+                              b.height);
+        gtk_render_frame(chain.add("scrolledwindow", {"frame"}, state), cr, b.x, b.y, b.width,
+                         b.height);
+        break;
     case kKwGtkThemePieceTooltip:
         Face(chain.add("tooltip", {"background"}, state), cr, b);
         break;
@@ -222,6 +244,23 @@ void DrawPiece(cairo_t* cr, const KwThemeDrawInfo& info, Box b) {
         Face(separator, cr, {line.x, b.y + (b.height - thickness) / 2, line.width, thickness});
         break;
     }
+    case kKwGtkThemePieceMenuBar:
+        Face(chain.add("menubar", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceMenuBarItem:
+        chain.add("menubar");
+        Face(chain.add("menuitem", {}, state), cr, b);
+        break;
+    case kKwGtkThemePieceWindowBackground:
+        gtk_render_background(chain.add("window", {"background"}, state), cr, b.x, b.y, b.width,
+                              b.height);
+        break;
+    case kKwGtkThemePieceGroupBoxFill:
+        // The window shows through a frame, which a theme may tint.
+        gtk_render_background(chain.add("window", {"background"}), cr, b.x, b.y, b.width,
+                              b.height);
+        gtk_render_background(chain.add("frame", {}, state), cr, b.x, b.y, b.width, b.height);
+        break;
     case kKwGtkThemePieceDropDownButton: {
         // The arrow in the strip at the right that a combo box's button takes.
         chain.add("combobox", {}, state);
@@ -254,6 +293,18 @@ GtkStateFlags StateOf(uint32_t flags, bool own_piece) {
     if (flags & kKwThemeStateFocused)
         state |= GTK_STATE_FLAG_FOCUSED;
     return GtkStateFlags(state);
+}
+
+// The control kinds whose text sits on a white background in the portable rule: fields and list
+// boxes, option menus and combo boxes.
+bool IsTextControl(uint32_t control_type) {
+    return control_type == 7 || control_type == 8 || control_type == 11 || control_type == 13;
+}
+
+// Scrollbars, little arrows and sliders: widgets laid out as arrows, tracks and a thumb.
+bool HasPieces(uint32_t type) {
+    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
+           type == kKwThemeWidgetSlider;
 }
 
 bool IsGroupBox(uint32_t type) {
@@ -313,6 +364,14 @@ bool DrawScrollbar(KwContext& context, const KwThemeWidget& widget, KwRectangle 
     };
     // The arrows point along the control: up and down, or left and right.
     double first = vertical ? 0 : 1.5 * G_PI, second = vertical ? G_PI : 0.5 * G_PI;
+    if (pieces.halves) {
+        // Little arrows: each half is a spin button that answers the other arrow's part, as the
+        // hit test says, and shows that part's press.
+        return piece(kKwGtkThemePieceSpinButton, kKwThemePartSecondArrow, pieces.first_arrow,
+                     first) &&
+               piece(kKwGtkThemePieceSpinButton, kKwThemePartFirstArrow, pieces.second_arrow,
+                     second);
+    }
     return piece(kKwGtkThemePieceScrollArrow, kKwThemePartFirstArrow, pieces.first_arrow, first) &&
            piece(kKwGtkThemePieceScrollTrack, kKwThemePartTrackBefore, pieces.track_before) &&
            piece(kKwGtkThemePieceScrollTrack, kKwThemePartTrackAfter, pieces.track_after) &&
@@ -402,11 +461,13 @@ bool KwGtkTheme::isSupported(uint32_t type) {
     case kKwThemeWidgetTabPane:
     case kKwThemeWidgetTabItem:
     case kKwThemeWidgetScrollbar:
+    case kKwThemeWidgetLittleArrows:
     case kKwThemeWidgetProgressBar:
     case kKwThemeWidgetSlider:
     case kKwThemeWidgetOptionMenu:
     case kKwThemeWidgetComboBox:
     case kKwThemeWidgetTextFieldFrame:
+    case kKwThemeWidgetListBoxFrame:
         return true;
     default:
         return IsGroupBox(type);
@@ -436,6 +497,7 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
     KwGtkThemePiece piece;
     switch (widget.type) {
     case kKwThemeWidgetScrollbar:
+    case kKwThemeWidgetLittleArrows:
         return DrawScrollbar(context, widget, rect);
     case kKwThemeWidgetSlider:
         return DrawSlider(context, widget, rect);
@@ -458,6 +520,9 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
     case kKwThemeWidgetTextFieldFrame:
         piece = kKwGtkThemePieceEntry;
         break;
+    case kKwThemeWidgetListBoxFrame:
+        piece = kKwGtkThemePieceListFrame;
+        break;
     case kKwThemeWidgetTabPane:
         piece = kKwGtkThemePieceTabPane;
         break;
@@ -470,21 +535,21 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
         piece = kKwGtkThemePieceGroupBox;
         break;
     }
-    return DrawOne(context, widget.type,
-                   {piece, StateOf(widget.state, true), false, 0, rect, widget.excluded});
+    KwThemeDrawInfo info{piece, StateOf(widget.state, true), false, 0, rect, widget.excluded};
+    info.is_default = (widget.state & kKwThemeStateDefault) != 0;
+    return DrawOne(context, widget.type, info);
 }
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                                KwRectangle& r_rect) {
-    if ((widget.type != kKwThemeWidgetScrollbar && widget.type != kKwThemeWidgetSlider) ||
-        which != kKwThemeRectPart)
+    if (!HasPieces(widget.type) || which != kKwThemeRectPart)
         return false;
     r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
     return true;
 }
 
 uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
-    if (widget.type == kKwThemeWidgetScrollbar || widget.type == kKwThemeWidgetSlider)
+    if (HasPieces(widget.type))
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
@@ -512,19 +577,66 @@ bool KwGtkTheme::drawMenuItem(KwContext& context, KwRectangle rect, bool separat
                     StateOf(state, !separator), false, 0, rect});
 }
 
+bool KwGtkTheme::drawMenuBarBackground(KwContext& context, KwRectangle rect, bool active) {
+    // A bar of a window behind others shows GTK's backdrop look.
+    return DrawOne(context, 0,
+                   {kKwGtkThemePieceMenuBar,
+                    active ? GTK_STATE_FLAG_NORMAL : GTK_STATE_FLAG_BACKDROP, false, 0, rect});
+}
+
+bool KwGtkTheme::drawMenuBarItem(KwContext& context, KwRectangle rect, uint32_t state) {
+    // GTK shows an open item of the bar as it shows one under the pointer.
+    if (state & kKwThemeStatePressed)
+        state |= kKwThemeStateHot;
+    return DrawOne(context, 0, {kKwGtkThemePieceMenuBarItem, StateOf(state, true), false, 0, rect});
+}
+
+bool KwGtkTheme::drawMetalBackground(KwContext& context, KwRectangle rect) {
+    return DrawOne(context, 0,
+                   {kKwGtkThemePieceWindowBackground, GTK_STATE_FLAG_NORMAL, false, 0, rect});
+}
+
+bool KwGtkTheme::drawGroupBoxBackground(KwContext& context, const KwThemeWidget& widget,
+                                        KwRectangle rect) {
+    return DrawOne(context, widget.type,
+                   {kKwGtkThemePieceGroupBoxFill, StateOf(widget.state, true), false, 0, rect});
+}
+
+bool KwGtkTheme::shapeTooltipWindow(KwWindowRef window, KwRectangle rect) {
+    StyleChain chain;
+    GtkStyleContext* tip = chain.add("tooltip", {"background"});
+    int radius = 0;
+    gtk_style_context_get(tip, GTK_STATE_FLAG_NORMAL, GTK_STYLE_PROPERTY_BORDER_RADIUS, &radius,
+                          nullptr);
+    return window != nullptr && radius > 0 &&
+           KwX11StackWindow::from(window)->shapeRounded(rect, radius);
+}
+
 bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t color_kind,
                       KwColor& r_color) {
     using Role = KwSystemColorRole;
     Role role = KwSystemColorRoleOf(control_type, state, color_kind);
     if (!KwGtkIsRunning() || role == Role::kNone)
         return false;
-    if (role == Role::kWhite || role == Role::kButtonHighlight) {
+    if (role == Role::kButtonHighlight) {
         r_color = {0xFFFF, 0xFFFF, 0xFFFF};
         return true;
     }
     // Under a window, whose text colour the nodes inherit (GTK's own is white).
     StyleChain chain;
     GtkStyleContext* window = chain.add("window", {"background"});
+    // Fields, lists and the text of option menus and combo boxes sit on the theme's entry, whose
+    // background and text colours belong together: a dark theme's light text must not fall on
+    // white.
+    if (role == Role::kWhite || (role == Role::kWindowText && IsTextControl(control_type))) {
+        GtkStyleContext* entry = chain.add("entry");
+        if (role == Role::kWindowText) {
+            r_color = TextColor(entry);
+        } else if (!BackgroundColor(entry, "background-color", r_color)) {
+            r_color = {0xFFFF, 0xFFFF, 0xFFFF};
+        }
+        return true;
+    }
     switch (role) {
     case Role::kGrayText:
         r_color = TextColor(chain.add("label", {}, GTK_STATE_FLAG_INSENSITIVE));

@@ -31,6 +31,12 @@ enum KwGtkThemePiece : uint32_t {
     kKwGtkThemePieceMenu,
     kKwGtkThemePieceMenuItem,
     kKwGtkThemePieceMenuSeparator,
+    kKwGtkThemePieceSpinButton,
+    kKwGtkThemePieceMenuBar,
+    kKwGtkThemePieceMenuBarItem,
+    kKwGtkThemePieceWindowBackground,
+    kKwGtkThemePieceGroupBoxFill,
+    kKwGtkThemePieceListFrame,
 };
 
 struct KwThemeDrawInfo {
@@ -40,6 +46,7 @@ struct KwThemeDrawInfo {
     double arrow_angle;  // radians, 0 pointing up
     KwRectangle rect;
     KwRectangle excluded{}; // left clear, in the context's coordinates; empty for none
+    bool is_default = false; // a push button that Return presses
 };
 
 class KwGtkTheme : public KwTheme {
@@ -62,6 +69,13 @@ class KwGtkTheme : public KwTheme {
     bool drawMenuBackground(KwContext& context, KwRectangle rect, bool with_gutter) override;
     bool drawMenuItem(KwContext& context, KwRectangle rect, bool separator,
                       uint32_t state) override;
+    bool drawMenuBarBackground(KwContext& context, KwRectangle rect, bool active) override;
+    bool drawMenuBarItem(KwContext& context, KwRectangle rect, uint32_t state) override;
+    bool drawMetalBackground(KwContext& context, KwRectangle rect) override;
+    bool drawGroupBoxBackground(KwContext& context, const KwThemeWidget& widget,
+                                KwRectangle rect) override;
+    // The tip's window loses the corners that the theme rounds.
+    bool shapeTooltipWindow(KwWindowRef window, KwRectangle rect) override;
 };
 
 // The theme renderer that the drawing contexts call for each piece: draws it with GTK at the

@@ -23,6 +23,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
@@ -345,6 +346,37 @@ void KwX11StackWindow::applyShape() {
         XFreePixmap(x, shape);
     }
     KwImageBitmapDestroy(picture);
+}
+
+bool KwX11StackWindow::shapeRounded(KwRectangle rect, int radius) {
+    Display* x = display_.getXDisplay();
+    int shape_events = 0, shape_errors = 0;
+    if (!XShapeQueryExtension(x, &shape_events, &shape_errors))
+        return false;
+    double scale = display_.getScale();
+    int width = int(std::lround(rect.width * scale)), height = int(std::lround(rect.height * scale));
+    int r = std::min({int(std::lround(radius * scale)), width / 2, height / 2});
+    if (width <= 0 || height <= 0)
+        return false;
+    // Each row of a corner is as wide as the circle is there, measured at the row's middle.
+    std::vector<XRectangle> rows;
+    auto row = [&](int y, int inset) {
+        rows.push_back({short(inset), short(y), static_cast<unsigned short>(width - 2 * inset), 1});
+    };
+    auto inset = [&](int y) {
+        double dy = r - y - 0.5;
+        return int(std::lround(r - std::sqrt(std::max(0.0, double(r) * r - dy * dy))));
+    };
+    for (int y = 0; y < r; y++)
+        row(y, inset(y));
+    if (height > 2 * r)
+        rows.push_back({0, short(r), static_cast<unsigned short>(width),
+                        static_cast<unsigned short>(height - 2 * r)});
+    for (int y = r - 1; y >= 0; y--)
+        row(height - 1 - y, inset(y));
+    XShapeCombineRectangles(x, window_, ShapeBounding, 0, 0, rows.data(), int(rows.size()),
+                            ShapeSet, YXBanded);
+    return true;
 }
 
 void KwX11StackWindow::present(KwRectangle area) {

@@ -47,6 +47,9 @@ class KwX11StackWindow final : public KwX11WindowHandler {
     // Cuts the window to the pixels of the stack's window-shape image that are not clear, at
     // the display's scale; nothing without a shape or the shape extension.
     void applyShape();
+    // Cuts the window's corners to quarter circles of the radius (logical pixels), for a window
+    // of the logical size; false without the shape extension.
+    bool shapeRounded(KwRectangle rect, int radius);
     // The title shows the mark of a document with changes not saved.
     void setModifiedMark(bool modified);
     // Pointer events pass through the window (an empty input shape), or reach it again.

@@ -4,7 +4,9 @@
 #include "../stacks/stack_io_test_support.h"
 #include "../text/fonts_fixture.h"
 #include "control_draw_support.h"
+#include "base/display-services.h"
 #include "controls/scrollbar.h"
+#include "render/theme.h"
 
 #include <string>
 
@@ -114,6 +116,56 @@ TEST(ScrollbarKeys, KeysStepTheThumbAndTheClampKeepsItInTheRange) {
         EXPECT_EQ(s.thumb_position_, c.position);
     }
     EXPECT_FALSE(s.keyDown(kKwEmptyString, 'a'));
+}
+
+// A theme that draws scrollbars and answers the same part wherever the press lands.
+class OnePartTheme : public KwTheme {
+  public:
+    explicit OnePartTheme(uint32_t part) : part_(part) {}
+    uint16_t getLookAndFeel() override { return kKwLookAndFeelWindowsVista; }
+    bool isSupported(uint32_t type) override { return type == kKwThemeWidgetScrollbar; }
+    uint32_t hitTest(const KwThemeWidget&, int16_t, int16_t, KwRectangle) override {
+        return part_;
+    }
+
+  private:
+    uint32_t part_;
+};
+
+// A press on a themed scrollbar acts on the part the theme says it drew there, not on what the
+// engine's own layout would put under the point (here the middle of the thumb).
+TEST(ScrollbarPress, AThemedScrollbarActsOnThePartTheThemeDrewUnderThePress) {
+    LookAndFeel look(kKwLookAndFeelWindowsVista);
+    uint16_t saved_tool = Kwtool;
+    Kwtool = 1; // browse
+    // The first button is held: the press steps at once.
+    auto saved_buttons = Kwdisplayservices.mouseButtonState;
+    Kwdisplayservices.mouseButtonState = []() -> uint16_t { return 1; };
+    struct Case {
+        uint32_t part;
+        double position;
+    };
+    const Case cases[] = {{kKwThemePartFirstArrow, 45}, {kKwThemePartSecondArrow, 55},
+                          {kKwThemePartTrackBefore, 35}, {kKwThemePartTrackAfter, 65},
+                          {kKwThemePartThumb, 50}, {kKwThemePartNone, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        OnePartTheme theme(c.part);
+        Kwtheme = &theme;
+        KwScrollbar s;
+        Put(s, KwRectangleMake(0, 0, 20, 200), 100, 20, 50);
+        s.line_increment_ = 5;
+        s.setMessagesEnabled(false);
+        KwRectangle thumb = s.computeThumbRect(50);
+        s.setMousePosition(int16_t(thumb.x + thumb.width / 2), int16_t(thumb.y + thumb.height / 2));
+        Kwscrollbarmode = kKwScrollbarModeNone;
+        EXPECT_TRUE(s.mouseDown(1));
+        EXPECT_EQ(s.thumb_position_, c.position);
+        s.mouseUp(1, false);
+        Kwtheme = nullptr;
+    }
+    Kwtool = saved_tool;
+    Kwdisplayservices.mouseButtonState = saved_buttons;
 }
 
 // --- the record ---

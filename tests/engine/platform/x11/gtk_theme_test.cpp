@@ -114,6 +114,72 @@ on startUp
 end startUp
 )";
 
+// A field, a list field and a combo box, whose text and background both come from the theme.
+constexpr const char* kTextControlsScript = R"(script "GtkThemeDarkTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  create field "Name"
+  set the rect of it to 10,10,110,40
+  set the textSize of it to 18
+  put "Wide" into field "Name"
+  create field "List"
+  set the listBehavior of it to true
+  set the rect of it to 10,50,110,110
+  put "One" & return & "Two" into field "List"
+  create button "Choice"
+  set the style of it to "menu"
+  set the menuMode of it to "comboBox"
+  set the text of it to "Red" & return & "Green"
+  set the rect of it to 120,10,190,34
+  set the label of it to "Red"
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// A metal stack with a menu bar of two pulldowns, an opaque group box, little arrows and a list.
+constexpr const char* kBarsAndBoxesScript = R"(script "GtkThemeBarsTest"
+on startUp
+  set the title of this stack to "Themed"
+  set the rect of this stack to 100,100,300,220
+  set the metal of this stack to true
+  create group "Bar"
+  create button "File" in group "Bar"
+  set the style of button "File" to "menu"
+  set the menuMode of button "File" to "pulldown"
+  set the text of button "File" to "Open"
+  set the rect of button "File" to 4,2,54,22
+  create button "Edit" in group "Bar"
+  set the style of button "Edit" to "menu"
+  set the menuMode of button "Edit" to "pulldown"
+  set the text of button "Edit" to "Copy"
+  set the rect of button "Edit" to 54,2,104,22
+  set the disabled of button "Edit" to true
+  set the rect of group "Bar" to 0,0,200,24
+  set the menubar of this stack to "Bar"
+  create group "Box"
+  set the lockLoc of group "Box" to true
+  set the rect of group "Box" to 10,40,110,110
+  set the opaque of group "Box" to true
+  set the showBorder of group "Box" to true
+  set the threeD of group "Box" to true
+  set the borderWidth of group "Box" to 2
+  set the showName of group "Box" to true
+  create scrollbar "Spin"
+  set the rect of it to 170,40,186,80
+  create field "List"
+  set the listBehavior of it to true
+  set the rect of it to 120,40,160,80
+  put "A" & return & "B" into field "List"
+  create button "Go"
+  set the rect of it to 120,86,190,112
+  set the default of it to true
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
 // The script of both stacks: the key "m" has the controls take the Motif look.
 constexpr const char* kLookSwitch = R"(
 on keyDown k
@@ -158,10 +224,7 @@ class GtkThemeTest : public ::testing::Test {
     void expectBothLooks(const char* stack_script, const char* themed_golden,
                          const char* portable_golden) {
         EngineRun engine;
-        ASSERT_TRUE(engine.start(server_.displayName(), std::string(stack_script) + kLookSwitch,
-                                 {{"GTK_THEME", "Adwaita"},
-                                  {"GSETTINGS_BACKEND", "memory"},
-                                  {"NO_AT_BRIDGE", "1"}}));
+        ASSERT_TRUE(startThemed(engine, std::string(stack_script) + kLookSwitch, "Adwaita"));
         Window window = 0;
         ASSERT_TRUE(WaitFor(
             [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
@@ -177,6 +240,12 @@ class GtkThemeTest : public ::testing::Test {
         PngImage portable = settledCapture(window);
         expectLike(portable, portable_golden);
         EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
+    }
+    bool startThemed(EngineRun& engine, const std::string& script, const char* theme) {
+        return engine.start(server_.displayName(), script,
+                                 {{"GTK_THEME", theme},
+                                  {"GSETTINGS_BACKEND", "memory"},
+                                  {"NO_AT_BRIDGE", "1"}});
     }
 
   protected:
@@ -246,12 +315,14 @@ TEST_F(GtkThemeTest, SlidersProgressBarsFieldsMenusTabsAndGroupsTakeThePinnedThe
                     "gtk-portable-more-controls.png");
 }
 
+TEST_F(GtkThemeTest, MenuBarsMetalGroupBoxesLittleArrowsAndListsTakeThePinnedTheme) {
+    expectBothLooks(kBarsAndBoxesScript, "gtk-themed-bars-and-boxes.png",
+                    "gtk-portable-bars-and-boxes.png");
+}
+
 TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     EngineRun engine;
-    ASSERT_TRUE(engine.start(server_.displayName(), kMenuAndTipScript,
-                             {{"GTK_THEME", "Adwaita"},
-                              {"GSETTINGS_BACKEND", "memory"},
-                              {"NO_AT_BRIDGE", "1"}}));
+    ASSERT_TRUE(startThemed(engine, kMenuAndTipScript, "Adwaita"));
     Window window = 0;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
@@ -273,6 +344,35 @@ TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     xtest::TypeKey(display_, XK_Escape);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+}
+
+// Under a dark theme a field's light text lies on the theme's dark entry, not on white.
+TEST_F(GtkThemeTest, TextControlsTakeTheirBackgroundAndTextFromADarkTheme) {
+    EngineRun engine;
+    ASSERT_TRUE(startThemed(engine, kTextControlsScript, "Adwaita:dark"));
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
+    PngImage shown = settledCapture(window);
+    expectLike(shown, "gtk-dark-text-controls.png");
+    auto luma = [&](int x, int y) {
+        const uint8_t* p = &shown.rgba[size_t(y * kWidth + x) * 4];
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    };
+    // Each control's brightest pixel inside it is its text, on a dark background.
+    struct Area {
+        const char* name;
+        int left, top, right, bottom;
+    };
+    for (Area area : {Area{"field", 14, 14, 100, 36}, Area{"list", 14, 54, 100, 100},
+                      Area{"combo box", 124, 14, 160, 30}}) {
+        EXPECT_LT(luma(area.left, area.top), 100) << area.name << " background";
+        int brightest = 0;
+        for (int y = area.top; y < area.bottom; y++)
+            for (int x = area.left; x < area.right; x++)
+                brightest = std::max(brightest, luma(x, y));
+        EXPECT_GT(brightest, 180) << area.name << " text";
+    }
 }
 
 } // namespace
