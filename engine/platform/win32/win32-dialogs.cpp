@@ -230,6 +230,12 @@ ItemDialogEnd RunItemDialog(const ItemDialogRequest& request, std::u16string& r_
     return chosen ? ItemDialogEnd::kChosen : ItemDialogEnd::kCancelled;
 }
 
+// A COLORREF in 16-bit channels: each byte repeated in both halves.
+KwColor ColorOf(COLORREF color) {
+    return KwColor{uint16_t(GetRValue(color) * 257), uint16_t(GetGValue(color) * 257),
+                   uint16_t(GetBValue(color) * 257)};
+}
+
 // The folder dialog opens on the start folder (data) and shows the selected folder's path as
 // it goes.
 int CALLBACK FolderDialogEvent(HWND window, UINT message, LPARAM lparam, LPARAM data) {
@@ -248,14 +254,16 @@ int CALLBACK FolderDialogEvent(HWND window, UINT message, LPARAM lparam, LPARAM 
 // engine's: it waits for the button to come up and drops the rest.
 void KwWin32Display::flushDialogMouse() {
     int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    MSG message;
-    while (GetAsyncKeyState(button) & 0x8000) {
-        while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    auto drop_mouse_messages = [] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_MOUSEMOVE, WM_XBUTTONDBLCLK, PM_REMOVE)) {
         }
+    };
+    while (GetAsyncKeyState(button) & 0x8000) {
+        drop_mouse_messages();
         Sleep(10);
     }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
+    drop_mouse_messages();
     Kwmodifierstate = queryModifiers();
 }
 
@@ -404,14 +412,10 @@ bool KwWin32Display::colorDialog(KwStringRef, const KwColor& initial, bool, KwCo
         CommDlgExtendedError();
     // The dialog's custom colours are kept whether it was cancelled or not, as it edits them.
     for (uint32_t i = 0; i < kKwCustomColorCount; i++)
-        custom[i] = KwColor{uint16_t(GetRValue(custom_refs[i]) * 257),
-                            uint16_t(GetGValue(custom_refs[i]) * 257),
-                            uint16_t(GetBValue(custom_refs[i]) * 257)};
+        custom[i] = ColorOf(custom_refs[i]);
     setCustomColors(custom);
     flushDialogMouse();
     if (chosen)
-        r_color = KwColor{uint16_t(GetRValue(dialog.rgbResult) * 257),
-                          uint16_t(GetGValue(dialog.rgbResult) * 257),
-                          uint16_t(GetBValue(dialog.rgbResult) * 257)};
+        r_color = ColorOf(dialog.rgbResult);
     return chosen;
 }
