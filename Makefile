@@ -44,10 +44,16 @@ windows:
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # Its tests under Wine, in Wine prefixes made anew for the run (cmake/wine-run makes each when first
-# asked; the window test has one of its own). A test program that cannot start (a DLL missing) lists no tests and fails the run.
+# asked; the window test has one of its own). A test program that cannot start (a DLL missing)
+# lists no tests and fails the run. Wine's servers of an earlier run are stopped first and this
+# run's last: a program one of them still ran could hold a test's output, or its desktop.
+WINE_PREFIXES = $(abspath $(WINDOWS_DIR))/wine $(abspath $(WINDOWS_DIR))/wine-window
+STOP_WINE = for prefix in $(WINE_PREFIXES); do [ ! -d $$prefix ] || WINEPREFIX=$$prefix wineserver -k 2>/dev/null || true; done
 test-windows: windows
-	rm -rf $(WINDOWS_DIR)/wine $(WINDOWS_DIR)/wine-window
-	cd $(WINDOWS_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	$(STOP_WINE)
+	rm -rf $(WINE_PREFIXES)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS); status=$$?; \
+	  $(STOP_WINE); exit $$status
 
 # The peers job with the Windows program under Wine beside this host's, each an optimised build
 # of the engine program alone (not part of CI).

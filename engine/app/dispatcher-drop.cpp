@@ -61,6 +61,15 @@ void DropBoardText(KwField* field, bool select) {
     field->sendTextChanged();
 }
 
+// A picture dropped on the image being painted floats over it as its selection, as a pasted one.
+void DropBoardPicture() {
+    KwDataRef picture = nullptr;
+    if (Kwdragboard == nullptr || !Kwdragboard->copyAsImage(picture))
+        return;
+    KwImagePasteOntoEdited(picture);
+    KwValueRelease(picture);
+}
+
 // A picture goes onto the image being painted; otherwise the objects, else the picture as a new
 // image, go into the default stack (only under the pointer tool unless the paste is explicit).
 bool PasteForms(bool explicit_paste, KwDataRef pickle, KwDataRef picture, KwObject*& r_object) {
@@ -257,6 +266,8 @@ void KwDispatcher::dragFinish(bool source_only) {
         destination_held.isValid() ? DropCaretField(destination_held.getObject()) : nullptr;
     if (!dropped && drop_field != nullptr)
         DropBoardText(drop_field, true);
+    else if (!dropped && destination_held.isValid() && Kweditedimage.refersTo(destination))
+        DropBoardPicture();
     EndFieldDrag(drop_field);
 
     drag_ended_ = true;

@@ -4,6 +4,7 @@
 #include "app/pending-message-queue.h"
 #include "base/color.h"
 #include "base/dialog-services.h"
+#include "base/display-services.h"
 #include "base/display-colors.h"
 #include "base/key-codes.h"
 #include "base/rectangle.h"
@@ -24,7 +25,6 @@ class KwStackBase;
 class KwScriptEnvironment;
 struct KwImageBitmap;
 struct KwSystemColors;
-typedef struct __KwCursor* KwCursorRef;
 typedef struct __KwColorTransform* KwColorTransformRef;
 
 // A callback that the wait runs on every pass, counted by registration.
@@ -197,6 +197,12 @@ class KwDisplayBase : public KwDisplayColors {
     virtual KwNameRef getDisplayName() { return kKwEmptyName; } // lent
     virtual void updateScreenMetrics() {}
     virtual void setCursor(KwWindowRef, KwCursorRef) {}
+    // The window shows the cursor, which is remembered as the one shown.
+    void showCursor(KwWindowRef window, KwCursorRef cursor);
+    // The two cursors made from images (0 the cursor, 1 the default cursor): setting one
+    // releases the old through freeCursor, forgetting it as the one shown when it was.
+    void setGlobalCursor(uint32_t which, KwCursorRef cursor);
+    KwCursorRef getGlobalCursor(uint32_t which) const { return global_cursors_[which & 1]; }
     virtual void grabPointer(KwWindowRef) {}
     virtual void ungrabPointer() {}
     virtual uint16_t getWidthMM() { return 1; }
@@ -406,6 +412,8 @@ class KwDisplayBase : public KwDisplayColors {
     KwColor gray_ = kKwDefaultStandardColors.gray;
     KwColor background_ = kKwDefaultStandardColors.background;
     KwColor custom_colors_[kKwCustomColorCount] = {};
+    KwCursorRef global_cursors_[2] = {};
+    KwCursorRef shown_cursor_ = nullptr;
 };
 
 // The display connection; null before start-up makes it and after shutdown deletes it.

@@ -3,12 +3,22 @@
 
 #include "app/display-base.h"
 #include "app/event-queue.h"
+#include "app/interface-global-properties.h"
 #include "app/simulated-input.h"
 #include "base/display-services.h"
+#include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
+#include "stacks/stack.h"
 
 // The interface functions' reads: the connection's answers, and the event state it keeps.
+// The stack's window while it shows; null for any other object.
+static KwWindowRef WindowOf(KwStackBase* stack) {
+    return stack != nullptr && stack->getType() == kKwObjectTypeStack
+               ? static_cast<KwStack*>(stack)->getWindow()
+               : nullptr;
+}
+
 static void installQueries() {
     Kwdisplayservices.queryModifiers = []() -> uint16_t {
         return Kwscreen != nullptr ? Kwscreen->queryModifiers() : 0;
@@ -152,6 +162,29 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.resetCursors = [] {
         if (Kwscreen != nullptr)
             Kwscreen->resetCursors();
+    };
+    Kwdisplayservices.createCursor = [](KwImageBitmap* bitmap, KwPoint hot_spot) {
+        return Kwscreen != nullptr ? Kwscreen->createCursor(bitmap, hot_spot, 0) : nullptr;
+    };
+    Kwdisplayservices.setGlobalCursor = [](uint32_t which, KwCursorRef cursor) {
+        if (Kwscreen != nullptr)
+            Kwscreen->setGlobalCursor(which, cursor);
+    };
+    Kwdisplayservices.showCursor = [](KwStackBase* stack, uint32_t cursor) {
+        KwWindowRef window = WindowOf(stack);
+        if (Kwscreen == nullptr || window == nullptr)
+            return;
+        // A number past the standard ones is an image's id: the cursor or default cursor made
+        // of it; the standard ones are the connection's own (the base keeps none).
+        KwCursorRef shown = cursor == Kwcursor         ? Kwscreen->getGlobalCursor(0)
+                            : cursor == Kwdefaultcursor ? Kwscreen->getGlobalCursor(1)
+                                                        : nullptr;
+        Kwscreen->showCursor(window, shown);
+    };
+    Kwdisplayservices.grabPointer = [](KwStackBase* stack) {
+        KwWindowRef window = WindowOf(stack);
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->grabPointer(window);
     };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {

@@ -288,26 +288,33 @@ void setLockMoves(KwExecContext&, const void*, bool value) {
 // --- cursors ---
 
 // The cursor an id names: a built-in one (the busy cursor, when animated, one of its frames in
-// turn) or the image with that id; 451 when neither.
-bool resolveCursor(KwExecContext& ctxt, uint32_t id, bool animate, uint32_t& r_cursor) {
-    if (id <= kLastBuiltInCursor) {
-        if (animate && id == kBusyCursor) {
-            id = kFirstBusyFrame + busy_frame;
-            busy_frame = (busy_frame + 1) % kBusyFrames;
-        }
+// turn) or the image with that id, which becomes the global cursor which (0 the cursor, 1 the
+// default cursor) that windows show for the id; 451 when neither.
+bool resolveCursor(KwExecContext& ctxt, uint32_t id, bool animate, uint32_t which,
+                   uint32_t& r_cursor) {
+    KwImage* image = id > kLastBuiltInCursor
+                         ? KwImageFromObject(KwObjectResolveImageById(ctxt.getObject(), id))
+                         : nullptr;
+    if (image != nullptr) {
+        image->setGlobalCursor(which);
         r_cursor = id;
         return true;
     }
-    if (KwObjectResolveImageById(ctxt.getObject(), id) != nullptr) {
-        r_cursor = id; // the window shows the image's shape as the cursor
-        return true;
+    if (id > kLastBuiltInCursor && id != kMissingImageFallback) {
+        ctxt.throwError(kKwExecErrorCursorImage);
+        return false;
     }
+    if (Kwscreen != nullptr)
+        Kwscreen->setGlobalCursor(which, nullptr);
     if (id == kMissingImageFallback) {
         r_cursor = kArrowCursor;
-        return true;
+    } else if (animate && id == kBusyCursor) {
+        r_cursor = kFirstBusyFrame + busy_frame;
+        busy_frame = (busy_frame + 1) % kBusyFrames;
+    } else {
+        r_cursor = id;
     }
-    ctxt.throwError(kKwExecErrorCursorImage);
-    return false;
+    return true;
 }
 
 void getCursor(KwExecContext&, const void*, uint32_t*& r_value) {
@@ -318,7 +325,7 @@ void getCursor(KwExecContext&, const void*, uint32_t*& r_value) {
 }
 void setCursor(KwExecContext& ctxt, const void*, const uint32_t* value) {
     uint32_t cursor;
-    if (!resolveCursor(ctxt, value != nullptr ? *value : 0, true, cursor))
+    if (!resolveCursor(ctxt, value != nullptr ? *value : 0, true, 0, cursor))
         return;
     Kwcursor = cursor;
     resetCursorOfMouseStack();
@@ -326,7 +333,7 @@ void setCursor(KwExecContext& ctxt, const void*, const uint32_t* value) {
 
 void setDefaultCursor(KwExecContext& ctxt, const void*, uint32_t value) {
     uint32_t cursor;
-    if (!resolveCursor(ctxt, value, false, cursor))
+    if (!resolveCursor(ctxt, value, false, 1, cursor))
         return;
     Kwdefaultcursor = cursor;
     resetCursorOfMouseStack();

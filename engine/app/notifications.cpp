@@ -1,27 +1,22 @@
-// Cross-thread notifications: the two queues, the waiters of blocking senders and the wake event.
+// Cross-thread notifications: the two queues, blocked senders and the wake event.
 #include "app/notifications.h"
 #include "system/wake-event.h"
 
+#include <condition_variable>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <utility>
 
 #include <cstdint>
 
 namespace {
-// A blocking sender's own event; pooled in a free list and reused.
-struct Waiter {
-    Waiter* next = nullptr;
-    std::binary_semaphore event{0};
-};
-
 struct Notification {
     Notification* next;
     bool takes_cancelled;
     void* callback;
     void* context;
-    Waiter* waiter; // null unless the sender blocks; finalisation detaches it
+    bool blocking; // the sender waits for finished and then frees the record
+    bool finished;
     bool cancelled;
 };
 
@@ -45,9 +40,13 @@ struct Queue {
 // The lock outlives every start and stop of the module, so a late push from another thread
 // always finds it.
 std::mutex s_lock;
+// Blocked senders wait on it for their record's finished flag, which is only read and written
+// under the lock: a sender tests the flag and goes to sleep in one step, so a record finished
+// between the two cannot be missed. (A semaphore of the C++ library was used before; the Windows
+// build's library tests its count and then sleeps without a lock, and lost such wake-ups.)
+std::condition_variable s_finished;
 Queue s_normal;
 Queue s_safe_point;
-Waiter* s_free_waiters = nullptr;
 KwWakeEvent s_wake;
 std::thread::id s_engine_thread;
 bool s_initialized = false;
@@ -68,18 +67,14 @@ void DrainWake() {
     s_wake.drain();
 }
 
-// Under the lock.
-Waiter* TakeWaiter() {
-    Waiter* waiter = s_free_waiters;
-    if (waiter == nullptr)
-        return new (std::nothrow) Waiter;
-    s_free_waiters = waiter->next;
-    return waiter;
-}
-
-void ReturnWaiter(Waiter* waiter) {
-    waiter->next = s_free_waiters;
-    s_free_waiters = waiter;
+// Hands a blocking record back to its sender, who frees it; the record is not touched after.
+void Finish(Notification* record, bool cancelled) {
+    {
+        std::lock_guard guard(s_lock);
+        record->cancelled = cancelled;
+        record->finished = true;
+    }
+    s_finished.notify_all();
 }
 
 bool DispatchQueue(Queue& queue) {
@@ -95,8 +90,8 @@ bool DispatchQueue(Queue& queue) {
         }
         Call(*record, false);
         ran = true;
-        if (record->waiter != nullptr)
-            record->waiter->event.release(); // the sender frees the record
+        if (record->blocking)
+            Finish(record, false);
         else
             delete record;
     }
@@ -108,14 +103,10 @@ void CancelQueue(Queue& queue) {
     while (Notification* record = queue.take()) {
         if (record->takes_cancelled)
             Call(*record, true);
-        if (Waiter* waiter = record->waiter) {
-            // The woken sender sees no waiter, frees its record and deletes the waiter it kept.
-            record->waiter = nullptr;
-            record->cancelled = true;
-            waiter->event.release();
-        } else {
+        if (record->blocking)
+            Finish(record, true);
+        else
             delete record;
-        }
     }
 }
 } // namespace
@@ -142,10 +133,6 @@ void KwNotifyFinalize() {
         s_initialized = false;
         std::swap(normal, s_normal);
         std::swap(safe_point, s_safe_point);
-        while (Waiter* waiter = s_free_waiters) {
-            s_free_waiters = waiter->next;
-            delete waiter;
-        }
         s_wake.close();
     }
     // Callbacks run outside the lock, so that one may try (and fail) to push again.
@@ -162,38 +149,27 @@ bool KwNotifyPush(void* callback, void* context, bool blocking, bool safe_point,
     if (blocking && KwNotifyIsEngineThread()) {
         if (safe_point)
             return false;
-        Call(Notification{nullptr, takes_cancelled, callback, context, nullptr, false}, false);
+        Call(Notification{nullptr, takes_cancelled, callback, context, false, false, false}, false);
         return true;
     }
     auto* record = new (std::nothrow)
-        Notification{nullptr, takes_cancelled, callback, context, nullptr, false};
+        Notification{nullptr, takes_cancelled, callback, context, blocking, false, false};
     if (record == nullptr)
         return false;
-    Waiter* waiter = nullptr;
-    {
-        std::lock_guard guard(s_lock);
-        // Checked under the lock, so that no record slips in after finalisation emptied the queues.
-        if (s_stopped || !s_initialized || (blocking && (waiter = TakeWaiter()) == nullptr)) {
-            delete record;
-            return false;
-        }
-        record->waiter = waiter;
-        (safe_point ? s_safe_point : s_normal).append(record);
-        SetWake();
+    std::unique_lock lock(s_lock);
+    // Checked under the lock, so that no record slips in after finalisation emptied the queues.
+    if (s_stopped || !s_initialized) {
+        lock.unlock();
+        delete record;
+        return false;
     }
+    (safe_point ? s_safe_point : s_normal).append(record);
+    SetWake();
     if (!blocking)
         return true;
-    waiter->event.acquire();
-    bool ran;
-    {
-        std::lock_guard guard(s_lock);
-        ran = !record->cancelled;
-        // A pool emptied by finalisation meanwhile takes nothing back.
-        if (record->waiter != nullptr && !s_stopped)
-            ReturnWaiter(waiter);
-        else
-            delete waiter;
-    }
+    s_finished.wait(lock, [record] { return record->finished; });
+    bool ran = !record->cancelled;
+    lock.unlock();
     delete record;
     return ran;
 }

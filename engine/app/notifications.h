@@ -4,7 +4,7 @@
 // Any thread may push; only the engine thread (the one that initialised the module) dispatches.
 // There are two first-in first-out queues: the normal queue, run on every pass of a wait, and the
 // safe-point queue, run only where the waiter declares a safe point. One mutex guards both queues
-// and the pool of waiters; callbacks run outside it.
+// and the blocked senders' flags; callbacks run outside it.
 //
 // A push sets the wake event (system/wake-event.h), which the engine's wait watches beside its
 // sockets, so that a notification ends a wait at once. The event is drained under the lock just
@@ -24,8 +24,8 @@ void KwNotifyFinalize();
 
 // Queues callback(context) (callback(context, cancelled) with takes_cancelled). A blocking push
 // waits until the engine thread has run the callback; from the engine thread itself it runs the
-// callback at once, or fails for the safe-point queue. False when the module is stopped, no waiter
-// can be had, or a blocked push was cancelled at shutdown instead of run.
+// callback at once, or fails for the safe-point queue. False when the module is stopped, out of
+// memory, or a blocked push was cancelled at shutdown instead of run.
 bool KwNotifyPush(void* callback, void* context, bool blocking, bool safe_point,
                   bool takes_cancelled);
 // Runs the normal queue and, with safe_point, the safe-point queue; true when any callback ran.

@@ -19,3 +19,7 @@ bool KwProcessExecutablePath(KwStringRef& r_path) {
             return made;
     }
 }
+
+bool KwProcessCommandPath(KwStringRef& r_path) {
+    return KwProcessExecutablePath(r_path);
+}

@@ -146,7 +146,7 @@ int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
             return KwExitStatusAsSeen(-1);
         // Argument 0 is the executable's path, not the name it was started by.
         KwStringRef path = nullptr;
-        if (strings.argument_count > 0 && KwProcessExecutablePath(path)) {
+        if (strings.argument_count > 0 && KwProcessCommandPath(path)) {
             KwValueRelease(strings.arguments[0]);
             strings.arguments[0] = path;
         }

@@ -12,6 +12,7 @@ class KwObject;
 class KwParameter;
 class KwStackBase;
 struct KwImageBitmap;
+typedef struct __KwCursor* KwCursorRef;
 
 // The shell fills every slot with a forwarder to the connection (Kwscreen) it makes. Without a
 // connection a forwarder answers as a null slot does: nothing is done, a test answers false and a
@@ -63,6 +64,15 @@ struct KwDisplayServices {
 
     // The cursor table loaded afresh (the standard cursors and the script's).
     void (*resetCursors)();
+    // The pointer's events go to the stack's window until the button that holds it is released.
+    void (*grabPointer)(KwStackBase* stack);
+    // A cursor of the bitmap (null when the connection makes none), and one of the two cursors
+    // made from images (0 the cursor, 1 the default cursor) replaced; the old one is released.
+    KwCursorRef (*createCursor)(KwImageBitmap* bitmap, KwPoint hot_spot);
+    void (*setGlobalCursor)(uint32_t which, KwCursorRef cursor);
+    // The stack's window shows the cursor of that number: an image's id shows the cursor made
+    // from it, when one is.
+    void (*showCursor)(KwStackBase* stack, uint32_t cursor);
 
     // Move locking, and the menu bar brought up to date.
     bool (*getLockMoves)();

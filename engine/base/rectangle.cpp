@@ -39,6 +39,10 @@ bool KwRectangleIsEmpty(KwRectangle r) {
     return r.width == 0 || r.height == 0;
 }
 
+bool KwRectangleIsEqual(KwRectangle a, KwRectangle b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 bool KwRectangleContainsPoint(KwRectangle r, int32_t px, int32_t py) {
     return r.x <= px && px < Right(r) && r.y <= py && py < Bottom(r);
 }

@@ -23,6 +23,7 @@ constexpr int16_t kKwPointSeparator = INT16_MIN;
 // arithmetic near the edges of the coordinate space saturates instead of wrapping.
 KwRectangle KwRectangleMake(int32_t x, int32_t y, int32_t width, int32_t height);
 bool KwRectangleIsEmpty(KwRectangle r);
+bool KwRectangleIsEqual(KwRectangle a, KwRectangle b);
 bool KwRectangleContainsPoint(KwRectangle r, int32_t px, int32_t py);
 bool KwRectangleContainsRect(KwRectangle inner, KwRectangle outer);
 KwRectangle KwRectangleOffset(KwRectangle r, int32_t dx, int32_t dy);

@@ -11,6 +11,7 @@
 #include "render/context.h"
 #include "script/parameter.h"
 #include "system/system-interface.h"
+#include "system/system-paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -466,7 +467,7 @@ void KwPlayer::redrawController() {
 bool KwPlayer::resolveFilename(KwStringRef name, KwStringRef& r_path) {
     if (name == nullptr || KwStringIsEmpty(name))
         return false;
-    if (KwStringGetCharAtIndex(name, 0) == '/' ||
+    if (KwS_isabsolutepath(name) ||
         BeginsWithScheme(name, {"http://", "https://", "ftp://", "file://"})) {
         r_path = KwValueRetain(name);
         return true;

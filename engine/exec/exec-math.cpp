@@ -94,8 +94,59 @@ bool RemainderFails(KwExecContext& ctxt, double a, double b, uint16_t by_zero_er
 // x rounded at digits places: round_scaled on x * factor, divided back. Scaling past the range of
 // a double would answer not-a-number or infinity: a value scaled up to infinity has no digit that
 // far down and is rounded already, and at a place above the largest double every value is 0.
+// A double carried with the error of its last rounding (hi + lo), so that a chain of products
+// rounds only once, at the end.
+struct ExactSum {
+    double hi, lo;
+};
+
+// a * b as hi + lo exactly (Dekker's product: each factor split into halves of 26 bits).
+ExactSum ExactProduct(double a, double b) {
+    auto split = [](double v, double& high, double& low) {
+        double scaled = 134217729.0 * v; // 2^27 + 1
+        high = scaled - (scaled - v);
+        low = v - high;
+    };
+    double a_high, a_low, b_high, b_low;
+    split(a, a_high, a_low);
+    split(b, b_high, b_low);
+    double p = a * b;
+    double error = ((a_high * b_high - p) + a_high * b_low + a_low * b_high) + a_low * b_low;
+    return {p, error};
+}
+
+ExactSum Multiply(ExactSum x, ExactSum y) {
+    ExactSum product = ExactProduct(x.hi, y.hi);
+    double error = product.lo + (x.hi * y.lo + x.lo * y.hi);
+    double hi = product.hi + error;
+    return {hi, error - (hi - product.hi)};
+}
+
+// The rounding base raised to a whole number of places, rounded once. The C library's pow is not
+// correctly rounded everywhere (Windows' misses 10.000000000000002 ^ 2 by an ulp), and an ulp of
+// the factor decides halfway cases such as round(1.005, 2).
+double RoundingFactor(double digits) {
+    // Past 290 places the split of the products would overflow; pow serves there, at places
+    // where hardly a double has a digit left to round.
+    if (digits != std::trunc(digits) || std::fabs(digits) > 290)
+        return pow(kRoundingBase, digits);
+    ExactSum power{1, 0}, base{kRoundingBase, 0};
+    for (unsigned n = static_cast<unsigned>(std::fabs(digits)); n != 0; n >>= 1) {
+        if (n & 1)
+            power = Multiply(power, base);
+        base = Multiply(base, base);
+    }
+    if (digits >= 0)
+        return power.hi;
+    // 1 / power: a first quotient, corrected by what it leaves of 1.
+    double quotient = 1 / power.hi;
+    ExactSum back = ExactProduct(quotient, power.hi);
+    double rest = ((1 - back.hi) - back.lo) - quotient * power.lo;
+    return quotient + rest / power.hi;
+}
+
 template <typename RoundScaled> double RoundAt(double x, double digits, RoundScaled round_scaled) {
-    double factor = pow(kRoundingBase, digits);
+    double factor = RoundingFactor(digits);
     if (factor == 0)
         return 0;
     double d = x * factor;

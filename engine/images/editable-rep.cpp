@@ -320,6 +320,11 @@ void KwEditableImageRep::rotateSelection(uint32_t angle, bool smooth) {
 
 bool KwEditableImageRep::saveUndo() {
     state_ |= kStateChanged;
+    // The copy first: without it a record would undo to a canvas from an older step, and the
+    // list would have lost the record it held.
+    KwImageBitmap* copy = nullptr;
+    if (!KwImageBitmapCopy(canvas_, copy))
+        return false;
     // While the record is saved the owner keeps this representation (what the undoChanged
     // message runs may not replace it).
     busy_ = true;
@@ -328,15 +333,16 @@ bool KwEditableImageRep::saveUndo() {
         if (auto* record = new (std::nothrow) KwUndoRecord(kKwUndoKindPaint))
             Kwundos->savestate(owner_, record);
     }
-    KwImageBitmap* copy = nullptr;
-    bool copied = KwImageBitmapCopy(canvas_, copy);
     busy_ = false;
-    if (!copied)
-        return false;
     if (undo_bitmap_ != nullptr)
         KwImageBitmapDestroy(undo_bitmap_);
     undo_bitmap_ = copy;
     return true;
+}
+
+void KwEditableImageRep::freeUndo() {
+    if (undo_bitmap_ != nullptr)
+        KwImageBitmapDestroy(std::exchange(undo_bitmap_, nullptr));
 }
 
 void KwEditableImageRep::undo() {

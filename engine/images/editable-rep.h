@@ -61,6 +61,8 @@ class KwEditableImageRep : public KwImageRep {
     // Takes a copy of the canvas for undo; an undo swaps the two, so a second one redoes.
     bool saveUndo();
     void undo();
+    // The undo list let go of the step's record: the copy goes with it.
+    void freeUndo();
     const KwImageBitmap* getCanvas() const { return canvas_; }
     KwRectangle getSelectionRect() const { return selection_rect_; }
     // Copies the canvas under the selection into a floating bitmap, clearing it there on request.

@@ -1,6 +1,7 @@
 // Rotating, flipping and cropping images and the paint selection.
 #include "images/exec-image-transforms.h"
 
+#include "base/engine-settings.h"
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "images/editable-rep.h"
@@ -76,12 +77,15 @@ void KwGraphicsExecFlipImage(KwExecContext&, KwImage* image, bool horizontal) {
         image->flip(horizontal);
         return;
     }
-    KwEditableImageRep* rep = image->convertToEditable();
-    if (rep == nullptr)
-        return;
-    rep->dropSelection(); // the whole picture
-    rep->flipSelection(horizontal);
-    image->flushEditableRep();
+    // The whole picture selected for editing, which saves the undo state and lends the select
+    // tool; the tool in use comes back once it is flipped.
+    uint16_t previous_tool = Kwtool;
+    image->selectAll();
+    if (KwEditableImageRep* rep = image->convertToEditable()) {
+        rep->flipSelection(horizontal);
+        rep->dropSelection();
+    }
+    Kwtool = previous_tool;
     image->layerRedrawAll();
 }
 

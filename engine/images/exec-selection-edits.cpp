@@ -1,15 +1,18 @@
-// delete, copy and cut of the user's selection.
+// delete, copy and cut of the user's selection, and the image whose paint selection is active.
 #include "images/exec-selection-edits.h"
 
 #include "base/exec-status.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
 #include "images/exec-image-transforms.h"
+#include "images/editable-rep.h"
 #include "images/image.h"
+#include "stacks/card.h"
 #include "stacks/exec-pasteboard.h"
 #include "text/field-selection.h"
 #include "text/field.h"
 
+#include <string>
 
 namespace {
 using SelectionEdit = KwSelectionEdit;
@@ -66,4 +69,19 @@ void KwPasteboardExecCopy(KwExecContext& ctxt) {
 
 void KwPasteboardExecCut(KwExecContext& ctxt) {
     EditSelection(ctxt, SelectionEdit::kCut);
+}
+
+void KwInterfaceEvalSelectedImage(KwExecContext&, KwStringRef& r_value) {
+    KwImage* image = KwImageFromObject(Kwselectedimage.getObject());
+    KwObject* card = image != nullptr ? image->getCard(0) : nullptr;
+    uint32_t number = 0;
+    if (card == nullptr || card->getType() != kKwObjectTypeCard ||
+        !static_cast<KwCard*>(card)->getObjectNumber(kKwObjectTypeImage, kKwQualifierNone, image,
+                                                      number, false)) {
+        r_value = static_cast<KwStringRef>(KwValueRetain(kKwEmptyString));
+        return;
+    }
+    std::string text = "image " + std::to_string(number);
+    KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                         uindex_t(text.size()), r_value);
 }

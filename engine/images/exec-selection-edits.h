@@ -3,6 +3,8 @@
 // selected objects.
 #pragma once
 
+#include "foundation.h"
+
 class KwExecContext;
 
 // The selected objects are deleted through the selection, so that undo puts them back. When
@@ -10,3 +12,7 @@ class KwExecContext;
 void KwInterfaceExecDelete(KwExecContext& ctxt);
 void KwPasteboardExecCopy(KwExecContext& ctxt);
 void KwPasteboardExecCut(KwExecContext& ctxt);
+
+// "image 2": the image whose paint selection is active, by its number among its card's images;
+// empty without one.
+void KwInterfaceEvalSelectedImage(KwExecContext& ctxt, KwStringRef& r_value);

@@ -1,4 +1,4 @@
-// An image's picture as the bitmap of a mouse cursor, fitted to what the display's cursors can
+// An image's picture as a mouse cursor, fitted to what the display's cursors can
 // show, and as a fill pattern.
 #include "images/image.h"
 
@@ -93,4 +93,21 @@ bool KwImage::makePattern(KwPatternRef& r_pattern) {
     }
     closeRep();
     return made;
+}
+
+KwCursorRef KwImage::makeCursor() {
+    KwImageBitmap* bitmap = nullptr;
+    int32_t hot_x = 0, hot_y = 0;
+    if (Kwdisplayservices.createCursor == nullptr ||
+        !makeCursorBitmap(Kwcursorcapabilities, bitmap, hot_x, hot_y))
+        return nullptr;
+    KwCursorRef cursor =
+        Kwdisplayservices.createCursor(bitmap, KwPoint{int16_t(hot_x), int16_t(hot_y)});
+    KwImageBitmapDestroy(bitmap);
+    return cursor;
+}
+
+void KwImage::setGlobalCursor(uint32_t which) {
+    if (Kwdisplayservices.setGlobalCursor != nullptr)
+        Kwdisplayservices.setGlobalCursor(which, makeCursor());
 }

@@ -11,6 +11,8 @@
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 
+#include <utility>
+
 namespace {
 
 enum : uint16_t {
@@ -236,11 +238,15 @@ bool KwImage::mouseUp(uint16_t button, bool release) {
         if (keepPixelsResizing()) {
             uint32_t width = 0, height = 0;
             getNaturalSize(width, height);
-            if (getRect().width != width || getRect().height != height)
+            if (getRect().width != width || getRect().height != height) {
+                cropped_from_ = takePicture();
                 cropToRect(nullptr);
+            }
         }
         setState(false, kKwImageStateKeepPixels);
         endMoveOrResize(false, false);
+        if (cropped_from_.rep != nullptr) // no undo record took it
+            std::exchange(cropped_from_, {}).rep->release();
         redrawMagnified(getRect());
         sendUp(true);
     }

@@ -268,14 +268,22 @@ bool KwImage::magnifyMouseDown(uint16_t button) {
         closeMagnify(true);
         return true;
     }
-    if (drawsOnImage(Kwtool))
-        return pressEditable(button);
-    KwEditableImageRep* rep = editableRep();
-    if (rep == nullptr || !rep->mouseDown(button))
-        return false;
-    setState(true, kKwImageStatePressed);
-    redrawPainted(rep);
-    return true;
+    bool taken;
+    if (drawsOnImage(Kwtool)) {
+        taken = pressEditable(button);
+    } else {
+        KwEditableImageRep* rep = editableRep();
+        taken = rep != nullptr && rep->mouseDown(button);
+        if (taken) {
+            setState(true, kKwImageStatePressed);
+            redrawPainted(rep);
+        }
+    }
+    // The middle button's stroke goes on outside the window (a polygon takes single clicks).
+    if (taken && button == 2 && Kwtool != kToolPolygon && Kwdisplayservices.grabPointer != nullptr)
+        if (KwObject* magnifier = Kwmagnifier.getObject())
+            Kwdisplayservices.grabPointer(magnifier->getStackObject());
+    return taken;
 }
 
 void KwImage::pickMagnifiedColor() {

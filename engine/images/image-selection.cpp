@@ -1,4 +1,4 @@
-// The paint selection of an image, the clipboard and the undo of paint.
+// The paint selection of an image, the clipboard, and the undo of paint and of a cropping resize.
 #include "base/clipboard.h"
 #include "images/editable-rep.h"
 #include "images/exec-image-transforms.h"
@@ -6,6 +6,8 @@
 #include "images/image.h"
 #include "objects/undo-list.h"
 #include "stacks/object-templates.h"
+
+#include <utility>
 
 void KwImage::deleteSelection() {
     KwEditableImageRep* rep = convertToEditable();
@@ -96,7 +98,58 @@ KwImage* KwImagePasteNew(KwDataRef data, KwObject* card) {
     return image;
 }
 
+struct KwImage::ResizeRecord : KwControlUndoRecord {
+    ResizeRecord() : KwControlUndoRecord(kKwUndoKindResize) {}
+    ~ResizeRecord() override {
+        if (picture.rep != nullptr)
+            picture.rep->release();
+    }
+    Picture picture; // none for a resize that scaled the picture
+};
+
+KwControlUndoRecord* KwImage::newResizeRecord() {
+    auto* record = new (std::nothrow) ResizeRecord;
+    if (record != nullptr)
+        record->picture = std::exchange(cropped_from_, {});
+    return record;
+}
+
+KwImage::Picture KwImage::takePicture() const {
+    constexpr uint32_t kStorage = kKwImageFlagCompressionMask | kKwImageFlagTrueColor |
+                                  kKwImageFlagFile | kKwImageFlagVersion1400;
+    if (rep_ != nullptr)
+        rep_->retain();
+    return {rep_, getFlags() & kStorage, angle_};
+}
+
+void KwImage::swapPicture(Picture& x_picture) {
+    Picture shown = takePicture();
+    setRep(x_picture.rep);
+    if (x_picture.rep != nullptr)
+        x_picture.rep->release();
+    setFlag(false, shown.flags);
+    setFlag(true, x_picture.flags);
+    angle_ = x_picture.angle;
+    x_picture = shown;
+    recomputeTransform();
+}
+
+void KwImage::freeUndo(KwUndoRecord* record) {
+    if (record->kind != kKwUndoKindPaint)
+        return;
+    if (KwEditableImageRep* rep = editableRep())
+        rep->freeUndo();
+}
+
 void KwImage::undo(KwUndoRecord* record) {
+    if (record->kind == kKwUndoKindResize) {
+        KwCardControl::undo(record);
+        if (Picture& picture = static_cast<ResizeRecord*>(record)->picture; picture.rep != nullptr) {
+            swapPicture(picture);
+            layerRedrawAll();
+        }
+        return;
+    }
     if (record->kind != kKwUndoKindPaint) {
         KwCardControl::undo(record);
         return;

@@ -4,6 +4,7 @@
 // stack-file record, property table, transforms, data properties, export and drawing.
 #pragma once
 
+#include "base/display-services.h"
 #include "images/image-rep.h"
 #include "stacks/stack-members.h"
 
@@ -189,6 +190,10 @@ class KwImage : public KwCardControl {
     // A paint step (undo kind 8) swaps the canvas with its copy from before the step, so that a
     // second undo paints it again; other kinds are the control's.
     void undo(KwUndoRecord* record) override;
+    void freeUndo(KwUndoRecord* record) override;
+    // A resize by a handle with Control crops the picture: its record keeps the picture from
+    // before, which undo swaps with the one shown.
+    KwControlUndoRecord* newResizeRecord() override;
 
     // --- the magnify window (image-magnify.cpp) ---
     // Opens the "Magnify" substack of the image's stack on the part of the card around (x, y)
@@ -222,6 +227,11 @@ class KwImage : public KwCardControl {
     // colours reduced as they need), with the hot spot scaled alike; the display makes the cursor.
     bool makeCursorBitmap(const KwCursorCapabilities& display, KwImageBitmap*& r_bitmap,
                           int32_t& r_hot_x, int32_t& r_hot_y);
+    // A cursor the display connection makes of that bitmap; null when it makes none.
+    KwCursorRef makeCursor();
+    // One of the two cursors made from images (0 the cursor, 1 the default cursor) becomes this
+    // image's; the one it replaces is released.
+    void setGlobalCursor(uint32_t which);
     // A fill pattern of the shown picture at the quality's filter; of clear pixels without one.
     bool makePattern(KwPattern*& r_pattern);
 
@@ -267,7 +277,21 @@ class KwImage : public KwCardControl {
     bool pressEditable(uint16_t button);
     bool releaseEditable();
 
+    // The picture as stored: its representation (retained), the flags that say how it is
+    // stored, and its angle.
+    struct Picture {
+        KwImageRep* rep = nullptr;
+        uint32_t flags = 0;
+        uint16_t angle = 0;
+    };
+    struct ResizeRecord;
+    Picture takePicture() const;
+    // Shows the picture and gives back the one shown before.
+    void swapPicture(Picture& x_picture);
+
     KwImageRep* rep_ = nullptr;
+    // The picture before a crop by a resize, until the resize's undo record takes it.
+    Picture cropped_from_;
     KwImageRep* resampled_rep_ = nullptr;
     // The outstanding lockBitmap: a representation's frame, a view of a frame image, or a
     // rendered bitmap of the image's own.

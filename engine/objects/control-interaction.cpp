@@ -217,13 +217,7 @@ void KwControl::pointerMouseDown(bool start_drag) {
         return;
     if (handle != 0) {
         KwRectangle rect = getRect();
-        if (Kwundos != nullptr) {
-            Kwundos->clear();
-            if (auto* record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindResize)) {
-                record->rect = rect;
-                Kwundos->savestate(this, record);
-            }
-        }
+        Kwresizestartrect = rect;
         Kwresizeaspect = double(rect.height) / (rect.width == 0 ? 1 : rect.width);
         return;
     }
@@ -255,11 +249,27 @@ void KwControl::endMoveOrResize(bool send_up, bool release) {
         if (getType() == kKwObjectTypeGroup)
             message(KwNAME("newBackground"));
     } else if (state & kKwControlStateResizeMask) {
+        recordResize();
         message(KwNAME("resizeControl"));
     }
     layerRedrawAll();
     if (send_up)
         messageWithNumber(release ? KwN_mouseRelease : KwN_mouseUp, 1);
+}
+
+KwControlUndoRecord* KwControl::newResizeRecord() {
+    return new (std::nothrow) KwControlUndoRecord(kKwUndoKindResize);
+}
+
+void KwControl::recordResize() {
+    if (Kwundos == nullptr || KwRectangleIsEqual(getRect(), Kwresizestartrect))
+        return;
+    KwControlUndoRecord* record = newResizeRecord();
+    if (record == nullptr)
+        return;
+    Kwundos->clear();
+    record->rect = Kwresizestartrect;
+    Kwundos->savestate(this, record);
 }
 
 void KwControl::placeNew(int32_t x, int32_t y) {

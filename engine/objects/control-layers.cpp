@@ -46,10 +46,6 @@ bool Shown(const KwControl& control) {
     return true;
 }
 
-bool SameRect(KwRectangle a, KwRectangle b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 bool FocusBorderHidden(const KwControl& control) {
     return (control.getExtraFlags() & kKwObjectExtraHideFocusBorder) != 0;
 }
@@ -208,7 +204,7 @@ void KwControl::layerDirtyEffectiveRect(KwRectangle rect, bool update_card) {
 
 void KwControl::layerEffectiveRectChanged(KwRectangle old_rect, bool redraw_all, bool update_card) {
     KwRectangle new_rect = Shown(*this) ? getEffectiveRect() : KwRectangle{0, 0, 0, 0};
-    if (SameRect(old_rect, new_rect)) {
+    if (KwRectangleIsEqual(old_rect, new_rect)) {
         if (!redraw_all)
             return;
         if (layer_mode_ == kKwLayerModeScrolling)

@@ -6,6 +6,7 @@
 #include "base/name-constants.h"
 #include "exec/bitmap-effects.h"
 #include "objects/control-properties.h"
+#include "objects/undo-list.h"
 #include "system/io-primitives.h"
 
 uint64_t Kwcontrolsgeneration = 0;
@@ -17,6 +18,7 @@ bool Kwsuppresshandles = false;
 bool Kwcentredresize = false;
 int16_t Kwdragoffsetx = 0, Kwdragoffsety = 0;
 double Kwresizeaspect = 1.0;
+KwRectangle Kwresizestartrect{};
 
 namespace {
 enum : uint32_t {
@@ -47,6 +49,10 @@ void KwControl::removeReferences() {
 void KwControl::scheduleDeletion(bool as_child) {
     KwControlsChanged();
     KwObject::scheduleDeletion(as_child);
+}
+
+void KwControl::notePlace(KwControlUndoRecord& record) {
+    record.layer = int16_t(getNumberOnCard());
 }
 
 KwObject* KwControl::findNum(KwObjectTypeCode type, uint32_t& x_counter) {

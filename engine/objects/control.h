@@ -5,6 +5,7 @@
 
 struct KwBitmapEffects;
 struct KwControlMargins;
+struct KwControlUndoRecord;
 class KwContext;
 
 // The layer modes a control asks for (its layerMode) and the one in force.
@@ -65,6 +66,9 @@ extern bool Kwsuppresshandles;
 extern bool Kwcentredresize;
 extern int16_t Kwdragoffsetx, Kwdragoffsety;
 extern double Kwresizeaspect;
+// The rectangle a resize by a handle started from: the resize records it for undo at its end, when
+// the rectangle changed.
+extern KwRectangle Kwresizestartrect;
 // Set while a drag and drop is in progress: moves are "dragMove" and entering is "dragEnter".
 extern bool Kwdragdropping;
 // A handled "mouseDown" under the pointer tool still selects when a handler set this.
@@ -155,6 +159,11 @@ class KwControl : public KwObject {
     // Ends a move or resize with its messages (a control being placed sends "new" and its type
     // name); with send_up "mouseRelease" (release) or "mouseUp" with 1.
     void endMoveOrResize(bool send_up, bool release);
+    // A resize by a handle that changed the rectangle replaces the undo list by its record.
+    void recordResize();
+    // The record of such a resize; a control whose resize changes more than its rectangle
+    // makes one that keeps what it changed.
+    virtual KwControlUndoRecord* newResizeRecord();
     // A control a creation tool just made starts as a grid unit at the point, pressed and being
     // placed, its bottom-right handle following the mouse.
     void placeNew(int32_t x, int32_t y);
@@ -170,6 +179,8 @@ class KwControl : public KwObject {
     // --- what the selection's edits ask of a control on a card (the base lies on none) ---
     // The control's number among its card's controls, 1 the bottom; 0 when on no card.
     virtual uint32_t getNumberOnCard() { return 0; }
+    // Fills a delete record with where the control lies: its card, its number there, its group.
+    virtual void notePlace(KwControlUndoRecord& record);
     // A copy placed with the control (on its card or in its group); null when none is made.
     virtual KwControl* duplicateInPlace() { return nullptr; }
     // A group holding the control fits itself around its controls again, unless its updates are

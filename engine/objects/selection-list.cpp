@@ -8,6 +8,7 @@
 #include "objects/undo-list.h"
 
 #include <algorithm>
+#include <utility>
 
 KwSelectionList* Kwselected = nullptr;
 
@@ -19,6 +20,15 @@ void notify(KwObject* object) {
 
 bool isControl(const KwObject* object) {
     return object->getType() >= kKwObjectTypeGroup;
+}
+
+// A control inside a selected group moves with the group: moving it too would move it twice.
+bool movesWithSelectedGroup(const KwObject* control) {
+    for (const KwObject* owner = control->getOwner();
+         owner != nullptr && owner->getType() == kKwObjectTypeGroup; owner = owner->getOwner())
+        if (owner->getState(kKwObjectStateSelected))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -65,7 +75,7 @@ void KwSelectionList::continueMove(int16_t x, int16_t y) {
     const int32_t applied_x = current_x_ - start_x_, applied_y = current_y_ - start_y_;
     bool first = true;
     for (KwObject* object : getObjects()) {
-        if (!isControl(object))
+        if (!isControl(object) || movesWithSelectedGroup(object))
             continue;
         auto* control = static_cast<KwControl*>(object);
         KwRectangle rect = control->getRect();
@@ -107,6 +117,8 @@ bool KwSelectionList::endMove() {
     Kwundos->clear();
     bool recorded = false;
     for (KwObject* object : getObjects()) {
+        if (movesWithSelectedGroup(object))
+            continue;
         auto* record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindMove);
         if (record == nullptr)
             break;
@@ -172,37 +184,35 @@ bool KwSelectionList::deleteSelected() {
     sortByLayer();
     struct Doomed {
         KwSelectionNode* node;
-        uint32_t number;
+        KwControlUndoRecord* record; // null without an undo list or memory
     };
     std::vector<Doomed> doomed;
     while (first_ != nullptr) {
         auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
         KwObject* object = node->getObject();
-        uint32_t number =
-            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
-        doomed.push_back({node, number});
+        KwControlUndoRecord* record = nullptr;
+        if (isControl(object) && Kwundos != nullptr) {
+            record = new (std::nothrow) KwControlUndoRecord(kKwUndoKindDelete);
+            if (record != nullptr)
+                static_cast<KwControl*>(object)->notePlace(*record);
+        }
+        doomed.push_back({node, record});
     }
     cursor_ = nullptr;
     for (Doomed& entry : doomed) {
         KwObject* object = entry.node->getObject();
         if (object != nullptr && isControl(object)) {
             auto* control = static_cast<KwControl*>(object);
-            KwObjectHandle card(control->getCard(0));
             if (control->deleteObject(true)) {
                 // The undo record keeps the deleted control; without one it goes at once.
-                auto* record = Kwundos != nullptr ? new (std::nothrow)
-                                                        KwControlUndoRecord(kKwUndoKindDelete)
-                                                  : nullptr;
-                if (record != nullptr) {
-                    record->layer = int16_t(entry.number);
-                    record->card = card;
-                    Kwundos->savestate(control, record);
-                } else {
+                if (entry.record != nullptr)
+                    Kwundos->savestate(control, std::exchange(entry.record, nullptr));
+                else
                     control->scheduleDeletion(false);
-                }
                 entry.node->releaseObject();
             }
         }
+        delete entry.record;
         delete entry.node; // a lone node: deselects what was not deleted
     }
     notify(stack.getObject());

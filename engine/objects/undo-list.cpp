@@ -21,8 +21,14 @@ void KwUndoList::destroyNode(Node* node) {
     object->freeUndo(record);
     bool deleted = record->kind == kKwUndoKindDelete;
     delete record;
-    if (deleted)
-        delete object; // its own nodes, if any are left, go with it
+    if (!deleted)
+        return;
+    // A handler may still be running on the object: the pool frees it once the handlers are
+    // done. Its own nodes, if any are left, go with it.
+    if (object->getPoolFrame() != nullptr)
+        object->scheduleDeletion(false);
+    else
+        delete object;
 }
 
 void KwUndoList::clear() {

@@ -29,14 +29,18 @@ struct KwUndoRecord {
 };
 
 // What a control records: the offset of a move (kind 0), the rectangle before a resize (kind 1),
-// or its number among its card's controls and that card when it was deleted (kind 2; no card
-// names the current card of the control's stack).
+// or where it lay when it was deleted (kind 2): its number among its card's controls and that card
+// (no card names the current card of the control's stack), and for a grouped control its group
+// and its place among the group's own controls, 0 the bottom (a number on the card does not tell
+// the top of a group from the layer just above it).
 struct KwControlUndoRecord : KwUndoRecord {
     using KwUndoRecord::KwUndoRecord;
     int16_t dx = 0, dy = 0;
     KwRectangle rect{};
     int16_t layer = 0;
     KwObjectHandle card;
+    KwObjectHandle group;
+    uint32_t place = 0;
 };
 
 // An editing operation clears the list, then records one node per object it changed. Undo calls
@@ -50,7 +54,8 @@ class KwUndoList {
     KwUndoList(const KwUndoList&) = delete;
     KwUndoList& operator=(const KwUndoList&) = delete;
 
-    // Destroys every node; a node of a deleted object destroys the object too.
+    // Destroys every node; a node of a deleted object queues the object's deletion in its pool
+    // frame (an object outside the pool goes at once).
     void clear();
     // Appends a node for the object, which takes the record; then sends "undoChanged" to the
     // default stack's current card when there is a default stack.

@@ -4,6 +4,7 @@
 #include "base/engine-settings.h"
 #include "objects/control.h"
 #include "render/context.h"
+#include "render/theme.h"
 #include "stacks/stack-members.h"
 
 #include <algorithm>
@@ -173,6 +174,10 @@ void KwControlDrawFocusBorder(const KwControl& control, KwContext& context) {
         (control.getExtraFlags() & kKwObjectExtraHideFocusBorder) != 0)
         return;
     KwRectangle around = KwRectangleInset(control.getRect(), -int16_t(Kwfocusborderwidth));
+    // The theme in force draws its own focus when it has one.
+    KwTheme* theme = KwThemeInForce();
+    if (theme != nullptr && theme->drawFocusBorder(context, around))
+        return;
     // The Macintosh look keeps its focus ring a pixel closer.
     if (Kwlookandfeel == kKwLookAndFeelMacintosh)
         around = KwRectangleInset(around, 1);

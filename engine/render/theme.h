@@ -136,6 +136,8 @@ class KwTheme {
     }
     // Cuts the tooltip's window to the theme's outline of a tip of the size; false for none.
     virtual bool shapeTooltipWindow(KwWindowRef, KwRectangle) { return false; }
+    // A control's keyboard focus around the rectangle; false when it draws none.
+    virtual bool drawFocusBorder(KwContext&, KwRectangle) { return false; }
 };
 
 // The loaded theme, or null (the controls draw their own look).

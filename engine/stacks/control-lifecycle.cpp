@@ -45,6 +45,22 @@ void ClearDescendantIds(KwGroup& group) {
         return true;
     });
 }
+// The card's first entry whose control is numbered at least the layer (null past the top): a
+// control put back below it takes that number again, however many controls the groups below hold.
+KwObject* EntryAtLayer(KwCard& card, int32_t layer) {
+    KwObjectPointer* first = card.getEntries();
+    KwObjectPointer* entry = first;
+    for (bool more = entry != nullptr; more; entry = entry->nextEntry(), more = entry != first) {
+        uint32_t number = 0;
+        KwObject* control = entry->getObject();
+        if (control != nullptr &&
+            card.getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, control, number,
+                                 false) &&
+            int32_t(number) >= layer)
+            return control;
+    }
+    return nullptr;
+}
 } // namespace
 
 void KwCardControl::attach(uint32_t place_mode, bool invisible) {
@@ -150,17 +166,25 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     }
     case kKwUndoKindDelete: {
         KwStack* stack = StackOf(this);
-        KwObject* card_object = record->card.isValid() ? record->card.getObject() : getCard(0);
-        if (stack == nullptr || card_object == nullptr || card_object->getType() != kKwObjectTypeCard)
-            return;
-        auto* card = static_cast<KwCard*>(card_object);
-        stack->appendControl(this);
-        renewHandle();
-        card->insertObject(this);
-        bool saved_relayer = Kwrelayergroupedcontrols;
-        Kwrelayergroupedcontrols = true;
-        card->relayer(this, record->layer);
-        Kwrelayergroupedcontrols = saved_relayer;
+        KwGroup* group = KwGroupFromObject(record->group.getObject());
+        if (record->group.getRecord() != nullptr && group == nullptr)
+            return; // its group is gone: there is nowhere to put it back
+        if (group != nullptr) {
+            renewHandle();
+            group->insertAndOpenControl(this, group->getChildAt(record->place));
+        } else {
+            KwObject* card_object =
+                record->card.isValid() ? record->card.getObject() : getCard(0);
+            if (stack == nullptr || card_object == nullptr ||
+                card_object->getType() != kKwObjectTypeCard)
+                return;
+            auto* card = static_cast<KwCard*>(card_object);
+            KwObject* above = EntryAtLayer(*card, record->layer);
+            stack->appendControl(this);
+            renewHandle();
+            card->insertObject(this);
+            card->relayerChild(this, above);
+        }
         if (Kwselected != nullptr) {
             bool saved_lock = Kwlockmessages;
             Kwlockmessages = true;
@@ -174,12 +198,16 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     }
     case kKwUndoKindCreate: {
         KwObject* owner = getOwner();
-        if (owner == nullptr || owner->getType() != kKwObjectTypeCard)
+        if (owner == nullptr ||
+            (owner->getType() != kKwObjectTypeCard && KwGroupFromObject(owner) == nullptr))
             return;
-        uint32_t layer = getNumberOnCard();
-        record->card.setObject(owner);
+        KwControlUndoRecord place(kKwUndoKindDelete);
+        notePlace(place);
         if (deleteObject(true)) {
-            record->layer = int16_t(layer);
+            record->layer = place.layer;
+            record->card = place.card;
+            record->group = place.group;
+            record->place = place.place;
             record->kind = kKwUndoKindDelete;
         }
         return;
@@ -187,6 +215,14 @@ void KwCardControl::undo(KwUndoRecord* undo_record) {
     default:
         KwControl::undo(undo_record);
     }
+}
+
+void KwCardControl::notePlace(KwControlUndoRecord& record) {
+    KwControl::notePlace(record);
+    record.card.setObject(getCard(0));
+    KwGroup* group = KwGroupFromObject(getOwner());
+    record.group.setObject(group);
+    record.place = group != nullptr ? group->getPlaceOf(this) : 0;
 }
 
 uint32_t KwCardControl::getNumberOnCard() {

@@ -6,6 +6,7 @@
 #include "base/stack-services.h"
 #include "exec/exec-context.h"
 #include "objects/object-globals.h"
+#include "objects/selection-list.h"
 #include "objects/stack-messages.h"
 #include "objects/undo-list.h"
 #include "stacks/card.h"
@@ -344,10 +345,51 @@ void KwInterfaceExecDeleteObjects(KwExecContext& ctxt, const KwObjectAndPart* ob
 
 // --- group and ungroup ---
 
-void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* controls,
-                                  uint32_t count) {
+namespace {
+// The group the last ungroup emptied in the stack, else a copy of the template group.
+KwGroup* NewGroupIn(KwStack* stack) {
+    if (Waitinggroup != nullptr && Waitinggroup->getStackObject() == stack)
+        return std::exchange(Waitinggroup, nullptr);
+    auto* model = static_cast<KwGroup*>(KwTemplateGet(kKwTemplateGroup));
+    if (model == nullptr)
+        return nullptr;
+    model->setOwner(stack);
+    auto* group = static_cast<KwGroup*>(model->clone(false, 0, false));
+    model->setOwner(nullptr);
+    return group;
+}
+
+// The parent's children among the controls, in the parent's order, grouped in its place.
+KwGroup* GroupControlsInGroup(KwExecContext& ctxt, KwGroup& parent,
+                              const std::vector<KwObjectAndPart>& controls) {
+    KwGroup* group = NewGroupIn(StackOf(&parent));
+    if (group == nullptr)
+        return nullptr;
+    std::vector<KwCardControl*> collected;
+    parent.forEachChild([&](KwCardControl* child) {
+        for (const KwObjectAndPart& control : controls)
+            if (control.object == child)
+                collected.push_back(child);
+        return true;
+    });
+    for (KwCardControl* control : collected)
+        parent.removeControl(control, true);
+    group->setOwner(&parent);
+    for (KwCardControl* control : collected)
+        group->appendAndOpenControl(control);
+    if (group->getId() == 0)
+        group->attach(0, false);
+    else // the group that waited
+        parent.appendAndOpenControl(group);
+    FinishNewObject(ctxt, group, nullptr);
+    return group;
+}
+
+// The controls, all on one card, grouped there; null when they are not or no group is made.
+KwGroup* GroupControlsOnCard(KwExecContext& ctxt, const KwObjectAndPart* controls,
+                             uint32_t count) {
     if (count == 0)
-        return;
+        return nullptr;
     KwCard* card = nullptr;
     for (uint32_t i = 0; i < count; i++) {
         KwObject* control = controls[i].object;
@@ -357,33 +399,23 @@ void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* co
                            : control->getCard(controls[i].part);
         if (on == nullptr || static_cast<KwCard*>(on)->findEntry(control) == nullptr) {
             ctxt.throwError(kKwExecErrorGroupNotOnCard);
-            return;
+            return nullptr;
         }
         KwGroup* group = KwGroupFromObject(control);
         if (group != nullptr && group->isShared()) {
             ctxt.throwError(kKwExecErrorGroupShared);
-            return;
+            return nullptr;
         }
         if (card != nullptr && on != card) {
             ctxt.throwError(kKwExecErrorGroupOtherCards);
-            return;
+            return nullptr;
         }
         card = static_cast<KwCard*>(on);
     }
     KwStack* stack = card->getOwningStack();
-    KwGroup* group = nullptr;
-    if (Waitinggroup != nullptr && Waitinggroup->getStackObject() == stack) {
-        group = std::exchange(Waitinggroup, nullptr);
-    } else {
-        auto* model = static_cast<KwGroup*>(KwTemplateGet(kKwTemplateGroup));
-        if (model == nullptr)
-            return;
-        model->setOwner(stack);
-        group = static_cast<KwGroup*>(model->clone(false, 0, false));
-        model->setOwner(nullptr);
-        if (group == nullptr)
-            return;
-    }
+    KwGroup* group = NewGroupIn(stack);
+    if (group == nullptr)
+        return nullptr;
     // The controls leave the card's layers and the stack's list for the group, in the order
     // of the card's layers.
     std::vector<KwCardControl*> collected;
@@ -413,6 +445,59 @@ void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* co
         card->insertObject(group);
     }
     FinishNewObject(ctxt, group, nullptr);
+    return group;
+}
+
+// The first selected object; null when nothing is selected.
+KwObject* FirstSelected() {
+    if (Kwselected == nullptr)
+        return nullptr;
+    std::vector<KwObject*> selected = Kwselected->getObjects();
+    return selected.empty() ? nullptr : selected.front();
+}
+} // namespace
+
+void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* controls,
+                                  uint32_t count) {
+    GroupControlsOnCard(ctxt, controls, count);
+}
+
+void KwInterfaceExecGroupSelection(KwExecContext& ctxt) {
+    ctxt.setItToValue(kKwEmptyString);
+    KwObject* first = FirstSelected();
+    if (first == nullptr || first->getType() < kKwObjectTypeGroup)
+        return;
+    // Checked in selection order before anything moves: the selection stays as it was.
+    std::vector<KwObjectAndPart> controls;
+    for (KwObject* object : Kwselected->getObjects()) {
+        KwGroup* group = KwGroupFromObject(object);
+        if (group != nullptr && group->isShared()) {
+            ctxt.throwError(kKwExecErrorGroupShared);
+            return;
+        }
+        if (object->getOwner() != first->getOwner()) {
+            ctxt.throwError(kKwExecErrorGroupOtherCards);
+            return;
+        }
+        controls.push_back({object, 0});
+    }
+    KwGroup* parent = KwGroupFromObject(first->getOwner());
+    KwGroup* group = parent != nullptr
+                         ? GroupControlsInGroup(ctxt, *parent, controls)
+                         : GroupControlsOnCard(ctxt, controls.data(), uint32_t(controls.size()));
+    if (group != nullptr)
+        Kwselected->replace(group);
+}
+
+void KwInterfaceExecUngroupSelection(KwExecContext& ctxt) {
+    KwObject* first = FirstSelected();
+    if (first == nullptr)
+        return;
+    if (first->getType() != kKwObjectTypeGroup) {
+        ctxt.throwError(kKwExecErrorUngroupNotGroup);
+        return;
+    }
+    KwInterfaceExecUngroupObject(ctxt, first);
 }
 
 void KwInterfaceExecUngroupObject(KwExecContext& ctxt, KwObject* object) {

@@ -55,6 +55,11 @@ void KwInterfaceExecGroupControls(KwExecContext& ctxt, const KwObjectAndPart* co
                                   uint32_t count);
 // The group's controls take its place on the current card; the group waits to be reused.
 void KwInterfaceExecUngroupObject(KwExecContext& ctxt, KwObject* group);
+// The selected controls grouped where they lie, on their card or in their group (all must share
+// one owner: 782; no shared group: 723), the group then the selection and `it` its long id; `it` empty when nothing was
+// grouped. Ungrouping the selection ungroups its first object, which must be a group (607).
+void KwInterfaceExecGroupSelection(KwExecContext& ctxt);
+void KwInterfaceExecUngroupSelection(KwExecContext& ctxt);
 // Template ids 4-15 (object-templates.h); other ids do nothing.
 void KwInterfaceExecResetTemplate(KwExecContext& ctxt, uint32_t template_id);
 // Undoes the last recorded edit; nothing when none is recorded.

@@ -233,13 +233,31 @@ bool KwGroup::sendNestedCloseMessages() {
 
 // --- children ---
 
-void KwGroup::appendAndOpenControl(KwCardControl* control) {
-    KwControlsChanged();
-    control->setOwner(this);
-    control->appendTo(controls_);
-    computeRect(false);
+void KwGroup::insertAndOpenControl(KwCardControl* control, KwCardControl* before) {
+    insertChild(control, before);
     while (getOpenCount() != 0 && control->getOpenCount() < getOpenCount())
         control->open();
+}
+
+KwCardControl* KwGroup::getChildAt(uint32_t place) const {
+    KwCardControl* found = nullptr;
+    forEachChild([&](KwCardControl* child) {
+        if (place-- == 0)
+            found = child;
+        return found == nullptr;
+    });
+    return found;
+}
+
+uint32_t KwGroup::getPlaceOf(const KwCardControl* control) const {
+    uint32_t place = 0;
+    forEachChild([&](KwCardControl* child) {
+        if (child == control)
+            return false;
+        place++;
+        return true;
+    });
+    return place;
 }
 
 void KwGroup::removeControl(KwCardControl* control, bool forget_focus) {

@@ -144,7 +144,13 @@ class KwGroup : public KwGroupBase {
     // first, so step may unlink the one it gets. Whether every step answered true.
     template <typename Step> bool forEachChild(Step step) const;
     // A control at the top, fitted around, and opened as often as the group is.
-    void appendAndOpenControl(KwCardControl* control);
+    void appendAndOpenControl(KwCardControl* control) { insertAndOpenControl(control, nullptr); }
+    // The same directly below before (at the top when null).
+    void insertAndOpenControl(KwCardControl* control, KwCardControl* before);
+    // The child at the place, 0 the bottom; null past the top.
+    KwCardControl* getChildAt(uint32_t place) const;
+    // The control's place among the children, 0 the bottom.
+    uint32_t getPlaceOf(const KwCardControl* control) const;
     // Unlinks the control; an open group closes it (and with forget_focus forgets it). Its owner
     // becomes the group's stack.
     void removeControl(KwCardControl* control, bool forget_focus) override;

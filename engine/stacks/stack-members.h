@@ -67,6 +67,7 @@ class KwCardControl : public KwControl {
     // undoes its creation), or deletes a control again whose deletion was undone.
     void undo(KwUndoRecord* record) override;
     uint32_t getNumberOnCard() override;
+    void notePlace(KwControlUndoRecord& record) override;
     // The copy is attached where the control is, keeping its rectangle.
     KwControl* duplicateInPlace() override { return clone(true, 0, false); }
     // The group's old and new areas are redrawn.

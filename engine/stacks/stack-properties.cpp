@@ -11,7 +11,7 @@
 #include "stacks/group.h"
 #include "stacks/stack-list.h"
 #include "stacks/stack.h"
-#include "system/system-interface.h"
+#include "system/system-paths.h"
 
 namespace {
 enum : uint32_t {
@@ -170,7 +170,7 @@ void setDocumentFileName(KwExecContext& ctxt, const void* target, KwStringRef va
         return;
     }
     KwStringRef resolved = nullptr;
-    if (Kwsysteminterface == nullptr || !Kwsysteminterface->resolvePath(value, resolved)) {
+    if (!KwS_resolvepath(value, resolved)) {
         ctxt.throwError(kKwExecErrorDocumentPath);
         return;
     }

@@ -1,6 +1,7 @@
 // The stack's tools and cursors: which tool is in force for its objects and what cursor it shows.
 #include "stacks/stack.h"
 
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "objects/control.h"
 #include "objects/interface-state.h"
@@ -85,7 +86,9 @@ void KwStack::setCursor(uint32_t cursor, bool force) {
                                                        : cursor;
     if (!force && applied == cursor_)
         return;
-    cursor_ = applied; // the window shows it once the stack has one
+    cursor_ = applied;
+    if (Kwdisplayservices.showCursor != nullptr)
+        Kwdisplayservices.showCursor(this, applied); // nothing without a window
 }
 
 void KwStack::enterTextCursor() {

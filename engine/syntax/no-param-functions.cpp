@@ -6,6 +6,7 @@
 #include "exec/exec-date-time.h"
 #include "exec/exec-scripting.h"
 #include "exec/exec-security.h"
+#include "images/exec-selection-edits.h"
 #include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-moves.h"
@@ -114,6 +115,7 @@ constexpr KwNoParamMember kMembers[] = {
     {189, Call<KwLegacyEvalScreenVendor>},
     {191, Call<KwDateTimeEvalSeconds>},
     {194, Call<KwInterfaceEvalSelectedField>},
+    {195, Call<KwInterfaceEvalSelectedImage>},
     {199, Call<KwInterfaceEvalSelectedObject>},
     {204, Call<KwInterfaceEvalShiftKey>},
     {209, Call<KwMultimediaEvalSound>},

@@ -544,8 +544,10 @@ uint32_t KwGroupCommand::parse(KwScriptTokenizer& sp) {
 
 void KwGroupCommand::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
-    if (controls_ == nullptr)
-        return; // grouping the selection is not built
+    if (controls_ == nullptr) {
+        KwInterfaceExecGroupSelection(ctxt);
+        return;
+    }
     std::vector<KwObjectAndPart> controls;
     if (!CollectObjects(ctxt, controls_, 0, controls))
         return;
@@ -575,8 +577,10 @@ uint32_t KwUngroup::parse(KwScriptTokenizer& sp) {
 
 void KwUngroup::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
-    if (group_ == nullptr)
-        return; // ungrouping the selection is not built
+    if (group_ == nullptr) {
+        KwInterfaceExecUngroupSelection(ctxt);
+        return;
+    }
     KwObjectAndPart group;
     if (!group_->getObjectOrThrow(ctxt, group, true)) {
         ctxt.throwError(kKwExecErrorUngroupObject);

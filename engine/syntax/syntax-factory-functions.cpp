@@ -248,7 +248,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {192, "KwSelectedButton", KwSyntaxMake<KwSelectedButtonFunction, KwExpression>},
     {193, "KwSelectedChunk", MakeSelectedText},
     {194, "KwSelectedField", KwNoParamFunction::create},
-    {195, "KwSelectedImage", nullptr},
+    {195, "KwSelectedImage", KwNoParamFunction::create},
     {196, "KwSelectedLines", MakeSelectedText},
     {197, "KwSelectedLoc", MakeSelectedText},
     {198, "KwSelectedText", MakeSelectedText},

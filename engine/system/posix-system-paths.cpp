@@ -1,6 +1,6 @@
 // Script paths as the engine's absolute paths, over POSIX folders.
-#include "system/utf8-strings.h"
 #include "system/system-paths.h"
+#include "system/utf8-strings.h"
 
 #include <cstdlib>
 #include <memory>
@@ -21,6 +21,10 @@ static bool EndsWithSlash(KwStringRef folder) {
 static bool CurrentFolder(KwStringRef& r_folder) {
     std::unique_ptr<char, decltype(&free)> folder(getcwd(nullptr, 0), &free);
     return StringOfFolder(folder.get(), r_folder);
+}
+
+bool KwS_isabsolutepath(KwStringRef path) {
+    return KwStringGetLength(path) > 0 && KwStringGetCharAtIndex(path, 0) == '/';
 }
 
 bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path) {

@@ -30,9 +30,13 @@ template <typename Function> bool Bind(void* handle, const char* name, Function&
 
 bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrary& r_library) {
     r_library = KwSslLibrary{};
-    r_library.crypto_handle = KwSNativeLibraryLoad(crypto_name);
-    r_library.ssl_handle =
-        r_library.crypto_handle != nullptr ? KwSNativeLibraryLoad(ssl_name) : nullptr;
+    std::string crypto_path = KwSslLibraryLocation(crypto_name);
+    std::string ssl_path = KwSslLibraryLocation(ssl_name);
+    r_library.crypto_handle =
+        crypto_path.empty() ? nullptr : KwSNativeLibraryLoad(crypto_path.c_str());
+    r_library.ssl_handle = r_library.crypto_handle != nullptr && !ssl_path.empty()
+                               ? KwSNativeLibraryLoad(ssl_path.c_str())
+                               : nullptr;
     bool bound = r_library.ssl_handle != nullptr;
 #define KW_SSL_BIND_CRYPTO(name)                                                                   \
     bound = bound && Bind(r_library.crypto_handle, #name, r_library.name);
@@ -57,13 +61,16 @@ bool KwSslInitialize() {
         return true;
     if (!KwSslLibraryLoad(kKwSslCryptoLibrary, kKwSslSslLibrary, s_library))
         return false;
-    if (s_library.OPENSSL_init_ssl(0, nullptr) != 1) {
+    if (s_library.OPENSSL_init_ssl(kKwSslInitOptions, nullptr) != 1) {
         KwSslLibraryUnload(s_library);
         return false;
     }
     // Scripts name the older ciphers too (Blowfish, CAST, DES, RC2, RC4), which OpenSSL 3 keeps
     // in its legacy provider; loading one provider by hand means loading the default one as well.
     // Where the legacy module is not installed those names answer "invalid cipher name" at use.
+    std::string modules = KwSslModulesFolder();
+    if (!modules.empty())
+        s_library.OSSL_PROVIDER_set_default_search_path(nullptr, modules.c_str());
     s_default_provider = s_library.OSSL_PROVIDER_load(nullptr, "default");
     s_legacy_provider = s_library.OSSL_PROVIDER_load(nullptr, "legacy");
     atexit(UnloadProviders);

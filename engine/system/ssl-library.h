@@ -17,6 +17,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <string>
 
 // Every function the engine calls, by the name the library exports it under. Where OpenSSL 3
@@ -30,6 +31,7 @@
     X(ERR_reason_error_string)                                                                     \
     X(OSSL_PROVIDER_load)                                                                          \
     X(OSSL_PROVIDER_unload)                                                                        \
+    X(OSSL_PROVIDER_set_default_search_path)                                                       \
     X(BIO_new_mem_buf)                                                                             \
     X(BIO_free)                                                                                    \
     X(PEM_read_bio_PUBKEY)                                                                         \
@@ -37,6 +39,11 @@
     X(PEM_read_bio_PrivateKey)                                                                     \
     X(X509_get_pubkey)                                                                             \
     X(X509_free)                                                                                   \
+    X(d2i_X509)                                                                                    \
+    X(d2i_X509_CRL)                                                                                \
+    X(X509_CRL_free)                                                                               \
+    X(X509_STORE_add_cert)                                                                         \
+    X(X509_STORE_add_crl)                                                                          \
     X(X509_get_subject_name)                                                                       \
     X(X509_get_issuer_name)                                                                        \
     X(X509_NAME_oneline)                                                                           \
@@ -80,6 +87,7 @@
     X(SSL_CTX_set_verify_depth)                                                                    \
     X(SSL_CTX_load_verify_locations)                                                               \
     X(SSL_CTX_set_default_verify_paths)                                                            \
+    X(SSL_CTX_get_cert_store)                                                                      \
     X(SSL_new)                                                                                     \
     X(SSL_free)                                                                                    \
     X(SSL_set_fd)                                                                                  \
@@ -110,9 +118,32 @@ constexpr const char* kKwSslSslLibrary = "libssl-3.dll";
 constexpr const char* kKwSslCryptoLibrary = "libcrypto.so.3";
 constexpr const char* kKwSslSslLibrary = "libssl.so.3";
 #endif
+// How OpenSSL starts. On Windows it reads no configuration file: the one its build names is a
+// folder of the build machine, which on another machine is a path on whatever drive is current,
+// where anyone could put a file that loads modules of their own. Here the system's is read.
+#ifdef _WIN32
+constexpr uint64_t kKwSslInitOptions = OPENSSL_INIT_NO_LOAD_CONFIG;
+#else
+constexpr uint64_t kKwSslInitOptions = 0;
+#endif
 
-// Opens the two libraries and binds every function of the table: false (with nothing left open)
-// when a library or a function is missing.
+// Where a library of that file name is loaded from. On Windows it is the program's own folder,
+// where the build puts OpenSSL's DLLs, by its full path: the ordinary search also looks in the
+// current folder and along PATH, and would take a DLL of that name planted beside a document.
+// Here it is the name alone, for the system's library search. Empty when it cannot be told.
+std::string KwSslLibraryLocation(const char* name);
+// The folder of OpenSSL's modules (the legacy provider) beside the program on Windows: the one
+// built into the library names a folder of the machine that built it. Empty here, where the
+// system's OpenSSL knows its own.
+std::string KwSslModulesFolder();
+// Adds the system's default certificate authorities to the context's store: on Windows those of
+// the system's store of root certificates that are valid now (OpenSSL's own default folders name
+// folders of the machine that built it), here OpenSSL's default folders. False when they cannot
+// be read or added.
+bool KwSslLoadDefaultAuthorities(SSL_CTX* context);
+
+// Opens the two libraries, by the file names above at their locations, and binds every function
+// of the table: false (with nothing left open) when a library or a function is missing.
 bool KwSslLibraryLoad(const char* crypto_name, const char* ssl_name, KwSslLibrary& r_library);
 void KwSslLibraryUnload(KwSslLibrary& x_library);
 

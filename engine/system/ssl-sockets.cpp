@@ -90,7 +90,7 @@ bool LoadCertificates(SSL_CTX* context, std::string& r_error) {
     KwSystemCString setting(Kwsslcertificates);
     std::string lines = setting ? setting.c_str() : "";
     if (lines.empty()) {
-        if (KwSsl().SSL_CTX_set_default_verify_paths(context) == 1)
+        if (KwSslLoadDefaultAuthorities(context))
             return true;
         r_error = "Error loading default CAs";
         return false;

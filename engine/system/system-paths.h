@@ -7,3 +7,6 @@
 // taken from the current folder. No component is interpreted, so ".." stays in the text. False
 // for an empty path or when the folder it starts from is unknown.
 bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path);
+// Whether a script path needs no folder to start from: it begins with "/" (on Windows also with
+// a drive letter and ":").
+bool KwS_isabsolutepath(KwStringRef path);

@@ -21,3 +21,12 @@ bool KwS_resolvepath(KwStringRef path, KwStringRef& r_path) {
             KwValueRelease(step);
     return made;
 }
+
+bool KwS_isabsolutepath(KwStringRef path) {
+    uindex_t length = KwStringGetLength(path);
+    if (length == 0)
+        return false;
+    unichar_t first = KwStringGetCharAtIndex(path, 0);
+    bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    return first == '/' || (letter && length >= 2 && KwStringGetCharAtIndex(path, 1) == ':');
+}

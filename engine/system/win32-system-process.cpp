@@ -1,6 +1,5 @@
 // The Windows system: shell commands, child processes with their pipes, and opening documents.
 #include "base/script-error-globals.h"
-#include "system/command-words.h"
 #include "system/host-system.h"
 #include "system/memory-file-handle.h"
 #include "system/process-table.h"
@@ -126,28 +125,6 @@ int32_t ExitCodeOf(HANDLE process) {
     return GetExitCodeProcess(process, &code) ? int32_t(code) : 0;
 }
 
-bool WordsOf(KwStringRef line, std::vector<std::u16string>& r_words) {
-    char* text = nullptr;
-    std::vector<std::string> words;
-    if (!KwStringConvertToCString(line, text))
-        return false;
-    bool split = KwCommandLineSplit(text, words);
-    KwMemoryDeallocate(text);
-    for (const std::string& word : words) {
-        KwStringRef string;
-        std::u16string units;
-        if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(word.data()),
-                                     uindex_t(word.size()), kKwStringEncodingUTF8, false, string))
-            return false;
-        bool read = KwStringToUTF16(string, units);
-        KwValueRelease(string);
-        if (!read)
-            return false;
-        r_words.push_back(units);
-    }
-    return split;
-}
-
 } // namespace
 
 // The command goes to the shell program after "/s /c": with /s the shell takes the text between
@@ -229,8 +206,9 @@ void KwHostSystem::launchUrl(KwStringRef url) {
     OpenWithShell(url);
 }
 
-// Starts the program with the words of the script's command line as its arguments, each quoted
-// so that it arrives whole, and the document as one argument more. Only the pipes the mode asks
+// The script's name of the process is the command line as it stands: Windows programs split their
+// own command lines, and a path such as C:\dir\x.exe keeps its backslashes. The document is one
+// argument more, quoted so that it arrives whole whatever it holds. Only the pipes the mode asks
 // for are kept; the child's other streams are the null device.
 bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t mode,
                                 bool elevated) {
@@ -240,16 +218,15 @@ bool KwHostSystem::startProcess(KwNameRef name, KwStringRef document, uint32_t m
     }
     bool keeps_writer = KwOpenModeWrites(mode);
     bool keeps_reader = KwOpenModeReads(mode);
-    std::vector<std::u16string> words;
-    std::u16string argument;
-    if (!WordsOf(KwNameGetString(name), words) || words.empty() ||
+    std::u16string line, argument;
+    if (!KwStringToUTF16(KwNameGetString(name), line) ||
+        line.find_first_not_of(u" \t") == std::u16string::npos ||
         (!KwStringIsEmpty(document) && !KwStringToUTF16(document, argument))) {
         KwSystemSetResultText("not opened");
         return false;
     }
     if (!KwStringIsEmpty(document))
-        words.push_back(argument);
-    std::u16string line = KwWindowsCommandLineJoin(words);
+        line += u' ' + KwWindowsCommandLineQuote(argument);
     ChildPipes pipes;
     HANDLE null_input = keeps_writer ? nullptr : OpenNullDevice(false);
     HANDLE null_output = keeps_reader ? nullptr : OpenNullDevice(true);

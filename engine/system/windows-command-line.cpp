@@ -3,10 +3,6 @@
 
 namespace {
 void AppendQuoted(const std::u16string& word, std::u16string& x_line) {
-    if (!word.empty() && word.find_first_of(u" \t\n\v\"") == std::u16string::npos) {
-        x_line += word;
-        return;
-    }
     x_line += u'"';
     size_t backslashes = 0;
     for (char16_t c : word) {
@@ -22,6 +18,13 @@ void AppendQuoted(const std::u16string& word, std::u16string& x_line) {
     x_line.append(2 * backslashes, u'\\'); // before the closing quote
     x_line += u'"';
 }
+
+void AppendWord(const std::u16string& word, std::u16string& x_line) {
+    if (!word.empty() && word.find_first_of(u" \t\n\v\"") == std::u16string::npos)
+        x_line += word;
+    else
+        AppendQuoted(word, x_line);
+}
 } // namespace
 
 std::u16string KwWindowsCommandLineJoin(const std::vector<std::u16string>& words) {
@@ -29,7 +32,13 @@ std::u16string KwWindowsCommandLineJoin(const std::vector<std::u16string>& words
     for (const std::u16string& word : words) {
         if (!line.empty())
             line += u' ';
-        AppendQuoted(word, line);
+        AppendWord(word, line);
     }
     return line;
+}
+
+std::u16string KwWindowsCommandLineQuote(const std::u16string& word) {
+    std::u16string quoted;
+    AppendQuoted(word, quoted);
+    return quoted;
 }

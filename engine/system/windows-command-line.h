@@ -8,3 +8,6 @@
 // no space, tab or quote stays bare; any other is quoted, with backslashes doubled before a quote
 // and before the closing quote.
 std::u16string KwWindowsCommandLineJoin(const std::vector<std::u16string>& words);
+// The word in quotes whatever it holds, so that it arrives as one argument: backslashes doubled
+// before a quote and before the closing quote.
+std::u16string KwWindowsCommandLineQuote(const std::u16string& word);

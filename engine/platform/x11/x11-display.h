@@ -173,6 +173,11 @@ class KwX11Display : public KwDisplayBase {
 
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
     void freeCursor(KwCursorRef cursor) override;
+    // The window shows the cursor; none gives it the screen's own.
+    void setCursor(KwWindowRef window, KwCursorRef cursor) override;
+    // The window takes every pointer event until the release of the button that pressed.
+    void grabPointer(KwWindowRef window) override;
+    void ungrabPointer() override;
     KwImageBitmap* snapshot(KwRectangle rect, uintptr_t window, KwNameRef screen,
                             const KwPoint* size) override;
     void enableBackdrop(bool use) override;
@@ -209,6 +214,7 @@ class KwX11Display : public KwDisplayBase {
     int wait_descriptor_ = -1;
     int watched_wake_descriptor_ = -1;
     bool last_pass_dispatched_ = false;
+    bool pointer_grabbed_ = false;
     double last_button_poll_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;

@@ -1,10 +1,13 @@
-// The display's backdrop and status icon operations, over their windows, and cursors from images.
+// The display's backdrop and status icon operations, over their windows, cursors from images and
+// the pointer grab.
 #include "platform/x11/backdrop.h"
+#include "platform/x11/stack-window.h"
 #include "platform/x11/status-icon.h"
 #include "platform/x11/x11-bitmaps.h"
 #include "platform/x11/x11-display.h"
 
 #include <new>
+#include <utility>
 
 KwCursorRef KwX11Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) {
     if (display_ == nullptr)
@@ -16,6 +19,31 @@ KwCursorRef KwX11Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, 
 void KwX11Display::freeCursor(KwCursorRef cursor) {
     if (display_ != nullptr && cursor != nullptr)
         XFreeCursor(display_, Cursor(reinterpret_cast<uintptr_t>(cursor)));
+}
+
+void KwX11Display::setCursor(KwWindowRef window, KwCursorRef cursor) {
+    if (display_ == nullptr || window == nullptr)
+        return;
+    Window x_window = KwX11StackWindow::from(window)->getXWindow();
+    if (cursor != nullptr)
+        XDefineCursor(display_, x_window, Cursor(reinterpret_cast<uintptr_t>(cursor)));
+    else
+        XUndefineCursor(display_, x_window);
+}
+
+void KwX11Display::grabPointer(KwWindowRef window) {
+    if (display_ == nullptr || window == nullptr)
+        return;
+    constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    pointer_grabbed_ =
+        XGrabPointer(display_, KwX11StackWindow::from(window)->getXWindow(), False,
+                     kPointerEvents, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) == GrabSuccess;
+}
+
+void KwX11Display::ungrabPointer() {
+    if (display_ != nullptr && std::exchange(pointer_grabbed_, false))
+        XUngrabPointer(display_, CurrentTime);
 }
 
 void KwX11Display::enableBackdrop(bool use) {

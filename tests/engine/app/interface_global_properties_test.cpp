@@ -6,6 +6,10 @@
 #include "app/interface-global-properties.h"
 #include "base/interface-services.h"
 #include "exec/exec-context.h"
+#include "images/image.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -30,7 +34,17 @@ class RecordingScreen : public KwDisplayBase {
         r_count = 2;
         return true;
     }
-    std::vector<std::string> status_icons, backdrop;
+    // Cursors are numbered as made; the record tells their size and hot spot.
+    KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot, uint32_t) override {
+        cursors.push_back(std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) +
+                          "@" + std::to_string(hot.x) + "," + std::to_string(hot.y));
+        return reinterpret_cast<KwCursorRef>(uintptr_t(cursors.size()));
+    }
+    void freeCursor(KwCursorRef cursor) override {
+        freed.push_back(uint32_t(reinterpret_cast<uintptr_t>(cursor)));
+    }
+    std::vector<std::string> status_icons, backdrop, cursors;
+    std::vector<uint32_t> freed;
 };
 
 class InterfaceGlobalProperties : public DisplayTest {
@@ -96,6 +110,31 @@ TEST_F(InterfaceGlobalProperties, ScreenRectanglesListEachScreenAsItsCorners) {
         KwInterfaceGetScreenRects(ctxt_, c.working, false, text.out());
         EXPECT_EQ(TextOf(text.get()), c.text) << c.working;
     }
+}
+
+// An image made the cursor is fitted to the display's cursors; the one it replaces, and the last
+// when a built-in cursor takes its place, are released; the default cursor is a slot of its own.
+TEST_F(InterfaceGlobalProperties, AnImageCursorReplacesAndReleasesTheOneBefore) {
+    KwImage big, small;
+    for (auto [image, width, height] : {std::tuple{&big, 64u, 48u}, std::tuple{&small, 16u, 16u}}) {
+        KwImageBitmap* bitmap = nullptr;
+        ASSERT_TRUE(KwImageBitmapCreate(width, height, bitmap));
+        std::fill(bitmap->data, bitmap->data + width * height, 0xFF00FF00);
+        ASSERT_TRUE(image->setBitmap(bitmap, true));
+        KwImageBitmapDestroy(bitmap);
+    }
+    big.x_hot_ = 40;
+    big.y_hot_ = 10;
+    big.setGlobalCursor(0);
+    EXPECT_EQ(recording_.getGlobalCursor(0), reinterpret_cast<KwCursorRef>(uintptr_t(1)));
+    small.setGlobalCursor(1);
+    small.setGlobalCursor(0);
+    EXPECT_EQ(recording_.cursors, (std::vector<std::string>{"32x24@20,5", "16x16@1,1", "16x16@1,1"}));
+    EXPECT_EQ(recording_.freed, (std::vector<uint32_t>{1}));
+    recording_.setGlobalCursor(0, nullptr); // a built-in cursor set in its place
+    recording_.setGlobalCursor(1, nullptr);
+    EXPECT_EQ(recording_.freed, (std::vector<uint32_t>{1, 3, 2}));
+    EXPECT_EQ(recording_.getGlobalCursor(0), nullptr);
 }
 
 } // namespace

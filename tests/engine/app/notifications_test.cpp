@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #ifdef _WIN32
@@ -102,6 +103,35 @@ TEST_F(Notifications, ABlockingSenderWaitsUntilTheEngineThreadRanItsCallback) {
     sender.join();
     EXPECT_TRUE(returned);
     EXPECT_EQ(g_ran, (std::vector<int>{5}));
+}
+
+// A sender that tests whether its callback has run and then goes to sleep must not miss the
+// engine thread finishing it in between: over many quick round trips some finish lands there.
+// A lost wake-up leaves the sender asleep for good, so the engine thread gives up after a while
+// and the sender, whose state outlives the test, is left behind.
+TEST_F(Notifications, EveryBlockingSenderOfManyQuickRoundTripsIsWoken) {
+    constexpr int kRounds = 3000;
+    struct Shared {
+        std::atomic<int> returned{0};
+        int number = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread sender([shared] {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!KwNotifyPush(AsCallback(Record), &shared->number, true, false, false))
+                return;
+            ++shared->returned;
+        }
+    });
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shared->returned < kRounds && std::chrono::steady_clock::now() < give_up)
+        KwNotifyDispatch(false);
+    EXPECT_EQ(shared->returned, kRounds);
+    EXPECT_EQ(g_ran.size(), size_t(shared->returned.load()));
+    if (shared->returned == kRounds)
+        sender.join();
+    else
+        sender.detach();
 }
 
 // Whether the wake event is set within the time, by the wait of each host.

@@ -5,6 +5,9 @@
 #include "exec/bitmap-effects.h"
 #include "images/image-bitmap.h"
 #include "images/image.h"
+#include "render/theme.h"
+
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,39 @@ TEST_F(ImageFrame, BevelBorderFocusBorderAndEffects) {
     EXPECT_EQ(at(140, 15), kRed);
     EXPECT_NE(at(156, 36), at(156, 45));
     Compare(*context, 180, 50, "image-frames.png");
+}
+
+// A theme of the look in force that draws the focus takes the place of the engine's border: it
+// is offered the rectangle grown by the focus width.
+class FocusTheme : public KwTheme {
+  public:
+    uint16_t getLookAndFeel() override { return kKwLookAndFeelMotif; }
+    bool drawFocusBorder(KwContext&, KwRectangle rect) override {
+        offered.push_back(rect);
+        return true;
+    }
+    std::vector<KwRectangle> offered;
+};
+
+TEST_F(ImageFrame, AThemeThatDrawsTheFocusReplacesTheFocusBorder) {
+    LookAndFeel motif(kKwLookAndFeelMotif);
+    FocusTheme theme;
+    Kwtheme = &theme;
+    KwImage* focused = Image(10);
+    focused->setState(true, kKwObjectStateFocused);
+    auto context = WhiteContext(50, 50);
+    focused->draw(*context, KwRectangleMake(0, 0, 50, 50), false, false);
+    Kwtheme = nullptr;
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(KwGContextGetBasePixels(context->getGContext()))[y * 50 + x];
+    };
+    ASSERT_EQ(theme.offered.size(), 1u);
+    KwRectangle rect = theme.offered[0];
+    EXPECT_EQ(rect.x, 8);
+    EXPECT_EQ(rect.y, 8);
+    EXPECT_EQ(rect.width, 28);
+    EXPECT_EQ(rect.height, 28);
+    EXPECT_EQ(at(20, 8), 0xFFFFFFFFu) << "no border of the engine's own";
 }
 
 } // namespace

@@ -52,13 +52,14 @@ class TempFile {
         KwValueRelease(string_);
     }
     KwStringRef path() const { return string_; }
-    void remove() { unlink(path_.c_str()); }
+    int remove() { return unlink(path_.c_str()); }
 
   private:
     std::string path_;
     KwStringRef string_ = nullptr;
 };
 
+#ifndef _WIN32
 size_t OpenFiles() {
     size_t count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
@@ -68,6 +69,7 @@ size_t OpenFiles() {
     }
     return count;
 }
+#endif
 
 // Files need the system layer.
 class ImageRepFiles : public SystemTest {};
@@ -380,7 +382,9 @@ TEST_F(ImageRepFiles, CorruptFilesFailAndLeaveNoFileOpen) {
     Bytes png = PNGOf(8, 8, 6);
     png.resize(png.size() - 20);
     TempFile file(png);
+#ifndef _WIN32
     size_t before = OpenFiles();
+#endif
     KwImageRep* created = nullptr;
     ASSERT_TRUE(KwImageRepCreateReferenced(file.path(), file.path(), created));
     Rep rep(created);
@@ -388,9 +392,15 @@ TEST_F(ImageRepFiles, CorruptFilesFailAndLeaveNoFileOpen) {
     EXPECT_TRUE(rep->getGeometry(width, height)); // the header is whole
     KwGImageFrame frame;
     EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
-    EXPECT_EQ(OpenFiles(), before);
     // A file that is gone fails the same way, once its frames were given back.
+#ifdef _WIN32
+    // Under Wine /proc/self/fd holds Wine's own descriptors, which come and go, and the process's
+    // handle count reads 0; but a file the engine still holds open cannot be deleted.
+    EXPECT_EQ(file.remove(), 0) << "the file is still open";
+#else
+    EXPECT_EQ(OpenFiles(), before);
     file.remove();
+#endif
     EXPECT_FALSE(rep->lockImageFrame(0, 1, frame));
 }
 

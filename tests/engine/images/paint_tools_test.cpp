@@ -9,6 +9,8 @@
 #include "images/image-magnify.h"
 #include "images/image.h"
 #include "images/paint-settings.h"
+#include "memory-internal.h"
+#include "objects/undo-list.h"
 #include "paint-scenes.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,26 @@ TEST_F(PaintTools, TheBrushPatternPaintsUntilABrushColourIsSet) {
     image.setRep(nullptr);
     paint.click(kBucket, {120, 80});
     EXPECT_EQ(KwImageBitmapRow(rep()->getCanvas(), 3)[5], 0xFF00FF00u);
+}
+
+// A paint step that cannot copy the canvas for undo leaves the undo list as it was: a record of
+// its own would undo to the copy of an older step.
+TEST_F(PaintTools, AFailedUndoCopyLeavesTheUndoListAsItWas) {
+    KwUndoList undos;
+    Kwundos = &undos;
+    paint.click(kBucket, {120, 80});
+    ASSERT_EQ(undos.getObject(), &image);
+    KwImage moved;
+    undos.clear();
+    undos.savestate(&moved, new KwControlUndoRecord(kKwUndoKindMove)); // an edit made since
+    KwMemoryFailAllocation(1);
+    bool saved = rep()->saveUndo();
+    bool failed = KwMemoryDisarmFailure();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(undos.getObject(), &moved);
+    undos.clear();
+    Kwundos = nullptr;
 }
 
 // A press of the select tool as a person makes it, leaving the tool as it is.

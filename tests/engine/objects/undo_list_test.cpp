@@ -1,10 +1,11 @@
 // The undo list: undo replays the recorded group in reverse and again in order, clearing destroys
-// deleted objects, and a dying object takes its nodes with it.
+// deleted objects through the object pool, and a dying object takes its nodes with it.
 #include "objects/undo-list.h"
 
 #include "base/object-services.h"
 #include "object_test_support.h"
 #include "objects/object-model-services.h"
+#include "objects/object-pool.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,20 @@ TEST_F(UndoListTest, UndoRunsTheRecordsInReverseThenInTheRecordedOrder) {
     EXPECT_EQ(list.getObject(), &a);
 }
 
-TEST_F(UndoListTest, ClearingDestroysTheDeletedObjectsOnly) {
+// The deleted object goes through its pool frame: a handler still running on it (a clear made
+// from its own script) finds it alive until the frame is drained.
+TEST_F(UndoListTest, ClearingDestroysTheDeletedObjectsOnlyOnceThePoolIsDrained) {
     UndoingObject moved("moved");
     auto* deleted = new UndoingObject("deleted");
+    ASSERT_NE(deleted->getPoolFrame(), nullptr);
     list.savestate(&moved, new KwUndoRecord(kKwUndoKindMove));
     list.savestate(deleted, new KwUndoRecord(kKwUndoKindDelete));
     list.clear();
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(TestObject::destroyed, 1); // the deleted object, which only its record held
     EXPECT_EQ(moved.freed, 1);
+    EXPECT_EQ(TestObject::destroyed, 0);
+    KwObjectPoolDrain();
+    EXPECT_EQ(TestObject::destroyed, 1); // the deleted object, which only its record held
 }
 
 TEST_F(UndoListTest, ADyingObjectTakesAllItsNodesAndTheOthersKeepTheirOrder) {

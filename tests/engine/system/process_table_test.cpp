@@ -4,6 +4,7 @@
 #include "system/system-settings.h"
 #include "system_test_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -161,6 +162,18 @@ TEST_F(ProcessTable, CommandLineIsNeverShellText) {
                                       nullptr, kKwOpenModeRead, false));
     EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "a;b|$HOME|x y|`id`|*|");
 }
+
+#ifdef _WIN32
+// Windows programs split their own command lines: the name is the line as it stands, so a native
+// path keeps its backslashes, and the document arrives whole whatever quotes it holds.
+TEST_F(ProcessTable, ANativeProgramPathStartsAsItIsNamed) {
+    std::string command = ChildCommand("args one");
+    std::replace(command.begin(), command.end(), '/', '\\');
+    Owned<__KwString> document(MakeString("say \"hi\" C:\\dir\\"));
+    ASSERT_TRUE(system_->startProcess(nameOf(command), document.get(), kKwOpenModeRead, false));
+    EXPECT_EQ(readAll(KwOpenProcesses.back().reader), "one|say \"hi\" C:\\dir\\|");
+}
+#endif
 
 TEST_F(ProcessTable, ProgramThatCannotRunIsNotOpened) {
     for (const char* command : {"/nonexistent/program", "", "unclosed 'quote"}) {

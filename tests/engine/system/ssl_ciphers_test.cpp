@@ -10,6 +10,10 @@
 #include <sstream>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // The older ciphers live in OpenSSL 3's legacy provider, for its command-line tool too.
@@ -223,6 +227,32 @@ TEST(SslLibrary, AMissingLibraryBindsNothing) {
     EXPECT_NE(library.SSL_read, nullptr);
     KwSslLibraryUnload(library);
 }
+
+#ifdef _WIN32
+// The DLLs are taken from the program's own folder by their full path: a DLL of the asked name in
+// the current folder, which the ordinary search would take, is never loaded.
+TEST(SslLibrary, ADllInTheCurrentFolderIsNeverLoaded) {
+    SslFolder folder;
+    const std::string planted = "orvane-planted-crypto.dll";
+    std::string beside = KwSslLibraryLocation(kKwSslCryptoLibrary);
+    ASSERT_TRUE(CopyFileA(beside.c_str(), folder.file(planted).c_str(), TRUE)) << beside;
+    char saved[MAX_PATH + 1] = {};
+    ASSERT_NE(GetCurrentDirectoryA(sizeof saved, saved), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.file("").c_str()));
+    KwSslLibrary library;
+    EXPECT_FALSE(KwSslLibraryLoad(planted.c_str(), kKwSslSslLibrary, library));
+    EXPECT_EQ(GetModuleHandleA(planted.c_str()), nullptr);
+    // The real ones load from beside the program, with the legacy module in its folder there.
+    ASSERT_TRUE(KwSslLibraryLoad(kKwSslCryptoLibrary, kKwSslSslLibrary, library));
+    char loaded[MAX_PATH + 1] = {};
+    GetModuleFileNameA(static_cast<HMODULE>(library.crypto_handle), loaded, sizeof loaded);
+    EXPECT_EQ(std::string(loaded), beside);
+    EXPECT_NE(GetFileAttributesA((KwSslModulesFolder() + "\\legacy.dll").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    KwSslLibraryUnload(library);
+    SetCurrentDirectoryA(saved);
+}
+#endif
 
 // Keys made once by the tool: an RSA pair, the private key under a passphrase, a certificate of
 // the public key, and a key that is no RSA key.

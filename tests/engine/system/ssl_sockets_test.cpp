@@ -1,11 +1,18 @@
 // The peer checks of SSL sockets: host names against certificates as RFC 6125 has them, and the
 // certificate authorities a context loads.
+#include "foundation-native-library.h"
 #include "ssl_test_support.h"
 #include "system/ssl-library.h"
 #include "system/ssl-sockets.h"
 #include "system/system-interface.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, whose types it uses:
+#include <wincrypt.h>
+#endif
 
 namespace {
 
@@ -115,5 +122,39 @@ TEST_F(SslAuthorities, FilesFoldersAndTheSystemsOwn) {
     setAuthorities(folder.file("ca.key")); // a file without certificates
     EXPECT_EQ(contextError(), "Error loading CA file and/or directory " + folder.file("ca.key"));
 }
+
+#ifdef _WIN32
+// The system's store of root certificates: what is valid now of it, counted by the system.
+size_t ValidRootEntries() {
+    HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
+    size_t count = 0;
+    for (PCCERT_CONTEXT c = nullptr; (c = CertEnumCertificatesInStore(store, c)) != nullptr;)
+        count += CertVerifyTimeValidity(nullptr, c->pCertInfo) == 0;
+    for (PCCRL_CONTEXT c = nullptr; (c = CertEnumCRLsInStore(store, c)) != nullptr;)
+        count += CertVerifyCRLTimeValidity(nullptr, c->pCrlInfo) == 0;
+    CertCloseStore(store, 0);
+    return count;
+}
+
+// OpenSSL's default folders are the build machine's; the defaults are the system's root store,
+// every entry of it that is valid now.
+TEST_F(SslAuthorities, TheDefaultsAreTheSystemsRootStore) {
+    ASSERT_TRUE(KwSslInitialize());
+    using Objects = void* (*)(X509_STORE*);
+    using Count = int (*)(const void*);
+    auto objects = reinterpret_cast<Objects>(
+        KwSNativeLibraryFindSymbol(KwSsl().crypto_handle, "X509_STORE_get0_objects"));
+    auto count = reinterpret_cast<Count>(
+        KwSNativeLibraryFindSymbol(KwSsl().crypto_handle, "OPENSSL_sk_num"));
+    ASSERT_TRUE(objects != nullptr && count != nullptr);
+    SSL_CTX* context = KwSsl().SSL_CTX_new(KwSsl().TLS_client_method());
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(KwSslLoadDefaultAuthorities(context));
+    size_t expected = ValidRootEntries();
+    EXPECT_GT(expected, 0u) << "the system's store holds root certificates";
+    EXPECT_EQ(size_t(count(objects(KwSsl().SSL_CTX_get_cert_store(context)))), expected);
+    KwSsl().SSL_CTX_free(context);
+}
+#endif
 
 } // namespace

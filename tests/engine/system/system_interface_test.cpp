@@ -528,7 +528,9 @@ TEST_F(SystemInterface, ShellWaitIsAbortedByTheAbortKey) {
     Kwdisplayservices.wait = [](double, bool, bool) { return false; };
     Kwdisplayservices.abortKeyPressed = [] { return ++looks == 2; };
 #ifdef _WIN32
-    const std::string text = "echo started& " + SleepCommand(30);
+    // The ended shell's own child sleeps on, and under Wine it holds the test program's output
+    // open until it ends: a shorter sleep, still far beyond the abort, keeps the run quick.
+    const std::string text = "echo started& " + SleepCommand(5);
 #else
     const std::string text = "echo started; sleep 30";
 #endif

@@ -84,4 +84,31 @@ TEST(SystemPaths, ResolvedFromRootHomeOrCurrentFolder) {
 }
 #endif
 
+// What counts as a path that starts nowhere but at its own beginning, host by host.
+TEST(SystemPathForms, AbsolutePathsOfEachHost) {
+    struct Case {
+        const char* path;
+        bool absolute;
+    } cases[] = {
+        {"/tmp/film.mov", true},
+        {"//server/share", true},
+        {"film.mov", false},
+        {"./film.mov", false},
+        {"", false},
+        {"1:/x", false},
+#ifdef _WIN32
+        {"C:/Temp/film.mov", true},
+        {"d:x", true},
+#else
+        {"C:/Temp/film.mov", false},
+#endif
+    };
+    for (const Case& c : cases) {
+        KwStringRef path;
+        ASSERT_TRUE(KwStringCreateWithCString(c.path, path));
+        EXPECT_EQ(KwS_isabsolutepath(path), c.absolute) << c.path;
+        KwValueRelease(path);
+    }
+}
+
 } // namespace
