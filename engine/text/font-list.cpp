@@ -113,12 +113,22 @@ KwGFontFaceRef ChooseFace(KwStringRef name, uint16_t size, uint16_t style, bool 
     bool bold = KwTextStyleGetWeight(style) >= 6, italic = (style & kKwTextStyleItalic) != 0;
     if (KwGFontFaceRef face = MakeFace(family.c_str(), size, bold, italic, desktop))
         return face;
-    const char* substitute = printer ? "Arial" : family.c_str();
-    for (const auto& row : kFaceSubstitutes)
-        if (SameFace(family.c_str(), row.requested))
-            substitute = row.used;
+    const char* substitute = KwFontListSubstituteFace(family.c_str());
+    if (substitute == nullptr)
+        substitute = printer ? "Arial" : family.c_str();
     return MakeFace(substitute, size, bold, italic, true);
 }
+
+} // namespace
+
+const char* KwFontListSubstituteFace(const char* face) {
+    for (const auto& row : kFaceSubstitutes)
+        if (SameFace(face, row.requested))
+            return row.used;
+    return nullptr;
+}
+
+namespace {
 
 KwPlatformFont MakePlatformFont(KwNameRef name, uint16_t size, uint16_t style, bool printer) {
     KwPlatformFont font = {nullptr, size, printer, 0, 0, 0, 0};

@@ -26,6 +26,9 @@ struct KwPlatformFont {
 // takes what fontconfig offers in its place. A name is cut at its first comma ("Arial,unicode"),
 // and the names of the interface fonts take the desktop's own face.
 KwPlatformFont* KwFontListLoadFont(KwNameRef name, uint16_t& x_size, uint16_t style, bool printer);
+// The face that stands for a classic face name ("Helvetica" gives "Arial"; compared
+// caselessly), else null.
+const char* KwFontListSubstituteFace(const char* face);
 // The face the interface fonts take: the desktop's, once a display tells it; until then (and
 // for null) whatever fontconfig gives for "sans-serif". Fonts made before keep their face.
 void KwFontListSetDesktopFace(const char* family);

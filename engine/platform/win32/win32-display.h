@@ -145,6 +145,17 @@ class KwWin32Display : public KwDisplayBase {
     bool getKeysDown(KwStringRef& r_list) override;
     void pumpMessages() override;
 
+    // --- the system dialogs (win32-dialogs.cpp) ---
+    bool fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
+                    KwStringRef& r_type) override;
+    bool folderDialog(KwStringRef title, KwStringRef prompt, KwStringRef initial_folder,
+                      uint32_t flags, KwStringRef& r_folders) override;
+    bool colorDialog(KwStringRef title, const KwColor& initial, bool as_sheet,
+                     KwColor& r_color) override;
+    // After a dialog: waits for the primary button to come up, drops the mouse input left
+    // behind and reads the modifier keys again.
+    void flushDialogMouse();
+
     // --- the snapshot, the backdrop, the taskbar (win32-screen-services.cpp) and the status
     // icon (win32-status-icon.cpp) ---
 
