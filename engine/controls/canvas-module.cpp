@@ -206,12 +206,13 @@ bool CreateErrors() {
         KwStringRef message;
         if (!KwStringCreateWithCString(row.message, message))
             return false;
-        bool made = MakeName("com.orvane.canvas.%s", row.name, id);
-        made = made && KwNamedErrorTypeInfoCreate(id, KwNAME("canvas"), message, *row.type);
+        bool named = MakeName("com.orvane.canvas.%s", row.name, id);
+        bool made = named && KwNamedErrorTypeInfoCreate(id, KwNAME("canvas"), message, *row.type);
         KwValueRelease(message);
+        if (named)
+            KwValueRelease(id);
         if (!made)
             return false;
-        KwValueRelease(id);
     }
     return true;
 }

@@ -112,7 +112,7 @@ bool CheckRamp(KwProperListRef ramp) {
     KwValueRef element;
     while (KwProperListIterate(ramp, index, element)) {
         if (KwValueGetTypeInfo(element) != kKwCanvasGradientStopTypeInfo)
-            return false;
+            return KwCanvasThrowError(kKwCanvasGradientInvalidRampErrorTypeInfo);
         float offset = StopOf(element).offset;
         if (!(offset >= 0 && offset <= 1))
             return KwCanvasThrowError(kKwCanvasGradientStopRangeErrorTypeInfo);

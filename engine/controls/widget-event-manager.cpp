@@ -205,6 +205,8 @@ void KwWidgetEventManager::mouseUnfocus(KwWidget* control) {
 }
 
 bool KwWidgetEventManager::press(KwWidgetRef widget, uint16_t button) {
+    if (button >= 32) // a button past the held-buttons word is not tracked
+        return false;
     uint32_t bit = 1u << button;
     if ((buttons_ & bit) != 0)
         return true;
@@ -227,6 +229,8 @@ bool KwWidgetEventManager::press(KwWidgetRef widget, uint16_t button) {
 }
 
 bool KwWidgetEventManager::release(KwWidgetRef widget, uint16_t button) {
+    if (button >= 32)
+        return false;
     uint32_t bit = 1u << button;
     if ((buttons_ & bit) == 0)
         return true;

@@ -71,7 +71,7 @@ void KwPasteboardExecCut(KwExecContext& ctxt) {
     EditSelection(ctxt, SelectionEdit::kCut);
 }
 
-void KwInterfaceEvalSelectedImage(KwExecContext&, KwStringRef& r_value) {
+void KwInterfaceEvalSelectedImage(KwExecContext& ctxt, KwStringRef& r_value) {
     KwImage* image = KwImageFromObject(Kwselectedimage.getObject());
     KwObject* card = image != nullptr ? image->getCard(0) : nullptr;
     uint32_t number = 0;
@@ -82,6 +82,7 @@ void KwInterfaceEvalSelectedImage(KwExecContext&, KwStringRef& r_value) {
         return;
     }
     std::string text = "image " + std::to_string(number);
-    KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
-                                         uindex_t(text.size()), r_value);
+    if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text.data()),
+                                       uindex_t(text.size()), r_value))
+        ctxt.setStatus(kKwExecStatusError);
 }

@@ -10,12 +10,11 @@ enum : uint32_t {
     kKwRegistryTypeNone = 0,
     kKwRegistryTypeString = 1,
     kKwRegistryTypeExpandString = 2,
-    kKwRegistryTypeBinary = 3,
     kKwRegistryTypeLink = 6,
     kKwRegistryTypeMultiString = 7,
 };
 
-// The type of the name (caseless); none or an unknown name is a string.
+// The type of the name (caseless); no name or an unknown one is a string.
 uint32_t KwRegistryTypeFromName(KwStringRef name);
 // The name of the type's first row; false (and no name) for a number not in the table.
 bool KwRegistryTypeToName(uint32_t type, const char*& r_name);
