@@ -249,6 +249,13 @@ void KwPlayer::closeVolumePopup() {
         popup->closePopup();
 }
 
+void KwPlayer::closePopups() {
+    closeVolumePopup();
+    KwPlayerRatePopup* popup = KwPlayerRatePopupGet(false);
+    if (popup != nullptr && popup->isOpen() && popup->getPlayer() == this)
+        popup->closePopup();
+}
+
 void KwPlayer::popupClosed() {
     controller_flags_ &= uint8_t(~kKwPlayerControllerVolumeOpen);
     layerRedrawAll();

@@ -149,6 +149,7 @@ KwPlayer::KwPlayer(const KwPlayer& source)
 }
 
 KwPlayer::~KwPlayer() {
+    closePopups();
     std::erase(Players(), this);
     KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
     KwPlayerFreeCallbacks(callbacks_);
@@ -220,7 +221,7 @@ void KwPlayer::close() {
         setState(true, kKwPlayerStateClosing);
         playStop();
         setState(false, kKwPlayerStateClosing);
-        closeVolumePopup();
+        closePopups();
         controller_flags_ &= uint8_t(~kKwPlayerControllerVolumeOpen);
         KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
     }

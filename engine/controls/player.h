@@ -250,6 +250,8 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     // A pop-up opens at its place over this player; the volume one closes when it serves it.
     void openPopup(KwPlayerPopup* popup);
     void closeVolumePopup();
+    // Either pop-up open over this player closes: it would take the input for a player gone.
+    void closePopups();
     // A pop-up of this player closed: the volume button shows it closed.
     void popupClosed();
 

@@ -436,6 +436,24 @@ TEST_F(PlayerTest, TheControllersPopUpsSetTheLoudnessAndTheRate) {
     EXPECT_FALSE(volume->isOpen());
 }
 
+// The rate pop-up closes only at Escape: closing its player closes it too, or it would take the
+// input for a player gone.
+TEST_F(PlayerTest, ClosingThePlayerClosesItsRatePopUp) {
+    NotingPlayer player;
+    player.setFlag(true, kKwPlayerFlagShowController);
+    player.setFlag(false, kKwObjectFlagShowBorder);
+    openMovie(player);
+    player.applyRect(KwRectangleMake(10, 10, 200, 126));
+    KwRectangle c = player.getControllerRect();
+    player.setMousePosition(int16_t(c.x + c.width - 5), int16_t(c.y + 5));
+    player.controllerShiftPress(1);
+    KwPlayerRatePopup* rate = KwPlayerRatePopupGet(false);
+    ASSERT_NE(rate, nullptr);
+    ASSERT_TRUE(rate->isOpen());
+    player.close();
+    EXPECT_FALSE(rate->isOpen());
+}
+
 TEST_F(PlayerTest, TimerMessagesKeepThePausedState) {
     KwPlayer player;
     openMovie(player);
