@@ -592,6 +592,21 @@ constexpr KwPropertyInfo colorRow(uint32_t id) {
     return row(id, kKwPropertyTypeCustom, KwPropertyAccess(getNamedColor<color, name>),
                KwPropertyAccess(setNamedColor<color, name, changed>), &kKwCustomNamedColor);
 }
+// A link colour by its index among the link attributes (an element's address cannot be a
+// template argument for every compiler).
+template <size_t index> void getLinkColor(KwExecContext&, const void*, void* r_record) {
+    KwInterfaceNamedColorMake(Kwlinkattributes.colors[index], Kwlinkattributes.names[index],
+                              *static_cast<KwInterfaceNamedColor*>(r_record));
+}
+template <size_t index> void setLinkColor(KwExecContext&, const void*, const void* record) {
+    KwInterfaceNamedColorUnpack(Kwlinkattributes.colors[index], Kwlinkattributes.names[index],
+                                *static_cast<const KwInterfaceNamedColor*>(record));
+    updateOpenStacks();
+}
+template <size_t index> constexpr KwPropertyInfo linkColorRow(uint32_t id) {
+    return row(id, kKwPropertyTypeCustom, KwPropertyAccess(getLinkColor<index>),
+               KwPropertyAccess(setLinkColor<index>), &kKwCustomNamedColor);
+}
 template <KwStringRef* text> constexpr KwPropertyInfo statusTextRow(uint32_t id) {
     return row(id, kKwPropertyTypeString, KwPropertyAccess(getText<text>),
                KwPropertyAccess(setStatusIconText<text>));
@@ -667,12 +682,9 @@ const KwPropertyInfo kInterfaceProperties[] = {
            &kKwInterfaceSelectionModeEnum),
     KW_ROW(kPropertyWindowBoundingRect, kKwPropertyTypeRectangle, WindowBoundingRect),
     // The link rows set the link attributes of every stack that has none of its own.
-    colorRow<&Kwlinkattributes.colors[0], &Kwlinkattributes.names[0], updateOpenStacks>(
-        kPropertyLinkColor),
-    colorRow<&Kwlinkattributes.colors[1], &Kwlinkattributes.names[1], updateOpenStacks>(
-        kPropertyLinkHiliteColor),
-    colorRow<&Kwlinkattributes.colors[2], &Kwlinkattributes.names[2], updateOpenStacks>(
-        kPropertyLinkVisitedColor),
+    linkColorRow<0>(kPropertyLinkColor),
+    linkColorRow<1>(kPropertyLinkHiliteColor),
+    linkColorRow<2>(kPropertyLinkVisitedColor),
     KW_ROW(kPropertyShowGroups, kKwPropertyTypeBool, UnderlineLinks),
     KwGlobalFlagRow<&Kwallowinlineinput>(kPropertyAllowInlineInput),
     KwGlobalFlagRow<&Kwhidebackdrop>(kPropertyHideBackdrop),
