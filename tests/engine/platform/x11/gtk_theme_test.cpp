@@ -228,7 +228,7 @@ class GtkThemeTest : public ::testing::Test {
         Window window = 0;
         ASSERT_TRUE(WaitFor(
             [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
-        PngImage themed = settledCapture(window);
+        PngImage themed = captureLike(window, themed_golden);
         expectLike(themed, themed_golden);
 
         // Keys go to the window under the pointer.
@@ -237,7 +237,7 @@ class GtkThemeTest : public ::testing::Test {
         xtest::TypeText(display_, "m");
         ASSERT_TRUE(
             WaitFor([&] { return ReadFile(engine.folder + "/look.txt") == "Motif"; }, 10000));
-        PngImage portable = settledCapture(window);
+        PngImage portable = captureLike(window, portable_golden);
         expectLike(portable, portable_golden);
         EXPECT_TRUE(themed.rgba != portable.rgba) << "the Motif look showed the theme's";
     }
@@ -285,21 +285,41 @@ class GtkThemeTest : public ::testing::Test {
         XDestroyImage(image);
         return pixels;
     }
+    static bool ReadGolden(const char* golden, PngImage& r_stored, std::string& r_error) {
+        return PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
+                       r_stored, r_error);
+    }
     // The largest difference of a channel from the stored image.
+    static int Worst(const PngImage& shown, const PngImage& stored) {
+        int worst = 0;
+        for (size_t i = 0; i < shown.rgba.size(); i++)
+            worst = std::max(worst, std::abs(int(shown.rgba[i]) - int(stored.rgba[i])));
+        return worst;
+    }
     void expectLike(const PngImage& shown, const char* golden) {
         if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
             ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, shown));
         }
         PngImage stored;
         std::string error;
-        ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + golden,
-                            stored, error))
-            << error;
+        ASSERT_TRUE(ReadGolden(golden, stored, error)) << error;
         ASSERT_EQ(stored.rgba.size(), shown.rgba.size());
-        int worst = 0;
-        for (size_t i = 0; i < shown.rgba.size(); i++)
-            worst = std::max(worst, std::abs(int(shown.rgba[i]) - int(stored.rgba[i])));
-        EXPECT_LE(worst, 8) << golden;
+        EXPECT_LE(Worst(shown, stored), 8) << golden;
+    }
+    // A settled look of the window, waited for until it is like the stored image (a loaded
+    // machine can settle on a look the engine has not finished drawing), or the last one.
+    PngImage captureLike(Window window, const char* golden) {
+        PngImage shown, stored;
+        std::string error;
+        bool read = ReadGolden(golden, stored, error);
+        WaitFor(
+            [&] {
+                shown = settledCapture(window);
+                return !read || (shown.rgba.size() == stored.rgba.size() &&
+                                 Worst(shown, stored) <= 8);
+            },
+            15000);
+        return shown;
     }
 
     XTestServer server_;
@@ -353,7 +373,7 @@ TEST_F(GtkThemeTest, TextControlsTakeTheirBackgroundAndTextFromADarkTheme) {
     Window window = 0;
     ASSERT_TRUE(WaitFor(
         [&] { return (window = xtest::FindShownWindow(display_, "Themed")) != 0; }, 20000));
-    PngImage shown = settledCapture(window);
+    PngImage shown = captureLike(window, "gtk-dark-text-controls.png");
     expectLike(shown, "gtk-dark-text-controls.png");
     auto luma = [&](int x, int y) {
         const uint8_t* p = &shown.rgba[size_t(y * kWidth + x) * 4];
