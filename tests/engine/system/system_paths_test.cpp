@@ -98,7 +98,8 @@ TEST(SystemPathForms, AbsolutePathsOfEachHost) {
         {"1:/x", false},
 #ifdef _WIN32
         {"C:/Temp/film.mov", true},
-        {"d:x", true},
+        {"d:\\x", true},
+        {"d:x", false}, // relative to the drive's current folder
 #else
         {"C:/Temp/film.mov", false},
 #endif
