@@ -152,9 +152,11 @@ void KwSelectionList::sortByLayer() {
 
 KwControl* KwSelectionList::duplicate(KwControl* object) {
     sortByLayer();
+    // A control whose group is selected too comes with the group's copy.
     std::vector<KwObjectHandle> originals;
     for (KwObject* selected : getObjects())
-        originals.emplace_back(selected);
+        if (!movesWithSelectedGroup(selected))
+            originals.emplace_back(selected);
     clear(false);
     KwControl* copy_of_object = nullptr;
     for (KwObjectHandle& original : originals) {
