@@ -141,7 +141,8 @@ void KwSelectionList::sortByLayer() {
         auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
         KwObject* object = node->getObject();
         uint32_t number =
-            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard(kKwObjectTypeAnyControl)
+                              : 0;
         entries.push_back({number, node});
     }
     std::stable_sort(entries.begin(), entries.end(),
