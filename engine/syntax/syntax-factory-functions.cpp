@@ -277,7 +277,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", KwTwoParamFunction::create},
     {234, "KwTextEncode", KwTwoParamFunction::create},
-    {235, "KwTextHeightSum", nullptr},
+    {235, "KwTextHeightSum", KwSyntaxMake<KwTextHeightSumFunction, KwExpression>},
     {236, "KwTicks", KwNoParamFunction::create},
     {237, "KwTime", KwNoParamFunction::create},
     {238, "KwToLower", KwOneParamFunction::create},
