@@ -193,7 +193,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {134, "KwMouseCharChunk", KwNoParamFunction::create},
     {135, "KwMouseChunk", KwNoParamFunction::create},
     {136, "KwMouseClick", KwNoParamFunction::create},
-    {137, "KwMouseColor", nullptr},
+    {137, "KwMouseColor", KwNoParamFunction::create},
     {138, "KwMouseControl", KwNoParamFunction::create},
     {139, "KwMouseH", KwNoParamFunction::create},
     {140, "KwMouseLine", KwNoParamFunction::create},
