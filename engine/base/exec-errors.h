@@ -141,6 +141,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDragButton = 172,
     kKwExecErrorDragEnd = 173,
     kKwExecErrorDragStart = 175,
+    kKwExecErrorEditObject = 179,
     kKwExecErrorKwEncryptParam = 180,
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
@@ -562,6 +563,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGroupNotOnCard = 796,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorFontFileName = 798,
+    kKwExecErrorEditPosition = 799,
     kKwExecErrorPixelScaleRange = 801,  // a pixel scale of 0 or less
     kKwExecErrorScaleFactor = 802,      // a stack's scale factor of 0 or less
     kKwExecErrorPixelScaleFixed = 803,  // the platform cannot set the pixel scale

@@ -92,6 +92,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDragNoTo = 90,
     kKwParseErrorDriverNamesParam = 91,
     kKwParseErrorDrivesParam = 92,
+    kKwParseErrorEditNoOf = 93,       // no "of" after the property of edit
+    kKwParseErrorEditNoProperty = 94, // edit names no property
+    kKwParseErrorEditObject = 95,
     kKwParseErrorKwEncryptParam = 96,
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
@@ -502,6 +505,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextMode = 533,
     kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
     kKwParseErrorResolveRelativeTo = 535,
+    kKwParseErrorEditPosition = 536,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorSecureNoSocket = 539,
     kKwParseErrorSecureSocket = 540,
