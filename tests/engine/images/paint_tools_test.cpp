@@ -161,6 +161,20 @@ TEST_F(PaintTools, APolygonEndsOnItsFirstVertexOrADoubleClick) {
     EXPECT_FALSE(painted(135, 65)) << "two vertices: nothing to fill";
 }
 
+// Without a shape of its own a stamping tool stamps the built-in shape its id names.
+TEST_F(PaintTools, ABrushWithoutAShapeOfItsOwnStampsTheBuiltInOneOfItsId) {
+    uint32_t brush = Kwbrush;
+    Kwbrush = 102; // the 16 by 16 square
+    KwPaintSetShape(kKwPaintShapeBrush, nullptr, 0, 0);
+    paint.click(kBrush, {130, 80});
+    EXPECT_EQ(paintedCount(), 256u);
+    EXPECT_TRUE(painted(122, 72));
+    EXPECT_TRUE(painted(137, 87));
+    EXPECT_FALSE(painted(121, 80));
+    EXPECT_FALSE(painted(138, 80));
+    Kwbrush = brush;
+}
+
 // Between its clicks a polygon keeps the pointer, so that the clicks that close it reach the
 // image from anywhere; its end lets the pointer go.
 TEST_F(PaintTools, APolygonHoldsThePointerFromItsFirstClickToItsEnd) {
