@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 bool Kwpainterasing = false;
 
@@ -171,8 +172,10 @@ bool KwEditableImageRep::mouseDown(uint16_t button) {
     if (Kwtool == kPolygon) {
         // The polygon takes clicks until it is closed, also those outside the image's window.
         polygon_button_ = button;
-        if (Kwdisplayservices.holdPointer != nullptr && owner_ != nullptr)
+        if (Kwdisplayservices.holdPointer != nullptr && owner_ != nullptr) {
             Kwdisplayservices.holdPointer(owner_->getStackObject());
+            holds_pointer_ = true;
+        }
     }
     beginAction();
     return true;
@@ -214,6 +217,11 @@ bool KwEditableImageRep::mouseDoubleUp(uint16_t button) {
     endAction();
     Kwpainterasing = false;
     return true;
+}
+
+void KwEditableImageRep::releasePointer() {
+    if (std::exchange(holds_pointer_, false) && Kwdisplayservices.releasePointer != nullptr)
+        Kwdisplayservices.releasePointer();
 }
 
 void KwEditableImageRep::endIfDragging() {
@@ -310,8 +318,7 @@ void KwEditableImageRep::endAction() {
         if (!Kwpainterasing)
             rubberBandShape();
     } else if (tool == kPolygon || tool == kCurve) {
-        if (tool == kPolygon && Kwdisplayservices.releasePointer != nullptr)
-            Kwdisplayservices.releasePointer();
+        releasePointer();
         drawPolyline(true);
         points_.clear();
     } else if (isShapeTool(tool)) {

@@ -176,7 +176,7 @@ TEST_F(PaintTools, ABrushWithoutAShapeOfItsOwnStampsTheBuiltInOneOfItsId) {
 }
 
 // Between its clicks a polygon keeps the pointer, so that the clicks that close it reach the
-// image from anywhere; its end lets the pointer go.
+// image from anywhere; its end, or the end of its canvas, lets the pointer go.
 TEST_F(PaintTools, APolygonHoldsThePointerFromItsFirstClickToItsEnd) {
     static int held, released;
     held = released = 0;
@@ -193,6 +193,10 @@ TEST_F(PaintTools, APolygonHoldsThePointerFromItsFirstClickToItsEnd) {
     EXPECT_EQ(released, 1);
     paint.drag(kLine, {{110, 70}, {140, 70}});
     EXPECT_EQ(held, 1) << "only the polygon holds it";
+    paint.click(kPolygon, {110, 60});
+    image.setRep(nullptr); // the canvas goes before the polygon is closed
+    EXPECT_EQ(held, 2);
+    EXPECT_EQ(released, 2);
     Kwdisplayservices.holdPointer = hold;
     Kwdisplayservices.releasePointer = release;
 }
