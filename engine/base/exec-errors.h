@@ -603,6 +603,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorImportWidgetArray = 872, // the array of import widget does not evaluate
+    kKwExecErrorImportWidgetKind = 873,  // no "$kind" as a name or no "$state" as an array
     kKwExecErrorClipboardFormat = 874,    // a form absent, not convertible or not storable
     kKwExecErrorClipboardNewItem = 875,   // no raw clipboard item could be made
     kKwExecErrorClipboardNotLocked = 876, // raw access without lock clipboard

@@ -533,6 +533,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorImportArray = 565, // the expression after "from array"
     kKwParseErrorExportArray = 566,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"
