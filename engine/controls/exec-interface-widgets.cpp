@@ -5,6 +5,7 @@
 #include "base/exec-errors.h"
 #include "controls/widget.h"
 #include "exec/exec-context.h"
+#include "stacks/exec-interface-objects.h"
 #include "stacks/stack.h"
 
 #include <new>
@@ -84,11 +85,10 @@ void KwInterfaceExecImportWidgetFromArray(KwExecContext& ctxt, KwArrayRef array,
         widget->bindKind(KwNameIsEmpty(kind) ? nullptr : kind, state);
         widget->setOwner(container);
         widget->attach(kPlaceCentred, false);
-        KwStringRef long_id = nullptr;
-        if (widget->getNameForm(kKwNameFormLongId, long_id)) {
-            ctxt.setItToValue(long_id);
-            KwValueRelease(long_id);
-        }
+        KwInterfaceFinishNewObject(ctxt, widget, nullptr);
+    } else {
+        ctxt.throwError(container == nullptr ? kKwExecErrorCreateContainer
+                                             : kKwExecErrorOutOfMemory);
     }
     KwValueRelease(kind);
     KwValueRelease(state);

@@ -3,6 +3,7 @@
 
 #include "base/display-services.h"
 #include "base/script-environment.h"
+#include "base/secure-mode.h"
 #include "exec/exec-context.h"
 #include "system/host-names.h"
 
@@ -59,11 +60,15 @@ KwScriptEnvironment* LoadScript(KwStringRef script) {
 void KwNetworkEvalHTTPProxyForURL(KwExecContext& ctxt, KwStringRef url, KwStringRef host,
                                   KwStringRef& r_proxy) {
     std::string proxy;
-    if (Kwproxyenvironment != nullptr) {
+    // Held through the call: __dnsResolve serves events meanwhile, and a handler run then may
+    // replace the kept script.
+    if (KwScriptEnvironment* environment = Kwproxyenvironment) {
+        environment->retain();
         std::string url_text = Utf8(url), host_text = Utf8(host);
         const char* arguments[] = {url_text.c_str(), host_text.c_str()};
-        if (!Kwproxyenvironment->call("__FindProxyForURL", arguments, 2, proxy))
+        if (!environment->call("__FindProxyForURL", arguments, 2, proxy))
             proxy.clear();
+        environment->release();
     }
     if (!KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(proxy.data()), proxy.size(),
                                  kKwStringEncodingUTF8, false, r_proxy))
@@ -72,6 +77,12 @@ void KwNetworkEvalHTTPProxyForURL(KwExecContext& ctxt, KwStringRef url, KwString
 
 void KwNetworkEvalHTTPProxyForURLWithPAC(KwExecContext& ctxt, KwStringRef url, KwStringRef host,
                                          KwStringRef script, KwStringRef& r_proxy) {
+    // The script is code in another language that looks hosts up: secure mode's categories for
+    // both apply, as they do to "do ... as".
+    if (!KwSecureModeCheckAlternate(0, 0) || !ctxt.ensureNetworkIsAllowed()) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     KwNetworkReleaseProxyScript();
     if (script != nullptr && !KwStringIsEmpty(script))
         Kwproxyenvironment = LoadScript(script);

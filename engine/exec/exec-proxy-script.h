@@ -11,7 +11,8 @@ class KwExecContext;
 void KwNetworkEvalHTTPProxyForURL(KwExecContext& ctxt, KwStringRef url, KwStringRef host,
                                   KwStringRef& r_proxy);
 // Drops the kept script, runs this one (empty: none) with "__dnsResolve" and "__myIpAddress"
-// defined for it, keeps it when it ran, and then answers as above.
+// defined for it, keeps it when it ran, and then answers as above. Secure mode denies it as it
+// denies other languages (697) and the network (680).
 void KwNetworkEvalHTTPProxyForURLWithPAC(KwExecContext& ctxt, KwStringRef url, KwStringRef host,
                                          KwStringRef script, KwStringRef& r_proxy);
 // At shutdown, before the display connection closes.

@@ -9,7 +9,6 @@
 #include "images/paint-settings.h"
 #include "images/screen-pixel.h"
 
-#include "base/display-colors.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
@@ -298,12 +297,7 @@ void KwImage::pickMagnifiedColor() {
     KwRectangle r = getRect(), frame = window->getRect();
     int32_t x = frame.x + z * (getMouseX() - r.x - Kwmagnifyrect.x);
     int32_t y = frame.y + z * (getMouseY() - r.y - Kwmagnifyrect.y);
-    KwColor color = kKwDefaultStandardColors.black;
-    if (!KwScreenPixelColor(x, y, color) && Kwdisplayservices.getStandardColors != nullptr) {
-        KwStandardColors standard;
-        Kwdisplayservices.getStandardColors(standard);
-        color = standard.black;
-    }
+    KwColor color = KwScreenPixelColor(x, y);
     // With Control the brush takes the colour, else the pen; either drops its pattern.
     KwExecContext ctxt(nullptr, nullptr, nullptr);
     KwInterfaceNamedColor named = {color, nullptr};

@@ -306,6 +306,9 @@ void KwEditableImageRep::endAction() {
     bool dragging = (state_ & kStateDragging) != 0;
     state_ &= ~kStateDragging;
     uint16_t tool = Kwtool;
+    // A polygon left by a change of tool (select all, a paste) lets the pointer go too.
+    if (tool != kPolygon && tool != kCurve)
+        releasePointer();
     if (tool == kSelect) {
         endSelect();
         return;

@@ -8,9 +8,9 @@
 
 class KwExecContext;
 
-// The pixel at the point in screen coordinates; false when the display can take no snapshot
-// there (no screen, or a point off every screen).
-bool KwScreenPixelColor(int32_t x, int32_t y, KwColor& r_color);
+// The pixel at the point in screen coordinates; the display's black where it can take no
+// snapshot (no screen, or a point off every screen).
+KwColor KwScreenPixelColor(int32_t x, int32_t y);
 
 // The colour under the mouse as "red,green,blue" (0-255 each); the display's black where no
 // screen pixel can be read.

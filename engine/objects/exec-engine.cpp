@@ -43,10 +43,8 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
 }
 
 void KwIdeExecEditScriptOfObject(KwExecContext&, KwObject* object, KwStringRef position) {
-    bool locked = Kwlockmessages;
-    Kwlockmessages = false;
+    KwMessagesUnlocked unlocked;
     object->editScript(position);
-    Kwlockmessages = locked;
 }
 
 bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value) {

@@ -13,10 +13,10 @@ void KwLegacyEvalIsNumber(KwExecContext& ctxt, KwStringRef text, bool& r_number)
 // 1000000 each.
 void KwLegacyEvalHeapSpace(KwExecContext& ctxt, int32_t& r_bytes);
 void KwLegacyEvalStackSpace(KwExecContext& ctxt, int32_t& r_bytes);
-// Empty: this engine has no menus of that kind.
 // The object's "formattedHeight".
 void KwLegacyEvalTextHeightSum(KwExecContext& ctxt, KwObject* object, uint32_t part,
                                int32_t& r_height);
+// Empty: this engine has no menus of that kind.
 void KwLegacyEvalMenus(KwExecContext& ctxt, KwStringRef& r_menus);
 // The name of the object whose menu is being chosen from, or empty.
 void KwLegacyEvalMenuObject(KwExecContext& ctxt, KwStringRef& r_name);

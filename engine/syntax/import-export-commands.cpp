@@ -403,7 +403,10 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
         return ParseSnapshotClause(sp, snapshot_);
     if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0))
         return KwParseFail(sp, kKwParseErrorImportFrom);
-    if (KwParseAcceptsWord(sp, "array")) {
+    // A widget comes from an array and nothing else does.
+    if (format_ == kSourceArray) {
+        if (!KwParseAcceptsWord(sp, "array"))
+            return KwParseFail(sp, kKwParseErrorImportChannel);
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorImportArray, file_) != kKwParseOk)
             return kKwParseError;
     } else if (!KwParseAccepts(sp, kKwKeywordSubTableOpenKind, kKwTokenTypePlain, kChannelFile)) {
@@ -412,7 +415,7 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
                kKwParseOk) {
         return kKwParseError;
     }
-    if (KwParseAcceptsWord(sp, "with")) {
+    if (format_ != kSourceArray && KwParseAcceptsWord(sp, "with")) { // a mask file for a picture
         if (NextFormat(sp) == 0)
             return KwParseFail(sp, kKwParseErrorImportMaskWord);
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorImportMaskFile, mask_file_) !=

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kPrepositionAt = 3;
+constexpr uint32_t kPropertyScript = 318;
 
 bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
@@ -166,7 +167,8 @@ KwEdit::~KwEdit() {
 uint32_t KwEdit::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
     KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeThe, 0);
-    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, 0))
+    // Only a script has an editor.
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyScript))
         return KwParseFail(sp, kKwParseErrorEditNoProperty);
     if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0))
         return KwParseFail(sp, kKwParseErrorEditNoOf);

@@ -395,8 +395,6 @@ TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindThei
               "0,0,427,320 0,0,427,320 213,160\nOK hi\ncloseStack hi\n");
 }
 
-// `make run`: with a display the example's window opens and the run lasts until it is closed;
-// without one the example runs headless, its lines on standard output, and ends by itself.
 // A stack whose image is drawn on with the polygon tool.
 constexpr const char* kPolygonTitle = "X11 Polygon Test";
 constexpr const char* kPolygonScript = R"(script "X11PolygonTest"
@@ -444,6 +442,8 @@ TEST_F(X11StackWindowTest, APolygonHoldsThePointerBetweenItsClicksUntilItCloses)
     EXPECT_EQ(engine.finish(20000), 0);
 }
 
+// `make run`: with a display the example's window opens and the run lasts until it is closed;
+// without one the example runs headless, its lines on standard output, and ends by itself.
 TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWithout) {
     constexpr const char* kLines =
         "Hello from Orvane\n1 + 2 * 3 is 7\na line for 1\na line for 2\na line for 3\n";
