@@ -1,6 +1,10 @@
 // The widget module's exports called natively: the guard without a current widget, points within
-// rectangles, and a child's width, height and location kept about its centre.
+// rectangles, a child's width, height and location kept about its centre, and the hosting
+// control's native layer.
 #include "app/widget-module.h"
+
+#include "base/native-layer-services.h"
+#include "objects/native-layer.h"
 
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
@@ -94,6 +98,73 @@ TEST(WidgetModule, SizesChangeAboutTheCentre) {
     EXPECT_EQ(widget.frame().x, -30);
     EXPECT_EQ(widget.frame().y, -5);
     EXPECT_EQ(widget.frame().width, 60);
+}
+
+// A layer that only keeps the base's state.
+class PlainLayer : public KwNativeLayer {
+  public:
+    PlainLayer(KwObject& control, KwNativeLayerView view) : KwNativeLayer(control), view_(view) {}
+    KwNativeLayerView getNativeView() const override { return view_; }
+
+  protected:
+    void doAttach() override {}
+    void doDetach() override {}
+    bool doPaint(KwContext&) override { return false; }
+    void doSetVisible(bool) override {}
+    void doSetGeometry(KwRectangle) override {}
+    void doSetViewportGeometry(KwRectangle) override {}
+    void doRelayer() override {}
+
+  private:
+    KwNativeLayerView view_;
+};
+
+TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
+    KwNativeLayerServices saved = Kwnativelayerservices;
+    Kwnativelayerservices.create = [](KwObject& control, KwNativeLayerView view) -> KwNativeLayer* {
+        return new PlainLayer(control, view);
+    };
+    KwWidget host;
+    ASSERT_TRUE(KwWidgetTypeInfoEnsure());
+    KwWidgetRef root = nullptr;
+    ASSERT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), root));
+    auto* node = new KwWidgetRoot(&host);
+    *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(root)) = node;
+    node->self = root;
+
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(kKwPointerTypeInfo, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, root);
+    KwValueRelease(view);
+    void* got = nullptr;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker);
+    bool can_render = false;
+    KwWidgetGetNativeLayerCanRenderToContext(root, can_render);
+    EXPECT_TRUE(can_render);
+    // The current root reaches the same layer through the forms without a widget.
+    Kwcurrentwidget = root;
+    KwWidgetSetMyNativeLayerCanRenderToContext(false);
+    KwWidgetGetMyNativeLayerCanRenderToContext(can_render);
+    EXPECT_FALSE(can_render);
+    got = nullptr;
+    KwWidgetGetMyNativeLayer(got);
+    EXPECT_EQ(got, &marker);
+    // A host that shows in no window has no window handle.
+    void* window = &marker;
+    KwWidgetGetMyStackNativeView(window);
+    EXPECT_EQ(window, nullptr);
+    KwWidgetSetMyNativeLayer(kKwNull);
+    Kwcurrentwidget = nullptr;
+    EXPECT_EQ(host.getNativeLayer(), nullptr);
+    got = &marker;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker); // untouched without a layer
+    EXPECT_EQ(CaughtMessage(), "");
+    KwValueRelease(root);
+    Kwnativelayerservices = saved;
 }
 
 } // namespace
