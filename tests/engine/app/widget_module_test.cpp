@@ -3,8 +3,7 @@
 // control's native layer.
 #include "app/widget-module.h"
 
-#include "base/native-layer-services.h"
-#include "objects/native-layer.h"
+#include "objects/recording_native_layer.h"
 
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
@@ -100,37 +99,25 @@ TEST(WidgetModule, SizesChangeAboutTheCentre) {
     EXPECT_EQ(widget.frame().width, 60);
 }
 
-// A layer that only keeps the base's state.
-class PlainLayer : public KwNativeLayer {
-  public:
-    PlainLayer(KwObject& control, KwNativeLayerView view) : KwNativeLayer(control), view_(view) {}
-    KwNativeLayerView getNativeView() const override { return view_; }
-
-  protected:
-    void doAttach() override {}
-    void doDetach() override {}
-    bool doPaint(KwContext&) override { return false; }
-    void doSetVisible(bool) override {}
-    void doSetGeometry(KwRectangle) override {}
-    void doSetViewportGeometry(KwRectangle) override {}
-    void doRelayer() override {}
-
-  private:
-    KwNativeLayerView view_;
+// The root node of a widget control, without a module.
+struct RootWidget {
+    KwWidget host;
+    KwWidgetRef value = nullptr;
+    RootWidget() {
+        auto* node = new KwWidgetRoot(&host);
+        EXPECT_TRUE(KwWidgetTypeInfoEnsure());
+        EXPECT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), value));
+        *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(value)) = node;
+        node->self = value;
+    }
+    ~RootWidget() { KwValueRelease(value); }
 };
 
 TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
-    KwNativeLayerServices saved = Kwnativelayerservices;
-    Kwnativelayerservices.create = [](KwObject& control, KwNativeLayerView view) -> KwNativeLayer* {
-        return new PlainLayer(control, view);
-    };
-    KwWidget host;
-    ASSERT_TRUE(KwWidgetTypeInfoEnsure());
-    KwWidgetRef root = nullptr;
-    ASSERT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), root));
-    auto* node = new KwWidgetRoot(&host);
-    *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(root)) = node;
-    node->self = root;
+    RecordingNativeLayersInstalled layers;
+    RootWidget widget;
+    KwWidget& host = widget.host;
+    KwWidgetRef root = widget.value;
 
     int marker = 0;
     void* pointer = &marker;
@@ -163,8 +150,35 @@ TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
     KwWidgetGetNativeLayerOfWidget(root, got);
     EXPECT_EQ(got, &marker); // untouched without a layer
     EXPECT_EQ(CaughtMessage(), "");
-    KwValueRelease(root);
-    Kwnativelayerservices = saved;
+}
+
+// While browsing the host's view shows itself and nothing is painted for it; under an editing
+// tool its picture is painted when it can give one.
+TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
+    RecordingNativeLayersInstalled layers;
+    uint16_t saved_tool = Kwtool;
+    RootWidget widget;
+    ASSERT_TRUE(widget.host.setNativeLayer(nullptr));
+    auto& layer = *static_cast<RecordingNativeLayer*>(widget.host.getNativeLayer());
+    KwGContextRef context = nullptr;
+    ASSERT_TRUE(KwGContextCreate(10, 10, true, context));
+    struct Case {
+        uint16_t tool;
+        bool can_render;
+        int paints;
+    };
+    for (Case c : {Case{kKwToolBrowse, true, 0}, Case{kKwToolPointer, true, 1},
+                   Case{kKwToolPointer, false, 0}}) {
+        SCOPED_TRACE(c.tool);
+        Kwtool = c.tool;
+        layer.setCanRenderToContext(c.can_render);
+        layer.paints = 0;
+        KwWidgetPaint(widget.value, context);
+        EXPECT_EQ(layer.paints, c.paints);
+    }
+    KwGContextRelease(context);
+    Kwtool = saved_tool;
+    CaughtMessage();
 }
 
 } // namespace

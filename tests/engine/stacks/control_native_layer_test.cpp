@@ -5,8 +5,7 @@
 #include "stack_test_support.h"
 
 #include "base/engine-settings.h"
-#include "base/native-layer-services.h"
-#include "objects/native-layer.h"
+#include "objects/recording_native_layer.h"
 #include "stacks/group.h"
 
 #include <string>
@@ -17,24 +16,6 @@ std::string Text(KwRectangle r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
            std::to_string(r.height);
 }
-
-// A layer that keeps the base's state and counts its re-stackings.
-class StateLayer : public KwNativeLayer {
-  public:
-    StateLayer(KwObject& control, KwNativeLayerView view) : KwNativeLayer(control), view(view) {}
-    KwNativeLayerView getNativeView() const override { return view; }
-    KwNativeLayerView view;
-    int relayered = 0;
-
-  protected:
-    void doAttach() override {}
-    void doDetach() override {}
-    bool doPaint(KwContext&) override { return false; }
-    void doSetVisible(bool) override {}
-    void doSetGeometry(KwRectangle) override {}
-    void doSetViewportGeometry(KwRectangle) override {}
-    void doRelayer() override { relayered++; }
-};
 
 // A control whose layer leaves out a band at its top, as a player's leaves out its controller.
 class BandedControl : public TestControl {
@@ -47,13 +28,8 @@ class BandedControl : public TestControl {
 struct ControlNativeLayer : StackServicesFixture {
     void SetUp() override {
         StackServicesFixture::SetUp();
-        saved_layers = Kwnativelayerservices;
         saved_tool = Kwtool;
         Kwtool = kKwToolBrowse;
-        Kwnativelayerservices.create = [](KwObject& control,
-                                          KwNativeLayerView view) -> KwNativeLayer* {
-            return new StateLayer(control, view);
-        };
         stack.setMode(kKwWindowModeTopLevel);
         outer.setOwner(&stack);
         outer.assignId(stack.newObjectId());
@@ -67,13 +43,14 @@ struct ControlNativeLayer : StackServicesFixture {
         inner->appendAndOpenControl(control);
     }
     void TearDown() override {
-        Kwnativelayerservices = saved_layers;
         Kwtool = saved_tool;
         StackServicesFixture::TearDown();
     }
-    StateLayer& layer() { return *static_cast<StateLayer*>(control->getNativeLayer()); }
+    RecordingNativeLayer& layer() {
+        return *static_cast<RecordingNativeLayer*>(control->getNativeLayer());
+    }
 
-    KwNativeLayerServices saved_layers{};
+    RecordingNativeLayersInstalled layers;
     uint16_t saved_tool = 0;
     KwStack stack;
     KwGroup outer; // owns the inner group, which owns the control
@@ -97,7 +74,7 @@ TEST_F(ControlNativeLayer, ALayerIsSetUpAsTheControlStandsAndGoesWithIt) {
     EXPECT_TRUE(layer().isAttached());
     // Without a platform no layer is made, and the old one stays.
     Kwnativelayerservices.create = nullptr;
-    EXPECT_FALSE(control->setNativeLayer(nullptr));
+    EXPECT_FALSE(control->setNativeLayer(nullptr)); // the installer puts the slot back
     EXPECT_EQ(layer().view, &view);
     control->dropNativeLayer();
     EXPECT_EQ(control->getNativeLayer(), nullptr);
