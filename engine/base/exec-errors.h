@@ -367,6 +367,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestKeyword = 505,
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
+    kKwExecErrorResourceArgument = 509, // a resource function's parameter
     kKwExecErrorReturnValue = 511,
     kKwExecErrorRevertHome = 512, // the first main stack cannot be reverted
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
