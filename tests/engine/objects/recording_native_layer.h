@@ -13,10 +13,12 @@ class RecordingNativeLayer : public KwNativeLayer {
     KwNativeLayerView view;
     int paints = 0;
     int relayered = 0;
+    int attaches = 0;
+    int detaches = 0;
 
   protected:
-    void doAttach() override {}
-    void doDetach() override {}
+    void doAttach() override { attaches++; }
+    void doDetach() override { detaches++; }
     bool doPaint(KwContext&) override { return ++paints, true; }
     void doSetVisible(bool) override {}
     void doSetGeometry(KwRectangle) override {}
