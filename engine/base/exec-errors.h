@@ -429,6 +429,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSwitchCase = 586,
     kKwExecErrorSwitchStatement = 587,
     kKwExecErrorTanParam = 588,
+    kKwExecErrorTextHeightSumObject = 590,
     kKwExecErrorThereIsOperand = 591,
     kKwExecErrorThrowValue = 592,
     kKwExecErrorModArray = 593,

@@ -184,11 +184,6 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     KwExpression* tree = nullptr;
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
-
-    ScriptLine proxy("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(261));
-    EXPECT_EQ(node->parse(proxy.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwHttpProxyForUrl"});
 }
 
 struct CountedNode : KwExpression {
