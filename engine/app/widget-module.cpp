@@ -71,6 +71,12 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetSetEnabledOfWidget", "(in pEnabled CBool, in pWidget Widget)"},
     {"KwWidgetGetDisabledOfWidget", "(in pWidget Widget, out rDisabled CBool)"},
     {"KwWidgetSetDisabledOfWidget", "(in pDisabled CBool, in pWidget Widget)"},
+    {"KwWidgetExecPopupMenuAtLocation", "(in pMenu String, in pAt optional Point) returns optional String"},
+    {"KwWidgetExecPopupAtLocation", "(in pKind String, in pAt Point) returns any"},
+    {"KwWidgetExecPopupAtLocationWithProperties", "(in pKind String, in pAt Point, in pProperties Array) returns any"},
+    {"KwWidgetEvalIsPopup", "(out rIsPopup CBool)"},
+    {"KwWidgetExecClosePopup", "()"},
+    {"KwWidgetExecClosePopupWithResult", "(in pResult any)"},
 };
 
 constexpr KwScriptImageSyntax kSyntax[] = {
@@ -111,6 +117,10 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"WidgetEnabledProperty", "KwWidgetGetEnabledOfWidget KwWidgetSetEnabledOfWidget"},
     {"WidgetDisabledProperty", "KwWidgetGetDisabledOfWidget KwWidgetSetDisabledOfWidget"},
     {"AnnotationOfWidget", "KwWidgetGetAnnotationOfWidget KwWidgetSetAnnotationOfWidget"},
+    {"PopupMenu", "KwWidgetExecPopupMenuAtLocation"},
+    {"PopupWidget", "KwWidgetExecPopupAtLocation KwWidgetExecPopupAtLocationWithProperties"},
+    {"IsPopup", "KwWidgetEvalIsPopup"},
+    {"ClosePopup", "KwWidgetExecClosePopup KwWidgetExecClosePopupWithResult"},
 };
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.widget", kTypes, kHandlers, {}, kSyntax};
