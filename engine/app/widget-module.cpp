@@ -77,6 +77,18 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetEvalIsPopup", "(out rIsPopup CBool)"},
     {"KwWidgetExecClosePopup", "()"},
     {"KwWidgetExecClosePopupWithResult", "(in pResult any)"},
+    {"KwWidgetGetNativeLayerOfWidget", "(in pWidget Widget, out rNativeLayer Pointer)"},
+    {"KwWidgetSetNativeLayerOfWidget", "(in pNativeLayer optional Pointer, in pWidget Widget)"},
+    {"KwWidgetGetNativeLayerCanRenderToContext", "(in pWidget Widget, out rCanRender CBool)"},
+    {"KwWidgetSetNativeLayerCanRenderToContext", "(in pEnabled CBool, in pWidget Widget)"},
+    {"KwWidgetGetStackNativeViewOfWidget", "(in pWidget Widget, out rView Pointer)"},
+    {"KwWidgetGetStackNativeDisplayOfWidget", "(in pWidget Widget, out rDisplay Pointer)"},
+    {"KwWidgetGetMyNativeLayer", "(out rNativeLayer Pointer)"},
+    {"KwWidgetSetMyNativeLayer", "(in pNativeLayer optional Pointer)"},
+    {"KwWidgetGetMyNativeLayerCanRenderToContext", "(out rCanRender CBool)"},
+    {"KwWidgetSetMyNativeLayerCanRenderToContext", "(in pEnabled CBool)"},
+    {"KwWidgetGetMyStackNativeView", "(out rView Pointer)"},
+    {"KwWidgetGetMyStackNativeDisplay", "(out rDisplay Pointer)"},
 };
 
 constexpr KwScriptImageSyntax kSyntax[] = {
@@ -121,6 +133,8 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"PopupWidget", "KwWidgetExecPopupAtLocation KwWidgetExecPopupAtLocationWithProperties"},
     {"IsPopup", "KwWidgetEvalIsPopup"},
     {"ClosePopup", "KwWidgetExecClosePopup KwWidgetExecClosePopupWithResult"},
+    {"NativeLayerOfWidget", "KwWidgetGetNativeLayerOfWidget KwWidgetSetNativeLayerOfWidget"},
+    {"MyNativeLayer", "KwWidgetGetMyNativeLayer KwWidgetSetMyNativeLayer"},
 };
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.widget", kTypes, kHandlers, {}, kSyntax};
