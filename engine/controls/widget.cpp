@@ -234,6 +234,13 @@ void KwWidget::applyRect(KwRectangle rectangle) {
         KwWidgetOnGeometryChanged(root_);
 }
 
+void KwWidget::nativeLayerToolChanged() {
+    KwCardControl::nativeLayerToolChanged();
+    if (root_ != nullptr)
+        if (KwWidgetEventManager* manager = Manager())
+            manager->toolChanged(this, getTool());
+}
+
 // --- input ---
 
 void KwWidget::keyboardFocus() {

@@ -6,8 +6,8 @@
 // "preferredSize" is a property (empty at creation); setting "askMenu" pops up a menu of that text,
 // setting "askPopup" a popup widget of that kind, each keeping the answer as the label. With
 // painting, it draws a red circle and the text "Hi" in blue
-// on its canvas. With a recorder, each pointer handler first calls that foreign
-// function with its own name and answers the module's "pass" property, so that a test sees which
+// on its canvas. With a recorder, each pointer handler (and "OnOpen", "OnParentPropertyChanged"
+// and "OnStartEditing") first calls that foreign function with its own name and answers the module's "pass" property, so that a test sees which
 // handlers ran and decides whether they pass the event on.
 #pragma once
 
@@ -229,7 +229,7 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         // answer whether the event passes on.
         uindex_t event_signature = Signature(b, false, builtins.any, {});
         for (const char* name : {"OnMouseDown", "OnMouseUp", "OnMouseEnter", "OnMouseLeave", "OnMouseMove",
-                                 "OnMouseCancel", "OnClick"}) {
+                                 "OnMouseCancel", "OnClick", "OnOpen", "OnParentPropertyChanged", "OnStartEditing"}) {
             bool is_up = std::string(name) == "OnMouseUp";
             if (record == kKwScriptNoDefinition && !is_up)
                 continue;
