@@ -79,6 +79,20 @@ struct CurrentWidgetScope {
     ~CurrentWidgetScope() { Kwcurrentwidget = saved; }
 };
 
+// The host counts as running a handler while its module runs, so that no script deletes it
+// meanwhile.
+struct HostBusyScope {
+    KwObjectHandle host;
+    explicit HostBusyScope(KwWidget* control) : host(control) {
+        if (control != nullptr)
+            control->enterHandler();
+    }
+    ~HostBusyScope() {
+        if (KwObject* control = host.getObject())
+            control->leaveHandler();
+    }
+};
+
 struct NoScriptAccessScope {
     NoScriptAccessScope() { Kwnoscriptaccess++; }
     ~NoScriptAccessScope() { Kwnoscriptaccess--; }
@@ -225,6 +239,7 @@ bool Bind(KwWidgetBase* node, KwNameRef kind, KwWidgetRef& r_widget) {
     bool created;
     {
         CurrentWidgetScope current(widget);
+        HostBusyScope busy(node->getHost());
         NoScriptAccessScope region;
         KwValueRef ignored;
         created = KwScriptCallHandlerOfInstanceIfFound(node->instance, KwNAME("OnCreate"), nullptr, 0, ignored);
@@ -312,6 +327,7 @@ bool KwWidgetCallHandler(KwWidgetRef widget, KwWidgetCallForm form, KwNameRef na
     bool called;
     {
         CurrentWidgetScope current(widget);
+        HostBusyScope busy(host);
         if (form == KwWidgetCallForm::kEvent && host != nullptr) {
             HostTargetScope target(host);
             called = KwScriptCallHandlerOfInstanceIfFound(node->instance, name, arguments, count, result);
@@ -348,6 +364,7 @@ bool KwWidgetGetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef& r_value
     if (node == nullptr || node->instance == nullptr)
         return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
     CurrentWidgetScope current(widget);
+    HostBusyScope busy(node->getHost());
     return KwScriptGetPropertyOfInstance(node->instance, name, r_value);
 }
 
@@ -356,6 +373,7 @@ bool KwWidgetSetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef value) {
     if (node == nullptr || node->instance == nullptr)
         return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
     CurrentWidgetScope current(widget);
+    HostBusyScope busy(node->getHost());
     return KwScriptSetPropertyOfInstance(node->instance, name, value);
 }
 
