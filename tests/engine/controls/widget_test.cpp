@@ -15,6 +15,7 @@
 #include "compiled-instance.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
+#include "exec/bitmap-effects.h"
 #include "render/stack-view.h"
 #include "widget-module-fixture.h"
 
@@ -138,6 +139,13 @@ struct WidgetTest : CardFixture {
     }
     void Open() { ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeDefault, nullptr)); }
     std::vector<std::string> Take() { return std::exchange(s_recorded, {}); }
+    // The open stack drawn whole into its window's pixels.
+    static const KwGRaster& Render(KwStack& shown) {
+        KwStackGetView(shown)->dirtyAll();
+        Kwpendingupdates |= kKwPendingUpdateRedraw;
+        KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
+        return KwStackGetView(shown)->getSurfacePixels();
+    }
     // The test lets go of the child: whoever placed it holds it alone.
     void LetGo(KwWidgetRef child) {
         std::erase(children_, child);
@@ -430,10 +438,7 @@ TEST_F(WidgetTest, TimersQueueWholeMillisecondsAndWaitForTheBrowseTool) {
 TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) {
     KwWidget* control = PlaceWidget(kPainting, KwRectangleMake(20, 20, 120, 60));
     Open();
-    KwStackGetView(stack)->dirtyAll();
-    Kwpendingupdates |= kKwPendingUpdateRedraw;
-    KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
-    const KwGRaster& raster = KwStackGetView(stack)->getSurfacePixels();
+    const KwGRaster& raster = Render(stack);
     PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels), raster.width,
                                                raster.height, raster.stride);
     if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
@@ -454,6 +459,23 @@ TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) 
     EXPECT_NE(std::find(events.begin(), events.end(), "R:OnMouseUp"), events.end());
     // Its send of "widgetMouseUp" reached the control's message path.
     EXPECT_NE(std::find(handled.begin(), handled.end(), NameOf(control)), handled.end());
+}
+
+// A drop shadow falls below and right of what the module paints: the circle's bottom edge, white
+// without effects, is shadowed with one.
+TEST_F(WidgetTest, ABitmapEffectFallsAroundWhatTheWidgetPaints) {
+    KwWidget* control = PlaceWidget(kPainting, KwRectangleMake(20, 20, 120, 60));
+    Open();
+    auto below_circle = [&] {
+        const KwGRaster& raster = Render(stack);
+        return PixelsOf(raster)[size_t(73) * raster.width + 62];
+    };
+    EXPECT_EQ(below_circle(), 0xFFFFFFFFu);
+    auto* effects = new KwBitmapEffects{};
+    effects->mask = 1u << kKwBitmapEffectDropShadow;
+    effects->effects[kKwBitmapEffectDropShadow] = {0xFF000000, 0, 1, 0, 0, 45, 0, 0, 6, false};
+    control->bitmapEffectsSlot() = effects;
+    EXPECT_NE(below_circle(), 0xFFFFFFFFu);
 }
 
 // A popup widget's stack: sized to its widget's preferred size at the screen point, nothing but the
@@ -480,10 +502,7 @@ TEST_F(WidgetTest, AnOpenPopupShowsOnlyItsWidgetAndClosesAtAPressOutside) {
     EXPECT_EQ(popup->getWidget()->getRect().width, 100);
     EXPECT_EQ(popup->getWidget()->getRect().height, 60);
 
-    KwStackGetView(*popup)->dirtyAll();
-    Kwpendingupdates |= kKwPendingUpdateRedraw;
-    KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
-    const KwGRaster& raster = KwStackGetView(*popup)->getSurfacePixels();
+    const KwGRaster& raster = Render(*popup);
     PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels), raster.width,
                                                raster.height, raster.stride);
     if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
