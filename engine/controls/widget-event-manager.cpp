@@ -138,6 +138,10 @@ bool KwWidgetEventManager::mouseMove(KwWidget* control, int32_t x, int32_t y) {
         return false;
     KwWidgetRef root = control->getRootWidget();
     KwWidgetRef found = root != nullptr ? KwWidgetHitTest(root, float(x), float(y)) : nullptr;
+    // A selected control's handles stand outside its rectangle: the root is under them too.
+    if (found == nullptr && root != nullptr && control->KwObject::getState(kKwObjectStateSelected) &&
+        control->hitTestHandles(x, y) != 0)
+        found = root;
     if (found == nullptr && ((mouse_widget_ != nullptr && !ownedBy(mouse_widget_, control)) ||
                              (press_widget_ != nullptr && !ownedBy(press_widget_, control))))
         return false;

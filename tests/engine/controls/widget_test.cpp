@@ -405,6 +405,20 @@ TEST_F(WidgetTest, AToolChangeOfTheStackReachesTheWidgets) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"R:OnStartEditing", "K:OnStartEditing"}));
 }
 
+// A selected control's handles reach outside its rectangle; the root is under them as under
+// the rectangle itself.
+TEST_F(WidgetTest, ThePointerOverASelectedControlsHandleIsOverTheRoot) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(20, 20, 50, 40));
+    Open();
+    Take();
+    EXPECT_FALSE(control->mouseMove(18, 18));
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    control->KwObject::setState(true, kKwObjectStateSelected);
+    EXPECT_TRUE(control->mouseMove(18, 18)); // at the place already stored: no move to tell
+    EXPECT_EQ(Take(), std::vector<std::string>{"R:OnMouseEnter"});
+    control->KwObject::setState(false, kKwObjectStateSelected);
+}
+
 // The timer is the message "internal" to the control, carrying the widget; one that comes due
 // under another tool than browse waits for the browse tool.
 TEST_F(WidgetTest, TimersQueueWholeMillisecondsAndWaitForTheBrowseTool) {
