@@ -130,9 +130,9 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"WidgetDisabledProperty", "KwWidgetGetDisabledOfWidget KwWidgetSetDisabledOfWidget"},
     {"AnnotationOfWidget", "KwWidgetGetAnnotationOfWidget KwWidgetSetAnnotationOfWidget"},
     {"PopupMenu", "KwWidgetExecPopupMenuAtLocation"},
-    {"PopupWidget", "KwWidgetExecPopupAtLocation KwWidgetExecPopupAtLocationWithProperties"},
-    {"IsPopup", "KwWidgetEvalIsPopup"},
-    {"ClosePopup", "KwWidgetExecClosePopup KwWidgetExecClosePopupWithResult"},
+    {"PopupWidget", "KwWidgetExecPopupAtLocation"},
+    {"IsPoppedUp", "KwWidgetEvalIsPopup"},
+    {"ClosePopupWithResult", "KwWidgetExecClosePopup"},
     {"NativeLayerOfWidget", "KwWidgetGetNativeLayerOfWidget KwWidgetSetNativeLayerOfWidget"},
     {"MyNativeLayer", "KwWidgetGetMyNativeLayer KwWidgetSetMyNativeLayer"},
 };

@@ -8,14 +8,19 @@
 #include "../stacks/card_fixture.h"
 #include "../text/fonts_fixture.h"
 #include "app/event-queue.h"
+#include "app/widget-module.h"
 #include "app/widget-popup.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/menu-services.h"
 #include "compiled-instance.h"
+#include "controls/canvas-module.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
 #include "exec/bitmap-effects.h"
+#include "images/image-bitmap.h"
+#include "images/image.h"
+#include "images/pattern-cache.h"
 #include "render/stack-view.h"
 #include "widget-module-fixture.h"
 
@@ -490,6 +495,37 @@ TEST_F(WidgetTest, ABitmapEffectFallsAroundWhatTheWidgetPaints) {
     effects->effects[kKwBitmapEffectDropShadow] = {0xFF000000, 0, 1, 0, 0, 45, 0, 0, 6, false};
     control->bitmapEffectsSlot() = effects;
     EXPECT_NE(below_circle(), 0xFFFFFFFFu);
+}
+
+// A control's colour is a solid paint; its pattern a pattern paint of the pattern image, tiled
+// from the pattern's origin.
+TEST_F(WidgetTest, TheWidgetsPaintIsItsControlsColourOrPattern) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(20, 20, 50, 40));
+    auto* image = Place<KwImage>(KwRectangleMake(0, 0, 2, 2));
+    KwImageBitmap* picture = nullptr;
+    ASSERT_TRUE(KwImageBitmapCreate(2, 2, picture));
+    ASSERT_TRUE(image->setBitmap(picture, true));
+    KwImageBitmapDestroy(picture);
+    SetColor(*control, 1, 0x00FF00);
+    auto paint_type = [&](uint32_t slot) {
+        KwWidgetRef saved = std::exchange(Kwcurrentwidget, control->getRootWidget());
+        KwValueRef paint = nullptr;
+        KwWidgetGetMyPaint(slot, paint);
+        Kwcurrentwidget = saved;
+        EXPECT_NE(paint, nullptr) << CaughtMessage();
+        KwTypeInfoRef type = paint != nullptr ? KwValueGetTypeInfo(paint) : nullptr;
+        if (paint != nullptr)
+            KwValueRelease(paint);
+        return type;
+    };
+    EXPECT_EQ(paint_type(1), kKwCanvasSolidPaintTypeInfo);
+    KwPatternCache patterns;
+    KwPatternCache* saved = std::exchange(Kwpatterns, &patterns);
+    ASSERT_TRUE(control->setPatternFromString(1, KwSTR(std::to_string(image->getId()).c_str())));
+    Open();
+    EXPECT_EQ(paint_type(1), kKwCanvasPatternTypeInfo);
+    stack.close();
+    Kwpatterns = saved;
 }
 
 // A popup widget's stack: sized to its widget's preferred size at the screen point, nothing but the
