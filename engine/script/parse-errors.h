@@ -11,6 +11,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
+    kKwParseErrorHttpProxyForUrlParams = 9,
     kKwParseErrorAnnuityParams = 10,
     kKwParseErrorAnswerNoSetup = 11, // "page" not followed by "setup"
     kKwParseErrorAnswerOperand = 12, // also a missing word, and "as" without "sheet" in ask
@@ -337,6 +338,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
+    kKwParseErrorResourceParams = 350, // a resource function's parameter count
     kKwParseErrorReturnValue = 351,
     kKwParseErrorRotateImage = 352,
     kKwParseErrorRotateAngle = 353,

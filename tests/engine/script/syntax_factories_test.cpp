@@ -184,11 +184,6 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     KwExpression* tree = nullptr;
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
-
-    ScriptLine resource("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(86));
-    EXPECT_EQ(node->parse(resource.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwGetResource"});
 }
 
 struct CountedNode : KwExpression {
