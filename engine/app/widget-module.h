@@ -1,7 +1,8 @@
 // The widget module of compiled code ("com.orvane.widget"): what a widget's module asks of the
 // engine about the widget that is running (its size, name, state), its current event (the click
 // button and count, the target), its messages and timer, redraws, and its child widgets (making,
-// placing and removing them, their properties, frames and annotations).
+// placing and removing them, their properties, frames and annotations); its popups are in
+// widget-popup.h.
 //
 // Every export is a plain function that the module image binds by name; each reports failure by
 // leaving an error pending, storing no out value. In parameters lend their values; out values and

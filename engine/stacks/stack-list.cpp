@@ -3,6 +3,7 @@
 
 #include "base/key-codes.h"
 #include "base/engine-settings.h"
+#include "base/stack-services.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
@@ -132,6 +133,8 @@ KwStack* KwStackList::stackAt(uint32_t n) const {
     auto* stack = static_cast<KwStack*>(stacks_[n - 1].getObject());
     KwObject* owner = stack != nullptr ? stack->getOwner() : nullptr;
     if (owner != nullptr && owner->getType() == kKwObjectTypeButton)
+        return nullptr;
+    if (Kwstackservices.isInternalStack != nullptr && Kwstackservices.isInternalStack(stack))
         return nullptr;
     return stack;
 }

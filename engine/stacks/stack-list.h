@@ -38,8 +38,8 @@ class KwStackList {
     void dirtyAll();
     // Every stack of the list tells its native layers the tool changed, front first.
     void toolChanged();
-    // The stack n places from the front (from 1); none past the end and for a menu stack (one a
-    // button owns).
+    // The stack n places from the front (from 1); none past the end, for a menu stack (one a
+    // button owns) and for a stack the engine made for itself.
     KwStack* stackAt(uint32_t n) const;
     bool contains(const KwStack* stack) const;
 

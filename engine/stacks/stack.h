@@ -286,6 +286,11 @@ class KwStack : public KwStackBase {
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     void mouseUnfocus() override;
+    // A point as the engine reports the pointer, in the card of the stack under the mouse, moved
+    // into this stack's window: a pop-up that takes the input of every stack reads the pointer so.
+    void mapPointFromMouseStack(int32_t& x_x, int32_t& x_y) const;
+    // A point of the card on the screen, through the window's origin and the scroll.
+    KwPoint transformPointToScreen(KwPoint card_point) const;
     // Where the pointer last moved on the card.
     int32_t getLastMouseX() const { return last_mouse_x_; }
     int32_t getLastMouseY() const { return last_mouse_y_; }

@@ -1,7 +1,9 @@
 // The widget module's exports called natively: the guard without a current widget, points within
-// rectangles, a child's width, height and location kept about its centre, and the hosting
-// control's native layer.
+// rectangles, a child's width, height and location kept about its centre, the hosting control's
+// native layer, and the popups' rules that need no open popup (their points, their sizes,
+// closing without one).
 #include "app/widget-module.h"
+#include "app/widget-popup.h"
 
 #include "objects/recording_native_layer.h"
 
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -179,6 +183,89 @@ TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
     KwGContextRelease(context);
     Kwtool = saved_tool;
     CaughtMessage();
+
+TEST(WidgetPopups, EveryPopupExportNeedsACurrentWidget) {
+    KwValueRef at;
+    ASSERT_TRUE(KwCanvasMakePoint({0, 0}, at));
+    EXPECT_EQ(KwWidgetExecPopupMenuAtLocation(KwSTR("a"), nullptr), nullptr);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    EXPECT_EQ(KwWidgetExecPopupAtLocation(KwSTR("com.example.w"), at), nullptr);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    KwWidgetExecClosePopupWithResult(kKwTrue);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    KwValueRelease(at);
+}
+
+TEST(WidgetPopups, AWidgetOutsideAnOpenPopupNeitherIsOneNorClosesOne) {
+    ChildWidget widget({0, 0, 10, 10});
+    KwWidgetRef saved = std::exchange(Kwcurrentwidget, widget.value);
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_FALSE(is_popup);
+    KwWidgetExecClosePopupWithResult(kKwTrue); // nothing to close
+    EXPECT_EQ(CaughtMessage(), "");
+    Kwcurrentwidget = saved;
+}
+
+TEST(WidgetPopups, PointsAreLimitedToShortsAndTruncated) {
+    const struct {
+        float x, y;
+        int16_t want_x, want_y;
+    } kCases[] = {
+        {40000, -40000, 32767, -32768},
+        {10.9f, -10.9f, 10, -10},
+        {32767.5f, -32768.5f, 32767, -32768},
+        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0, 32767},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.x);
+        KwPoint point = KwWidgetClampPointToShorts(c.x, c.y);
+        EXPECT_EQ(point.x, c.want_x);
+        EXPECT_EQ(point.y, c.want_y);
+    }
+}
+
+TEST(WidgetPopups, ASizeIsASequenceOfTwoNumbers) {
+    auto number = [](double value) {
+        KwNumberRef made;
+        EXPECT_TRUE(KwNumberCreateWithReal(value, made));
+        return static_cast<KwValueRef>(made);
+    };
+    auto sequence = [](std::initializer_list<KwValueRef> elements) {
+        KwArrayRef array;
+        EXPECT_TRUE(KwArrayCreateMutable(array));
+        index_t index = 1;
+        for (KwValueRef element : elements) {
+            EXPECT_TRUE(KwArrayStoreValueAtIndex(array, index++, element));
+            KwValueRelease(element);
+        }
+        return static_cast<KwValueRef>(array);
+    };
+    const struct {
+        KwValueRef value;
+        bool parses;
+        uint16_t width, height;
+    } kCases[] = {
+        {sequence({number(80), number(40.7)}), true, 80, 40},
+        {sequence({number(-5), number(1e9)}), true, 0, 65535}, // an unsigned field each
+        {sequence({number(1), number(2), number(3)}), false, 0, 0},
+        {sequence({KwValueRetain(KwSTR("80")), KwValueRetain(KwSTR("40"))}), false, 0, 0},
+        {sequence({number(80)}), false, 0, 0},
+        {KwValueRetain(KwSTR("80,40")), false, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        uint16_t width = 7, height = 7;
+        EXPECT_EQ(KwWidgetParseSizeList(c.value, width, height), c.parses);
+        EXPECT_EQ(CaughtMessage(), c.parses ? "" : "Size must be a list of two numbers");
+        if (c.parses) {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+        KwValueRelease(c.value);
+    }
 }
 
 } // namespace
