@@ -352,30 +352,31 @@ KwCursorRef KwWin32Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot
 }
 
 KwCursorRef KwWin32Display::createStandardCursor(uint32_t number) {
-    LPCWSTR id;
+    // The system cursors' resource numbers.
+    WORD id;
     switch (KwStandardCursorShapeOf(number)) {
     case KwStandardCursorShape::kNone:
         return nullptr;
     case KwStandardCursorShape::kArrow:
-        id = IDC_ARROW;
+        id = 32512; // arrow
         break;
     case KwStandardCursorShape::kText:
-        id = IDC_IBEAM;
+        id = 32513; // text beam
         break;
     case KwStandardCursorShape::kWait:
-        id = IDC_WAIT;
+        id = 32514; // wait
         break;
     case KwStandardCursorShape::kCross:
-        id = IDC_CROSS;
+        id = 32515; // cross
         break;
     case KwStandardCursorShape::kHelp:
-        id = IDC_HELP;
+        id = 32651; // help
         break;
     case KwStandardCursorShape::kSize:
-        id = IDC_SIZEALL;
+        id = 32646; // size in every direction
         break;
     }
-    HCURSOR shared = LoadCursorW(nullptr, id);
+    HCURSOR shared = LoadCursorW(nullptr, MAKEINTRESOURCEW(id));
     if (shared == nullptr)
         return nullptr;
     return reinterpret_cast<KwCursorRef>(new (std::nothrow) KwWin32Cursor{shared, false});
