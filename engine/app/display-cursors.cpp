@@ -71,8 +71,8 @@ void KwDisplayBase::resetCursors() {
     // 0 stays empty: it shows no cursor of the engine's.
     for (uint32_t number = 1; number < kKwCursorTableSize; ++number) {
         KwImage* image = FindImageInMainStacks(number);
-        setStandardCursor(number, image != nullptr ? image->makeCursor()
-                                                   : createStandardCursor(number));
+        setStandardCursor(number,
+                          image != nullptr ? image->makeCursor() : createStandardCursor(number));
     }
     for (KwPaintShapeKind kind : {kKwPaintShapeBrush, kKwPaintShapeSpray, kKwPaintShapeEraser})
         if (KwImage* image = FindImageInMainStacks(KwPaintGetShapeImageId(kind)))

@@ -182,7 +182,6 @@ static bool CreateDisplay() {
         Kwscreen = Kwstartupservices.createDisplay();
         if (Kwscreen == nullptr || !Kwscreen->open())
             return false;
-        Kwscreen->resetCursors();
         // The platform's clipboards take the in-process stores' place.
         const std::pair<KwClipboard*, KwRawClipboard*> boards[] = {
             {Kwclipboard, Kwscreen->createSystemClipboard()},

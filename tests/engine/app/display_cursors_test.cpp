@@ -18,8 +18,8 @@ namespace {
 class CursorScreen : public KwDisplayBase {
   public:
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot, uint32_t) override {
-        return remember(std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) +
-                        "@" + std::to_string(hot.x) + "," + std::to_string(hot.y));
+        return remember(std::to_string(bitmap->width) + "x" + std::to_string(bitmap->height) + "@" +
+                        std::to_string(hot.x) + "," + std::to_string(hot.y));
     }
     KwCursorRef createStandardCursor(uint32_t number) override {
         return remember("shape " + std::to_string(number));
@@ -73,7 +73,9 @@ class DisplayCursors : public DisplayTest {
         Kwcursor = Kwdefaultcursor = 0;
         DisplayTest::TearDown();
     }
-    std::string entry(uint32_t number) const { return screen.madeOf(screen.getStandardCursor(number)); }
+    std::string entry(uint32_t number) const {
+        return screen.madeOf(screen.getStandardCursor(number));
+    }
 
     CursorScreen screen;
     KwDispatcher dispatcher;
@@ -82,8 +84,8 @@ class DisplayCursors : public DisplayTest {
 };
 
 TEST_F(DisplayCursors, TheTableTakesImagesOfTheOpenStacksElseTheHostsShapes) {
-    AddImage(stack, 9, 8, 3, 2);     // the text cursor
-    AddImage(stack, 1005, 4, 0, 0);  // the brush's picture
+    AddImage(stack, 9, 8, 3, 2);    // the text cursor
+    AddImage(stack, 1005, 4, 0, 0); // the brush's picture
     Kwbrush = 1005;
     dispatcher.appendStack(&stack);
     screen.resetCursors();
