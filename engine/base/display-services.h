@@ -74,6 +74,8 @@ struct KwDisplayServices {
     // made from images (0 the cursor, 1 the default cursor) replaced; the old one is released.
     KwCursorRef (*createCursor)(KwImageBitmap* bitmap, KwPoint hot_spot);
     void (*setGlobalCursor)(uint32_t which, KwCursorRef cursor);
+    // The standard cursor of the number (a paint tool's) replaced; the old one is released.
+    void (*setStandardCursor)(uint32_t number, KwCursorRef cursor);
     // The stack's window shows the cursor of that number: an image's id shows the cursor made
     // from it, when one is.
     void (*showCursor)(KwStackBase* stack, uint32_t cursor);

@@ -1,6 +1,7 @@
 // The paint settings: their setters, reset paint and their global property rows.
 #include "images/paint-settings.h"
 
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/exec-errors.h"
 #include "base/rectangle.h"
@@ -146,6 +147,8 @@ void setShapeFromId(KwExecContext& ctxt, KwPaintShapeKind kind, uint32_t id, boo
     }
     KwPaintSetShape(kind, picture, image->x_hot_, image->y_hot_);
     KwGImageRelease(picture);
+    if (image != nullptr)
+        KwPaintSetToolCursor(kind, *image);
 }
 
 // --- the rows' accessors ---
@@ -315,6 +318,16 @@ void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, in
     shape.image = image != nullptr ? KwGImageRetain(image) : nullptr;
     shape.hot_x = hot_x;
     shape.hot_y = hot_y;
+}
+
+uint32_t KwPaintGetShapeImageId(KwPaintShapeKind kind) {
+    return *shapeId(kind);
+}
+
+void KwPaintSetToolCursor(KwPaintShapeKind kind, KwImage& image) {
+    constexpr uint32_t kToolCursors[] = {2, 4, 3}; // by kind: brush, eraser, spray
+    if (Kwdisplayservices.setStandardCursor != nullptr)
+        Kwdisplayservices.setStandardCursor(kToolCursors[kind], image.makeCursor());
 }
 
 void KwInterfaceSetBrushColor(KwExecContext&, const KwInterfaceNamedColor& color) {

@@ -330,6 +330,9 @@ class KwStack : public KwStackBase {
     void setCursor(uint32_t cursor, bool force);
     void resetCursor(bool force) { setCursor(getCursorForTool(), force); }
     uint32_t getCursor() const { return cursor_; }
+    // The cursor table is being rebuilt: a standard cursor stored as the one applied is
+    // forgotten, so that the next one applied reaches the window.
+    void forgetStandardCursor();
     // The mouse entered (or left) editable text: the text cursor shows while the count is
     // positive.
     void enterTextCursor();

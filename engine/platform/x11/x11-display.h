@@ -180,6 +180,7 @@ class KwX11Display : public KwDisplayBase {
 
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
     void freeCursor(KwCursorRef cursor) override;
+    KwCursorRef createStandardCursor(uint32_t number) override;
     // The window shows the cursor; none gives it the screen's own.
     void setCursor(KwWindowRef window, KwCursorRef cursor) override;
     // The window takes every pointer event until the release of the button that pressed.
