@@ -1,0 +1,360 @@
+// The WebKit browser through the library's exported interface: a page from a loopback server of
+// the test's own, its load events, JavaScript and its calls to the host, the properties, the
+// bounded wait for a script that never ends, and how the page looks.
+#include "browser.h"
+#include "foundation-memory.h"
+#include "png-file.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPage =
+    "<html><head><title>Orvane page</title></head>"
+    "<body style=\"margin:0;background:#ffffff\">"
+    "<div style=\"width:120px;height:40px;background:#0000ff\"></div>"
+    "<div style=\"margin-left:40px;width:80px;height:40px;background:#ff0000\"></div>"
+    "</body></html>";
+
+// Answers every request on 127.0.0.1 with the page until it stops.
+class PageServer {
+  public:
+    PageServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 8) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/page.html";
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PageServer() {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        close(listener_);
+    }
+    const std::string& url() const { return url_; }
+    int requests() const { return requests_; }
+
+  private:
+    void serve() {
+        while (!stopping_) {
+            pollfd entry{listener_, POLLIN, 0};
+            if (poll(&entry, 1, 50) <= 0)
+                continue;
+            int client = accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            char request[4096];
+            pollfd readable{client, POLLIN, 0};
+            if (poll(&readable, 1, 2000) > 0 && read(client, request, sizeof request) > 0) {
+                requests_++;
+                std::string body = kPage;
+                std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                    "Connection: close\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+                ssize_t written = write(client, reply.data(), reply.size());
+                (void)written;
+            }
+            close(client);
+        }
+    }
+    int listener_ = -1;
+    std::string url_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_{0};
+};
+
+gboolean Tick(gpointer) {
+    return G_SOURCE_REMOVE;
+}
+
+// The host's turn of its loop while the library waits: GLib's, at most 10 ms.
+bool TurnGLib() {
+    guint tick = g_timeout_add(10, Tick, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, tick))
+        g_source_destroy(source);
+    return true;
+}
+
+bool TurnUntil(const std::function<bool()>& done, double seconds = 20) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        TurnGLib();
+    }
+    return true;
+}
+
+std::string Taken(char* text) {
+    std::string copy = text != nullptr ? text : "<none>";
+    KwMemoryDeallocate(text);
+    return copy;
+}
+
+struct Heard {
+    std::vector<std::string> requests, calls;
+    KwBrowserListRef last_arguments = nullptr;
+    ~Heard() { KwBrowserListRelease(last_arguments); }
+};
+
+void OnRequest(void* context, KwBrowserRef, KwBrowserRequestType type, KwBrowserRequestState state,
+               bool frame, const char* url, const char* error) {
+    static_cast<Heard*>(context)->requests.push_back(
+        std::to_string(type) + "," + std::to_string(state) + (frame ? ",frame," : ",main,") + url +
+        (error != nullptr ? std::string(",") + error : ""));
+}
+
+void OnJavaScript(void* context, KwBrowserRef, const char* handler, KwBrowserListRef arguments) {
+    auto* heard = static_cast<Heard*>(context);
+    heard->calls.push_back(handler);
+    KwBrowserListRelease(heard->last_arguments);
+    heard->last_arguments = KwBrowserListRetain(arguments);
+}
+
+struct WebKitBrowserTest : testing::Test {
+    void SetUp() override {
+        KwBrowserLibrarySetWaitFunction(TurnGLib);
+        KwBrowserFactoryRef factory = nullptr;
+        ASSERT_TRUE(KwBrowserFactoryGet("default", factory));
+        // The view stays off the screen until a native layer holds it; any parent will do.
+        ASSERT_TRUE(KwBrowserFactoryCreateBrowser(factory, nullptr, this, browser));
+        ASSERT_TRUE(KwBrowserSetRequestHandler(browser, OnRequest, &heard));
+        ASSERT_TRUE(KwBrowserSetJavaScriptHandler(browser, OnJavaScript, &heard));
+        ASSERT_TRUE(KwBrowserSetRect(browser, {0, 0, 200, 120}));
+    }
+    void TearDown() override {
+        KwBrowserRelease(browser);
+        KwBrowserLibrarySetWaitFunction(nullptr);
+    }
+    void load(const std::string& url) {
+        heard.requests.clear();
+        ASSERT_TRUE(KwBrowserGoToURL(browser, url.c_str()));
+        std::string complete = "0,1,main," + url;
+        ASSERT_TRUE(TurnUntil([&] {
+            return !heard.requests.empty() && heard.requests.back() == complete;
+        })) << testing::PrintToString(heard.requests);
+    }
+    std::string evaluate(const char* script) {
+        char* result = nullptr;
+        return KwBrowserEvaluateJavaScript(browser, script, result) ? Taken(result) : "<failed>";
+    }
+
+    PageServer server;
+    KwBrowserRef browser = nullptr;
+    Heard heard;
+};
+
+} // namespace
+
+TEST_F(WebKitBrowserTest, LoadsAPageAndRunsItsScript) {
+    ASSERT_FALSE(server.url().empty());
+    load(server.url());
+    EXPECT_EQ(heard.requests, (std::vector<std::string>{"0,0,main," + server.url(),
+                                                        "1,0,main," + server.url(),
+                                                        "1,1,main," + server.url(),
+                                                        "0,1,main," + server.url()}));
+    EXPECT_GE(server.requests(), 1);
+    char* url = nullptr;
+    ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyUrl, url));
+    EXPECT_EQ(Taken(url), server.url());
+    struct Case {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"document.title", "Orvane page"},
+        {"6 * 7", "42"},
+        {"-3", "-3"},
+        {"2.5", "2.5"},
+        {"[1, 'a']", "[1,\"a\"]"},
+        {"undefined", ""},
+        {"throw new Error('no')", "<failed>"},
+        {"this is not JavaScript", "<failed>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(evaluate(c.script), c.result) << c.script;
+    EXPECT_EQ(evaluate(nullptr), "<failed>");
+}
+
+TEST_F(WebKitBrowserTest, PageFunctionsOfTheHandlerNamesCallTheHost) {
+    load(server.url());
+    ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers,
+                                           "report\nother"));
+    // The current document has the functions at once; a function name not listed does not.
+    EXPECT_EQ(evaluate("typeof report + ' ' + typeof other + ' ' + typeof missing"),
+              "function function undefined");
+    evaluate("report(document.title, 3, 2.5, true, [false], {Name: 'x'})");
+    ASSERT_TRUE(TurnUntil([&] { return !heard.calls.empty(); }));
+    EXPECT_EQ(heard.calls, std::vector<std::string>{"report"});
+    KwBrowserListRef arguments = heard.last_arguments;
+    uint32_t size = 0;
+    ASSERT_TRUE(KwBrowserListGetSize(arguments, size));
+    ASSERT_EQ(size, 6u);
+    char* title = nullptr;
+    ASSERT_TRUE(KwBrowserListGetUTF8String(arguments, 0, title));
+    EXPECT_EQ(Taken(title), "Orvane page");
+    int32_t whole = 0;
+    EXPECT_TRUE(KwBrowserListGetInteger(arguments, 1, whole));
+    EXPECT_EQ(whole, 3);
+    double real = 0;
+    EXPECT_TRUE(KwBrowserListGetDouble(arguments, 2, real));
+    EXPECT_EQ(real, 2.5);
+    bool flag = false;
+    EXPECT_TRUE(KwBrowserListGetBoolean(arguments, 3, flag));
+    EXPECT_TRUE(flag);
+    KwBrowserListRef nested = nullptr;
+    ASSERT_TRUE(KwBrowserListGetList(arguments, 4, nested));
+    EXPECT_TRUE(KwBrowserListGetBoolean(nested, 0, flag));
+    EXPECT_FALSE(flag);
+    KwBrowserDictionaryRef dictionary = nullptr;
+    ASSERT_TRUE(KwBrowserListGetDictionary(arguments, 5, dictionary));
+    char* text = nullptr;
+    ASSERT_TRUE(KwBrowserDictionaryGetUTF8String(dictionary, "name", text));
+    EXPECT_EQ(Taken(text), "x");
+
+    // Arguments that do not convert (null), a name posted to the channel that is not a handler,
+    // and calls after the handler is removed reach nobody.
+    evaluate("report(null)");
+    evaluate("window.webkit.messageHandlers.orvaneBrowserCall.postMessage(['missing', []])");
+    ASSERT_TRUE(KwBrowserSetJavaScriptHandler(browser, nullptr, nullptr));
+    evaluate("other(1)");
+    // A page that reloads keeps the functions: they are there as each document starts.
+    load(server.url());
+    EXPECT_EQ(evaluate("typeof other"), "function");
+    EXPECT_EQ(heard.calls.size(), 1u);
+    ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, ""));
+    char* names = nullptr;
+    ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, names));
+    EXPECT_EQ(Taken(names), "");
+    load(server.url());
+    EXPECT_EQ(evaluate("typeof other"), "undefined");
+}
+
+TEST_F(WebKitBrowserTest, Properties) {
+    // HTML text loads under the browser's own address, which raises no events.
+    ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyHtmlText,
+                                           "<html><body><p id=\"p\">text</p></body></html>"));
+    ASSERT_TRUE(TurnUntil([&] { return evaluate("document.getElementById('p') != null") == "true"; }));
+    char* source = nullptr;
+    ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyHtmlText, source));
+    EXPECT_EQ(Taken(source), "<html><body><p id=\"p\">text</p></body></html>");
+    EXPECT_TRUE(heard.requests.empty()) << testing::PrintToString(heard.requests);
+
+    for (KwBrowserProperty bar : {kKwBrowserPropertyVerticalScrollbarEnabled,
+                                  kKwBrowserPropertyHorizontalScrollbarEnabled}) {
+        bool enabled = false;
+        ASSERT_TRUE(KwBrowserGetBoolProperty(browser, bar, enabled));
+        EXPECT_TRUE(enabled);
+        ASSERT_TRUE(KwBrowserSetBoolProperty(browser, bar, false));
+        ASSERT_TRUE(KwBrowserGetBoolProperty(browser, bar, enabled));
+        EXPECT_FALSE(enabled);
+    }
+    for (KwBrowserProperty stored : {kKwBrowserPropertyAllowNewWindows,
+                                     kKwBrowserPropertyEnableContextMenu}) {
+        bool value = true;
+        ASSERT_TRUE(KwBrowserGetBoolProperty(browser, stored, value));
+        EXPECT_FALSE(value);
+        ASSERT_TRUE(KwBrowserSetBoolProperty(browser, stored, true));
+        ASSERT_TRUE(KwBrowserGetBoolProperty(browser, stored, value));
+        EXPECT_TRUE(value);
+    }
+    char* agent = nullptr;
+    ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyUserAgent, agent));
+    EXPECT_EQ(Taken(agent), "");
+    ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyUserAgent, "Orvane/1"));
+    ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyUserAgent, agent));
+    EXPECT_EQ(Taken(agent), "Orvane/1");
+    EXPECT_EQ(evaluate("navigator.userAgent"), "Orvane/1");
+    // Ids outside the tables are accepted and ignored.
+    EXPECT_TRUE(KwBrowserSetStringProperty(browser, KwBrowserProperty(99), "x"));
+    EXPECT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyUrl, "http://ignored/"));
+    bool ignored = false;
+    EXPECT_TRUE(KwBrowserGetBoolProperty(browser, KwBrowserProperty(99), ignored));
+    EXPECT_FALSE(KwBrowserSetRect(browser, {10, 10, 5, 20}));
+}
+
+TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
+    load(server.url());
+    auto* window = static_cast<GtkWidget*>(KwBrowserGetNativeLayer(browser));
+    ASSERT_TRUE(GTK_IS_OFFSCREEN_WINDOW(window));
+    WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+    cairo_surface_t* shot = nullptr;
+    auto take = [&] {
+        bool done = false;
+        if (shot != nullptr)
+            cairo_surface_destroy(shot);
+        shot = nullptr;
+        webkit_web_view_get_snapshot(
+            view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* state = static_cast<std::pair<cairo_surface_t**, bool*>*>(data);
+                *state->first = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                    nullptr);
+                *state->second = true;
+                delete state;
+            },
+            new std::pair<cairo_surface_t**, bool*>(&shot, &done));
+        return TurnUntil([&] { return done; });
+    };
+    ASSERT_TRUE(take());
+    ASSERT_NE(shot, nullptr);
+    cairo_surface_flush(shot);
+    int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
+    ASSERT_EQ(width, 200);
+    ASSERT_EQ(height, 120);
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (int y = 0; y < height; y++)
+        memcpy(&pixels[size_t(y) * width],
+               cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot),
+               size_t(width) * 4);
+    cairo_surface_destroy(shot);
+    PngImage drawn = PngImageFromPremultiplied(pixels.data(), width, height, width * 4);
+    const char* golden = "webkit-page.png";
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/" + golden, drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/browser/") + golden, stored,
+                        error))
+        << error;
+    ASSERT_EQ(stored.rgba.size(), drawn.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < drawn.rgba.size(); i++)
+        worst = std::max(worst, std::abs(int(drawn.rgba[i]) - int(stored.rgba[i])));
+    EXPECT_LE(worst, 2);
+}
+
+// Last: the page's web process stays busy with the endless script.
+TEST_F(WebKitBrowserTest, AScriptThatNeverEndsFailsAfterTheBound) {
+    ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyHtmlText, "<p>x</p>"));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(evaluate("while (true) {}"), "<failed>");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 4.5);
+    EXPECT_LT(seconds, 15);
+}
