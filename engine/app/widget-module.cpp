@@ -71,6 +71,18 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetSetEnabledOfWidget", "(in pEnabled CBool, in pWidget Widget)"},
     {"KwWidgetGetDisabledOfWidget", "(in pWidget Widget, out rDisabled CBool)"},
     {"KwWidgetSetDisabledOfWidget", "(in pDisabled CBool, in pWidget Widget)"},
+    {"KwWidgetGetNativeLayerOfWidget", "(in pWidget Widget, out rNativeLayer Pointer)"},
+    {"KwWidgetSetNativeLayerOfWidget", "(in pNativeLayer optional Pointer, in pWidget Widget)"},
+    {"KwWidgetGetNativeLayerCanRenderToContext", "(in pWidget Widget, out rCanRender CBool)"},
+    {"KwWidgetSetNativeLayerCanRenderToContext", "(in pEnabled CBool, in pWidget Widget)"},
+    {"KwWidgetGetStackNativeViewOfWidget", "(in pWidget Widget, out rView Pointer)"},
+    {"KwWidgetGetStackNativeDisplayOfWidget", "(in pWidget Widget, out rDisplay Pointer)"},
+    {"KwWidgetGetMyNativeLayer", "(out rNativeLayer Pointer)"},
+    {"KwWidgetSetMyNativeLayer", "(in pNativeLayer optional Pointer)"},
+    {"KwWidgetGetMyNativeLayerCanRenderToContext", "(out rCanRender CBool)"},
+    {"KwWidgetSetMyNativeLayerCanRenderToContext", "(in pEnabled CBool)"},
+    {"KwWidgetGetMyStackNativeView", "(out rView Pointer)"},
+    {"KwWidgetGetMyStackNativeDisplay", "(out rDisplay Pointer)"},
 };
 
 constexpr KwScriptImageSyntax kSyntax[] = {
@@ -111,6 +123,8 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"WidgetEnabledProperty", "KwWidgetGetEnabledOfWidget KwWidgetSetEnabledOfWidget"},
     {"WidgetDisabledProperty", "KwWidgetGetDisabledOfWidget KwWidgetSetDisabledOfWidget"},
     {"AnnotationOfWidget", "KwWidgetGetAnnotationOfWidget KwWidgetSetAnnotationOfWidget"},
+    {"NativeLayerOfWidget", "KwWidgetGetNativeLayerOfWidget KwWidgetSetNativeLayerOfWidget"},
+    {"MyNativeLayer", "KwWidgetGetMyNativeLayer KwWidgetSetMyNativeLayer"},
 };
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.widget", kTypes, kHandlers, {}, kSyntax};

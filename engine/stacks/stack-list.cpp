@@ -118,6 +118,14 @@ void KwStackList::dirtyAll() {
             stack->dirtyAll();
 }
 
+void KwStackList::toolChanged() {
+    // A handler a layer's redraw runs may close stacks: go over a copy of the list.
+    std::vector<KwObjectHandle> stacks = stacks_;
+    for (const KwObjectHandle& handle : stacks)
+        if (KwObject* stack = handle.getObject())
+            stack->nativeLayerToolChanged();
+}
+
 KwStack* KwStackList::stackAt(uint32_t n) const {
     if (n == 0 || n > stacks_.size())
         return nullptr;

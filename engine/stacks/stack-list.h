@@ -36,6 +36,8 @@ class KwStackList {
     void closeAll();
     // Every stack of the list is drawn again.
     void dirtyAll();
+    // Every stack of the list tells its native layers the tool changed, front first.
+    void toolChanged();
     // The stack n places from the front (from 1); none past the end and for a menu stack (one a
     // button owns).
     KwStack* stackAt(uint32_t n) const;

@@ -148,6 +148,11 @@ class KwStack : public KwStackBase {
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    // Passed on to the controls shown.
+    void nativeLayerToolChanged() override;
+    void nativeLayerRelayer() override;
+    void nativeLayerAttach() override;
+    void nativeLayerDetach() override;
     // Every open stack is drawn again: any may show what this stack's look gives its substacks.
     void redrawAppearance() override;
     // When the stack's own font changed, the current card of an open stack recomputes from it,
@@ -312,7 +317,7 @@ class KwStack : public KwStackBase {
 
     // The tool in force for the object: the help tool stays, any mode but top-level browses,
     // and the pointer needs an object that may be edited.
-    uint16_t getTool(const KwObject* object) const;
+    uint16_t getTool(const KwObject* object) const override;
     // The cursor (a number of the engine's cursor table) that the tool in force shows.
     uint32_t getCursorForTool() const;
     // The busy cursor while busy, else a locked cursor, else the one given becomes the stack's;

@@ -605,6 +605,13 @@ bool KwX11Display::createStackWindow(KwStackBase* stack, const KwStackWindowSpec
     return window != nullptr;
 }
 
+void* KwX11Display::getNativeView(KwStackBase* stack) {
+    KwWindowRef window = stack != nullptr ? static_cast<KwStack*>(stack)->getWindowRef() : nullptr;
+    return window != nullptr
+               ? reinterpret_cast<void*>(uintptr_t(KwX11StackWindow::from(window)->getXWindow()))
+               : nullptr;
+}
+
 void KwX11Display::destroyWindow(KwWindowRef window) {
     delete KwX11StackWindow::from(window);
 }

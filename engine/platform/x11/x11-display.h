@@ -98,6 +98,11 @@ class KwX11Display : public KwDisplayBase {
     uint16_t getDepth() override;
     uint32_t getImageDepth() override { return 32; }
     uintptr_t getRootWindow() override { return root_; }
+    // The Xlib connection, for code that puts its own windows into the engine's.
+    bool getNativeDisplay(void*& r_display) override {
+        r_display = display_;
+        return display_ != nullptr;
+    }
     KwPoint logicalToScreenPoint(KwPoint point) override;
     KwPoint screenToLogicalPoint(KwPoint point) override;
     KwRectangle logicalToScreenRect(KwRectangle rect) override;
@@ -127,6 +132,8 @@ class KwX11Display : public KwDisplayBase {
     bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,
                            KwWindowRef& r_window) override;
     void destroyWindow(KwWindowRef window) override;
+    // The stack window's X window id; null without a window.
+    void* getNativeView(KwStackBase* stack) override;
     void showWindow(KwWindowRef window, bool above_others) override;
     void hideWindow(KwWindowRef window) override;
     void raiseWindow(KwWindowRef window) override;
