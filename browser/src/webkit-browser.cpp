@@ -6,6 +6,8 @@
 #include "webkit-runtime.h"
 #include "webkit-values.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
@@ -18,6 +20,8 @@ namespace {
 constexpr const char* kPlaceholderURL = "http://orvane-browser.invalid/";
 // The message channel through which the page functions of the handler names call the browser.
 constexpr const char* kChannel = "orvaneBrowserCall";
+// Where the view's window waits before a native layer places it.
+constexpr int kOutOfSight = -32000;
 constexpr const char* kEmptyPage = "<html><head></head><body></body></html>";
 
 // How long the engine waits for a page's answer: a script that never ends (or a page that never
@@ -85,9 +89,11 @@ class WebKitBrowser : public KwBrowser {
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                              KwWebKitContext(), "user-content-manager", content_,
                                              nullptr));
-        // Until the host's native layer takes it, the view lives in a window of its own off the
-        // screen, where it still lays out, draws and runs its pages.
-        window_ = gtk_offscreen_window_new();
+        // The view's native window is an X window of its own, which the host's native layer
+        // takes into the stack's window; until then it waits out of sight, where it still lays
+        // out, draws and runs its pages.
+        window_ = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_window_move(GTK_WINDOW(window_), kOutOfSight, kOutOfSight);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
         gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
         // Nothing is dropped into the browser.
@@ -113,7 +119,13 @@ class WebKitBrowser : public KwBrowser {
         KwWebKitRuntimeRelease();
     }
 
-    void* getNativeLayer() override { return window_; }
+    // The X window id of the view's window.
+    void* getNativeLayer() override {
+        GdkWindow* window = gtk_widget_get_window(window_);
+        return window != nullptr && GDK_IS_X11_WINDOW(window)
+                   ? reinterpret_cast<void*>(uintptr_t(gdk_x11_window_get_xid(window)))
+                   : nullptr;
+    }
 
     bool getRect(KwBrowserRect& r_rect) override {
         r_rect = rect_;

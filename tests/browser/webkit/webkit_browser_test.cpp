@@ -5,8 +5,10 @@
 #include "foundation-memory.h"
 #include "png-file.h"
 
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+// After the test framework: X's None would otherwise rename one of its types.
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 #include <arpa/inet.h>
@@ -299,9 +301,15 @@ TEST_F(WebKitBrowserTest, Properties) {
 
 TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
     load(server.url());
-    auto* window = static_cast<GtkWidget*>(KwBrowserGetNativeLayer(browser));
-    ASSERT_TRUE(GTK_IS_OFFSCREEN_WINDOW(window));
-    WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+    // The native layer is the X window of the view's own window.
+    Window xid = Window(uintptr_t(KwBrowserGetNativeLayer(browser)));
+    ASSERT_NE(xid, Window(0));
+    GdkWindow* native = gdk_x11_window_lookup_for_display(gdk_display_get_default(), xid);
+    ASSERT_NE(native, nullptr);
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(native, &owner);
+    ASSERT_TRUE(GTK_IS_WINDOW(owner));
+    WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(owner)));
     cairo_surface_t* shot = nullptr;
     auto take = [&] {
         bool done = false;
