@@ -357,6 +357,33 @@ TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
     EXPECT_LE(worst, 2);
 }
 
+// What a control's native layer does with the view: takes its window into a window of the
+// stack's, places and maps it there; the page then shows in that window.
+TEST_F(WebKitBrowserTest, TheViewShowsInAWindowThatTakesIt) {
+    load(server.url());
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    Window view = Window(uintptr_t(KwBrowserGetNativeLayer(browser)));
+    Window container = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 120, 0,
+                                           0, 0x00ff00);
+    XMapWindow(display, container);
+    XReparentWindow(display, view, container, 0, 0);
+    XMapWindow(display, view);
+    XSync(display, False);
+    // The blue block's corner and the red block, as the page draws them.
+    auto pixel = [&](int x, int y) {
+        XImage* image = XGetImage(display, container, x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long value = image != nullptr ? XGetPixel(image, 0, 0) & 0xffffff : 0;
+        if (image != nullptr)
+            XDestroyImage(image);
+        return value;
+    };
+    EXPECT_TRUE(TurnUntil([&] { return pixel(5, 5) == 0x0000ff && pixel(60, 60) == 0xff0000; }))
+        << std::hex << pixel(5, 5) << " " << pixel(60, 60);
+    XReparentWindow(display, view, DefaultRootWindow(display), -32000, -32000);
+    XDestroyWindow(display, container);
+    XSync(display, False);
+}
+
 // Last: the page's web process stays busy with the endless script.
 TEST_F(WebKitBrowserTest, AScriptThatNeverEndsFailsAfterTheBound) {
     ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyHtmlText, "<p>x</p>"));
