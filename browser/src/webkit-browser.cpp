@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kPlaceholderURL = "http://orvane-browser.invalid/";
 // The message channel through which the page functions of the handler names call the browser.
 constexpr const char* kChannel = "orvaneBrowserCall";
+// The schemes WebKit loads itself; a navigation to any other is the host's to handle.
+constexpr const char* kHandledSchemes[] = {"http", "https", "file", "data", "about", "blob"};
+
 // Where the view's window waits before a native layer places it.
 constexpr int kOutOfSight = -32000;
 constexpr const char* kEmptyPage = "<html><head></head><body></body></html>";
@@ -359,17 +362,33 @@ class WebKitBrowser : public KwBrowser {
         return false;
     }
 
-    // The address a navigation of the main frame asks for: as a load starts, the view may not
-    // show it yet.
+    // A navigation of the main frame: one to an address whose scheme WebKit has no handler for
+    // goes no further and is reported unhandled (the host may open it elsewhere); for any other
+    // the address is kept, since as its load starts the view may not show it yet.
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer data) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-            WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-            static_cast<WebKitBrowser*>(data)->requested_ = uri != nullptr ? uri : "";
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            return FALSE; // WebKit's own decision
+        auto* browser = static_cast<WebKitBrowser*>(data);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        std::string url = uri != nullptr ? uri : "";
+        if (!HasSchemeHandler(url)) {
+            webkit_policy_decision_ignore(decision);
+            browser->onNavigationRequestUnhandled(false, url.c_str());
+            return TRUE;
         }
-        return FALSE; // WebKit's own decision
+        browser->requested_ = url;
+        return FALSE;
+    }
+    static bool HasSchemeHandler(const std::string& url) {
+        char* scheme = g_uri_parse_scheme(url.c_str());
+        bool handled = scheme == nullptr; // a relative address stays with WebKit
+        for (const char* known : kHandledSchemes)
+            handled = handled || g_ascii_strcasecmp(scheme, known) == 0;
+        g_free(scheme);
+        return handled;
     }
 
     // Load events of the main frame; WebKit reports no other frame's loads to this process.
@@ -385,10 +404,6 @@ class WebKitBrowser : public KwBrowser {
             browser->onNavigationBegin(false, url.c_str());
             browser->onDocumentLoadBegin(false, url.c_str());
         } else if (event == WEBKIT_LOAD_FINISHED) {
-            if (browser->unhandled_) {
-                browser->unhandled_ = false;
-                return;
-            }
             if (browser->failed_) {
                 browser->onDocumentLoadFailed(false, url.c_str(), browser->failure_.c_str());
                 browser->onNavigationFailed(false, url.c_str(), browser->failure_.c_str());
@@ -398,23 +413,18 @@ class WebKitBrowser : public KwBrowser {
             }
         }
     }
-    // A cancelled load ends as complete; an address no handler takes is unhandled, not failed.
+    // A cancelled load ends as complete; a failed one as failed, at its end. WebKit's error page
+    // is not shown: its load would raise events of its own.
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
                                  gpointer data) {
         auto* browser = static_cast<WebKitBrowser*>(data);
         std::string url = uri != nullptr ? uri : "";
-        if (url == kPlaceholderURL || g_error_matches(error, WEBKIT_NETWORK_ERROR,
-                                                      WEBKIT_NETWORK_ERROR_CANCELLED))
+        if (url == kPlaceholderURL ||
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
             return FALSE;
-        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
-            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)) {
-            browser->unhandled_ = true;
-            browser->onNavigationRequestUnhandled(false, url.c_str());
-            return FALSE;
-        }
         browser->failed_ = true;
         browser->failure_ = error != nullptr ? error->message : "";
-        return FALSE;
+        return TRUE;
     }
 
     // A page's new window opens only when allowed, in a window of its own.
@@ -440,7 +450,7 @@ class WebKitBrowser : public KwBrowser {
     KwBrowserRect rect_{};
     std::string user_agent_, handler_text_, failure_, requested_;
     std::vector<std::string> handlers_;
-    bool context_menu_ = false, new_windows_ = false, failed_ = false, unhandled_ = false;
+    bool context_menu_ = false, new_windows_ = false, failed_ = false;
 };
 
 class WebKitFactory : public KwBrowserFactory {

@@ -357,6 +357,33 @@ TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
     EXPECT_LE(worst, 2);
 }
 
+TEST_F(WebKitBrowserTest, FailedAndUnhandledNavigations) {
+    // A port nobody listens on: refused.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    ASSERT_TRUE(KwBrowserGoToURL(browser, refused.c_str()));
+    ASSERT_TRUE(TurnUntil([&] { return heard.requests.size() >= 4; }))
+        << testing::PrintToString(heard.requests);
+    ASSERT_EQ(heard.requests.size(), 4u) << testing::PrintToString(heard.requests);
+    EXPECT_EQ(heard.requests[0], "0,0,main," + refused);
+    EXPECT_EQ(heard.requests[1], "1,0,main," + refused);
+    EXPECT_EQ(heard.requests[2].rfind("1,2,main," + refused + ",", 0), 0u) << heard.requests[2];
+    EXPECT_EQ(heard.requests[3].rfind("0,2,main," + refused + ",", 0), 0u) << heard.requests[3];
+
+    // An address whose scheme nothing handles: one unhandled event, no failure.
+    heard.requests.clear();
+    ASSERT_TRUE(KwBrowserGoToURL(browser, "orvane-unknown-scheme:nothing"));
+    TurnUntil([&] { return false; }, 1.5);
+    EXPECT_EQ(heard.requests, std::vector<std::string>{"0,3,main,orvane-unknown-scheme:nothing"});
+}
+
 // What a control's native layer does with the view: takes its window into a window of the
 // stack's, places and maps it there; the page then shows in that window.
 TEST_F(WebKitBrowserTest, TheViewShowsInAWindowThatTakesIt) {
