@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,10 @@ class PageServer {
     }
     const std::string& url() const { return url_; }
     int requests() const { return requests_; }
+    std::string lastRequest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return last_request_;
+    }
 
   private:
     void serve() {
@@ -70,7 +75,12 @@ class PageServer {
                 continue;
             char request[4096];
             pollfd readable{client, POLLIN, 0};
-            if (poll(&readable, 1, 2000) > 0 && read(client, request, sizeof request) > 0) {
+            ssize_t got = 0;
+            if (poll(&readable, 1, 2000) > 0 && (got = read(client, request, sizeof request)) > 0) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    last_request_.assign(request, size_t(got));
+                }
                 requests_++;
                 std::string body = kPage;
                 std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
@@ -87,6 +97,8 @@ class PageServer {
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::string last_request_;
 };
 
 gboolean Tick(gpointer) {
@@ -291,12 +303,28 @@ TEST_F(WebKitBrowserTest, Properties) {
     ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyUserAgent, agent));
     EXPECT_EQ(Taken(agent), "Orvane/1");
     EXPECT_EQ(evaluate("navigator.userAgent"), "Orvane/1");
+    // Each later request carries it, once.
+    load(server.url());
+    std::string request = server.lastRequest();
+    size_t first = request.find("User-Agent: Orvane/1\r\n");
+    EXPECT_NE(first, std::string::npos) << request;
+    EXPECT_EQ(request.find("User-Agent:", first + 1), std::string::npos) << request;
+
+    // A page's new window opens only while they are allowed (allowed above).
+    EXPECT_EQ(evaluate("window.open('about:blank') !== null"), "true");
+    ASSERT_TRUE(KwBrowserSetBoolProperty(browser, kKwBrowserPropertyAllowNewWindows, false));
+    EXPECT_EQ(evaluate("window.open('about:blank') === null"), "true");
     // Ids outside the tables are accepted and ignored.
     EXPECT_TRUE(KwBrowserSetStringProperty(browser, KwBrowserProperty(99), "x"));
     EXPECT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyUrl, "http://ignored/"));
     bool ignored = false;
     EXPECT_TRUE(KwBrowserGetBoolProperty(browser, KwBrowserProperty(99), ignored));
     EXPECT_FALSE(KwBrowserSetRect(browser, {10, 10, 5, 20}));
+    // A browser is made for a parent view only.
+    KwBrowserFactoryRef factory = nullptr;
+    KwBrowserRef orphan = nullptr;
+    ASSERT_TRUE(KwBrowserFactoryGet("CEF", factory));
+    EXPECT_FALSE(KwBrowserFactoryCreateBrowser(factory, nullptr, nullptr, orphan));
 }
 
 TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
