@@ -343,12 +343,10 @@ bool KwBrowserModuleDictionaryToArray(KwBrowserDictionaryRef dictionary, KwArray
         }
         KwValueRef value = nullptr, key_string = nullptr;
         KwNameRef name = nullptr;
-        ok = ReadSlot(DictionarySlot{dictionary, key}, index, value) &&
-             StringFromUTF8(key, key_string) &&
-             KwNameCreate(static_cast<KwStringRef>(key_string), name) &&
+        bool read = ReadSlot(DictionarySlot{dictionary, key}, index, value);
+        bool named = StringFromUTF8(key, key_string); // takes the key's copy
+        ok = read && named && KwNameCreate(static_cast<KwStringRef>(key_string), name) &&
              KwArrayStoreValue(built, false, name, value);
-        if (key_string == nullptr)
-            KwMemoryDeallocate(key);
         for (KwValueRef held : {value, key_string, static_cast<KwValueRef>(name)})
             if (held != nullptr)
                 KwValueRelease(held);
