@@ -10,7 +10,9 @@
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
 #include "objects/message-path.h"
+#include "objects/native-layer.h"
 #include "objects/object-globals.h"
+#include "render/graphics-context.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -639,7 +641,18 @@ bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context) {
     KwGContextSave(context);
     KwGContextClipToRect(context, KwGRectangle{frame.x, frame.y, frame.width, frame.height});
     KwGContextTranslateCTM(context, frame.x, frame.y);
-    bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0, nullptr);
+    // A host's native view shows itself while browsing; under an editing tool its picture stands
+    // in for it when it can give one.
+    KwWidget* host = node->getHost();
+    KwNativeLayer* layer = host != nullptr ? host->getNativeLayer() : nullptr;
+    bool ok = true;
+    if (layer != nullptr && host->getTool() != kKwToolBrowse && layer->getCanRenderToContext()) {
+        KwGraphicsContext drawing(context);
+        layer->onPaint(drawing);
+    } else if (layer == nullptr || host->getTool() != kKwToolBrowse) {
+        ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0,
+                                 nullptr);
+    }
     ok = ForEachChild(node, [context](KwWidgetRef child) { return KwWidgetPaint(child, context); }) && ok;
     KwGContextRestore(context);
     KwCanvasPopCurrent(previous);

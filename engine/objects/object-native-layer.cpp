@@ -5,6 +5,7 @@
 #include "objects/stack-base.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 

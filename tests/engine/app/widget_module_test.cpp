@@ -1,6 +1,9 @@
 // The widget module's exports called natively: the guard without a current widget, points within
-// rectangles, and a child's width, height and location kept about its centre.
+// rectangles, a child's width, height and location kept about its centre, and the hosting
+// control's native layer.
 #include "app/widget-module.h"
+
+#include "objects/recording_native_layer.h"
 
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
@@ -94,6 +97,88 @@ TEST(WidgetModule, SizesChangeAboutTheCentre) {
     EXPECT_EQ(widget.frame().x, -30);
     EXPECT_EQ(widget.frame().y, -5);
     EXPECT_EQ(widget.frame().width, 60);
+}
+
+// The root node of a widget control, without a module.
+struct RootWidget {
+    KwWidget host;
+    KwWidgetRef value = nullptr;
+    RootWidget() {
+        auto* node = new KwWidgetRoot(&host);
+        EXPECT_TRUE(KwWidgetTypeInfoEnsure());
+        EXPECT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), value));
+        *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(value)) = node;
+        node->self = value;
+    }
+    ~RootWidget() { KwValueRelease(value); }
+};
+
+TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
+    RecordingNativeLayersInstalled layers;
+    RootWidget widget;
+    KwWidget& host = widget.host;
+    KwWidgetRef root = widget.value;
+
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(kKwPointerTypeInfo, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, root);
+    KwValueRelease(view);
+    void* got = nullptr;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker);
+    bool can_render = false;
+    KwWidgetGetNativeLayerCanRenderToContext(root, can_render);
+    EXPECT_TRUE(can_render);
+    // The current root reaches the same layer through the forms without a widget.
+    Kwcurrentwidget = root;
+    KwWidgetSetMyNativeLayerCanRenderToContext(false);
+    KwWidgetGetMyNativeLayerCanRenderToContext(can_render);
+    EXPECT_FALSE(can_render);
+    got = nullptr;
+    KwWidgetGetMyNativeLayer(got);
+    EXPECT_EQ(got, &marker);
+    // A host that shows in no window has no window handle.
+    void* window = &marker;
+    KwWidgetGetMyStackNativeView(window);
+    EXPECT_EQ(window, nullptr);
+    KwWidgetSetMyNativeLayer(kKwNull);
+    Kwcurrentwidget = nullptr;
+    EXPECT_EQ(host.getNativeLayer(), nullptr);
+    got = &marker;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker); // untouched without a layer
+    EXPECT_EQ(CaughtMessage(), "");
+}
+
+// While browsing the host's view shows itself and nothing is painted for it; under an editing
+// tool its picture is painted when it can give one.
+TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
+    RecordingNativeLayersInstalled layers;
+    uint16_t saved_tool = Kwtool;
+    RootWidget widget;
+    ASSERT_TRUE(widget.host.setNativeLayer(nullptr));
+    auto& layer = *static_cast<RecordingNativeLayer*>(widget.host.getNativeLayer());
+    KwGContextRef context = nullptr;
+    ASSERT_TRUE(KwGContextCreate(10, 10, true, context));
+    struct Case {
+        uint16_t tool;
+        bool can_render;
+        int paints;
+    };
+    for (Case c : {Case{kKwToolBrowse, true, 0}, Case{kKwToolPointer, true, 1},
+                   Case{kKwToolPointer, false, 0}}) {
+        SCOPED_TRACE(c.tool);
+        Kwtool = c.tool;
+        layer.setCanRenderToContext(c.can_render);
+        layer.paints = 0;
+        KwWidgetPaint(widget.value, context);
+        EXPECT_EQ(layer.paints, c.paints);
+    }
+    KwGContextRelease(context);
+    Kwtool = saved_tool;
+    CaughtMessage();
 }
 
 } // namespace
