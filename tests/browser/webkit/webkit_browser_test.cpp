@@ -187,6 +187,8 @@ struct WebKitBrowserTest : testing::Test {
 
 TEST_F(WebKitBrowserTest, LoadsAPageAndRunsItsScript) {
     ASSERT_FALSE(server.url().empty());
+    // The page's web process runs confined.
+    EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_context_get_default()));
     load(server.url());
     EXPECT_EQ(heard.requests, (std::vector<std::string>{"0,0,main," + server.url(),
                                                         "1,0,main," + server.url(),
