@@ -19,7 +19,7 @@ struct BuiltinRow {
 };
 
 // Each module joins at its place in the order of loading when it lands.
-std::array<BuiltinRow, 23> s_rows = {{
+std::array<BuiltinRow, 24> s_rows = {{
     {&kKwForeignModuleImage,
      {"com.orvane.foreign", nullptr, KwForeignModuleInitialize, KwForeignModuleFinalize}},
     {nullptr, {"com.orvane.canvas", nullptr, nullptr, nullptr}}, // supplied by the engine
@@ -36,6 +36,7 @@ std::array<BuiltinRow, 23> s_rows = {{
     {&kKwCharModuleImage, {"com.orvane.char", nullptr, nullptr, nullptr}},
     {&kKwCodeunitModuleImage, {"com.orvane.codeunit", nullptr, nullptr, nullptr}},
     {&kKwBitwiseModuleImage, {"com.orvane.bitwise", nullptr, nullptr, nullptr}},
+    {nullptr, {"com.orvane.extensions.libbrowser", nullptr, nullptr, nullptr}}, // by the engine
     {&kKwDateModuleImage, {"com.orvane.date", nullptr, nullptr, nullptr}},
     {&kKwFileModuleImage, {"com.orvane.file", nullptr, nullptr, nullptr}},
     {&kKwMathModuleImage,

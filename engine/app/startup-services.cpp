@@ -1,6 +1,7 @@
 // The table of start-up services of later subsystems: empty until each lands.
 #include "app/startup-services.h"
 
+#include "app/browser-module.h"
 #include "app/dispatcher.h"
 #include "app/engine-module.h"
 #include "app/widget-module.h"
@@ -41,6 +42,7 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwCanvasModuleSupply();
         KwEngineModuleSupply();
         KwWidgetModuleSupply();
+        KwBrowserModuleSupply();
         return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.

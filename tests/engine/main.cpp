@@ -1,5 +1,6 @@
 // Runs the engine tests with the foundation and graphics libraries, the engine's global names,
 // error lists and object pool, and the virtual machine started around them.
+#include "app/browser-module.h"
 #include "app/engine-module.h"
 #include "app/engine-services.h"
 #include "app/widget-module.h"
@@ -28,6 +29,7 @@ class EngineEnvironment : public testing::Environment {
         KwCanvasModuleSupply();
         KwEngineModuleSupply();
         KwWidgetModuleSupply();
+        KwBrowserModuleSupply();
         ASSERT_TRUE(KwScriptLibraryInitializeModules() && KwScriptInitializeBuiltinModule());
     }
     void TearDown() override {

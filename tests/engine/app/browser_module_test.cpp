@@ -1,0 +1,135 @@
+// The browser extension module: library lists and dictionaries as lists and arrays, browser
+// properties by name over a browser of the test's own, and the module's one-time start.
+#include "app/browser-module.h"
+
+#include "library-caller.h"
+
+#include "browser-objects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A browser that keeps what it is given: the URL and one boolean; the user agent cannot be set.
+class KeepingBrowser : public KwBrowser {
+  public:
+    void* getNativeLayer() override { return nullptr; }
+    bool getRect(KwBrowserRect&) override { return false; }
+    bool setRect(const KwBrowserRect&) override { return false; }
+    bool getBoolProperty(KwBrowserProperty, bool& r_value) override {
+        r_value = flag_;
+        return true;
+    }
+    bool setBoolProperty(KwBrowserProperty, bool value) override {
+        flag_ = value;
+        return true;
+    }
+    bool getStringProperty(KwBrowserProperty property, char*& r_text) override {
+        void* copy = nullptr;
+        if (property != kKwBrowserPropertyUrl ||
+            !KwMemoryAllocateCopy(url_.c_str(), url_.size() + 1, copy))
+            return false;
+        r_text = static_cast<char*>(copy);
+        return true;
+    }
+    bool setStringProperty(KwBrowserProperty property, const char* text) override {
+        if (property != kKwBrowserPropertyUrl)
+            return false;
+        url_ = text;
+        return true;
+    }
+    bool goBack() override { return false; }
+    bool goForward() override { return false; }
+    bool goToURL(const char*) override { return false; }
+    bool evaluateJavaScript(const char*, char*&) override { return false; }
+
+  private:
+    std::string url_ = "http://a/";
+    bool flag_ = true;
+};
+
+std::string Thrown() {
+    Outcome caught = CaughtOutcome();
+    return caught.message;
+}
+
+} // namespace
+
+TEST(BrowserModule, LibraryValuesBecomeListsAndArrays) {
+    KwBrowserListRef list = nullptr, nested = nullptr;
+    KwBrowserDictionaryRef dictionary = nullptr;
+    ASSERT_TRUE(KwBrowserListCreate(list, 0));
+    ASSERT_TRUE(KwBrowserListCreate(nested, 0));
+    ASSERT_TRUE(KwBrowserDictionaryCreate(dictionary, 0));
+    ASSERT_TRUE(KwBrowserListAppendInteger(nested, -4));
+    ASSERT_TRUE(KwBrowserDictionarySetUTF8String(dictionary, "Name", "caf\xc3\xa9"));
+    ASSERT_TRUE(KwBrowserDictionarySetList(dictionary, "items", nested));
+    ASSERT_TRUE(KwBrowserListAppendBoolean(list, true));
+    ASSERT_TRUE(KwBrowserListAppendInteger(list, 3));
+    ASSERT_TRUE(KwBrowserListAppendDouble(list, 2.5));
+    ASSERT_TRUE(KwBrowserListAppendUTF8String(list, "a"));
+    ASSERT_TRUE(KwBrowserListAppendList(list, nested));
+    KwProperListRef converted = nullptr;
+    ASSERT_TRUE(KwBrowserModuleListToList(list, converted));
+    EXPECT_EQ(library_values::Write(converted), "[true, 3, 2.5, \"a\", [-4]]");
+    KwValueRelease(converted);
+    KwArrayRef array = nullptr;
+    ASSERT_TRUE(KwBrowserModuleDictionaryToArray(dictionary, array));
+    EXPECT_EQ(library_values::Write(array), "{Name: \"caf\\u{E9}\", items: [-4]}");
+    KwValueRelease(array);
+
+    // A slot of type none is no value of the language: the conversion fails, nested or not.
+    KwBrowserListRelease(nested);
+    ASSERT_TRUE(KwBrowserListCreate(nested, 1));
+    ASSERT_TRUE(KwBrowserDictionarySetList(dictionary, "items", nested));
+    KwBrowserListRelease(nested);
+    EXPECT_FALSE(KwBrowserModuleDictionaryToArray(dictionary, array));
+    EXPECT_FALSE(KwBrowserModuleListToList(nullptr, converted));
+    KwBrowserListRelease(list);
+    KwBrowserDictionaryRelease(dictionary);
+}
+
+TEST(BrowserModule, PropertiesByName) {
+    KeepingBrowser* browser = new KeepingBrowser();
+    KwValueRef value = KwBrowserModuleGetProperty(browser, KwSTR("url"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(library_values::Write(value), "\"http://a/\"");
+    KwValueRelease(value);
+    KwBrowserModuleSetProperty(browser, KwSTR("url"), KwSTR("http://b/"));
+    value = KwBrowserModuleGetProperty(browser, KwSTR("url"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(library_values::Write(value), "\"http://b/\"");
+    KwValueRelease(value);
+    KwBrowserModuleSetProperty(browser, KwSTR("allowNewWindows"), kKwFalse);
+    value = KwBrowserModuleGetProperty(browser, KwSTR("allowNewWindows"));
+    EXPECT_EQ(value, kKwFalse);
+    KwValueRelease(value);
+
+    EXPECT_EQ(KwBrowserModuleGetProperty(browser, KwSTR("colour")), nullptr);
+    EXPECT_EQ(Thrown(), "Unknown property: colour");
+    EXPECT_EQ(KwBrowserModuleGetProperty(browser, KwSTR("userAgent")), nullptr);
+    EXPECT_EQ(Thrown(), "Error retrieving browser property: userAgent");
+    // A value of the wrong kind is refused as the browser's refusal is.
+    KwBrowserModuleSetProperty(browser, KwSTR("url"), kKwTrue);
+    EXPECT_EQ(Thrown(), "Error setting browser property: url");
+    KwBrowserModuleSetProperty(browser, KwSTR("colour"), KwSTR("red"));
+    EXPECT_EQ(Thrown(), "Unknown property: colour");
+    KwValueRef any = nullptr;
+    EXPECT_FALSE(KwBrowserModuleGetEnumProperty(browser, 8, any));
+    EXPECT_FALSE(KwBrowserModuleSetEnumProperty(browser, -1, kKwTrue));
+    EXPECT_EQ(KwBrowserModuleGetProperty(nullptr, KwSTR("url")), nullptr);
+    EXPECT_EQ(Thrown(), "Error retrieving browser property: url");
+    KwBrowserRelease(browser);
+}
+
+TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
+    LibraryCaller caller("com.orvane.extensions.libbrowser");
+    EXPECT_EQ(caller.call("libbrowserInit", ""), "");
+    EXPECT_EQ(caller.call("libbrowserInit", ""), "");
+    EXPECT_EQ(caller.call("KwBrowserLibraryInitialize", ""), "=> true");
+    EXPECT_TRUE(KwBrowserModuleWait());
+    KwBrowserLibrarySetWaitFunction(nullptr);
+    KwBrowserLibrarySetBreakWaitFunction(nullptr);
+}
