@@ -204,10 +204,8 @@ class KwDisplayBase : public KwDisplayColors {
 
     // The window shows the cursor (none: the host's own for its windows).
     virtual void setCursor(KwWindowRef, KwCursorRef) {}
-    // The window shows the cursor, which is remembered as the one shown.
-    void showCursor(KwWindowRef window, KwCursorRef cursor);
     // The two cursors made from images (0 the cursor, 1 the default cursor): setting one
-    // releases the old through freeCursor, forgetting it as the one shown when it was.
+    // releases the old through freeCursor once the open stacks show the new one.
     void setGlobalCursor(uint32_t which, KwCursorRef cursor);
     KwCursorRef getGlobalCursor(uint32_t which) const { return global_cursors_[which & 1]; }
     // The standard cursor of the number (0 and numbers past the table have none).
@@ -439,7 +437,6 @@ class KwDisplayBase : public KwDisplayColors {
     KwColor custom_colors_[kKwCustomColorCount] = {};
     KwCursorRef global_cursors_[2] = {};
     KwCursorRef standard_cursors_[kKwCursorTableSize] = {};
-    KwCursorRef shown_cursor_ = nullptr;
 };
 
 // The display connection; null before start-up makes it and after shutdown deletes it.

@@ -6,7 +6,10 @@
 #include "images/image.h"
 #include "images/paint-settings.h"
 #include "objects/interface-state.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
+
+#include <utility>
 
 namespace {
 
@@ -23,26 +26,21 @@ KwImage* FindImageInMainStacks(uint32_t id) {
 
 } // namespace
 
-void KwDisplayBase::showCursor(KwWindowRef window, KwCursorRef cursor) {
-    shown_cursor_ = cursor;
-    setCursor(window, cursor);
-}
-
-// One slot of the table or of the image cursors takes a new cursor, the old released.
-static void ReplaceCursor(KwDisplayBase& display, KwCursorRef& x_slot, KwCursorRef cursor,
-                          KwCursorRef& x_shown) {
+// One slot of the table or of the image cursors takes a new cursor, the old released once no
+// window shows it any more.
+static void ReplaceCursor(KwDisplayBase& display, KwCursorRef& x_slot, KwCursorRef cursor) {
     if (x_slot == cursor)
         return;
-    if (x_slot != nullptr) {
-        if (x_shown == x_slot)
-            x_shown = nullptr;
-        display.freeCursor(x_slot);
-    }
-    x_slot = cursor;
+    KwCursorRef old = std::exchange(x_slot, cursor);
+    if (old == nullptr)
+        return;
+    if (Kwstacks != nullptr)
+        Kwstacks->reapplyCursors(false);
+    display.freeCursor(old);
 }
 
 void KwDisplayBase::setGlobalCursor(uint32_t which, KwCursorRef cursor) {
-    ReplaceCursor(*this, global_cursors_[which & 1], cursor, shown_cursor_);
+    ReplaceCursor(*this, global_cursors_[which & 1], cursor);
 }
 
 KwCursorRef KwDisplayBase::getStandardCursor(uint32_t number) const {
@@ -51,10 +49,8 @@ KwCursorRef KwDisplayBase::getStandardCursor(uint32_t number) const {
 
 void KwDisplayBase::setStandardCursor(uint32_t number, KwCursorRef cursor) {
     if (number < kKwCursorTableSize) {
-        ReplaceCursor(*this, standard_cursors_[number], cursor, shown_cursor_);
+        ReplaceCursor(*this, standard_cursors_[number], cursor);
     } else if (cursor != nullptr) {
-        if (shown_cursor_ == cursor)
-            shown_cursor_ = nullptr;
         freeCursor(cursor);
     }
 }
@@ -71,18 +67,15 @@ void KwDisplayBase::resetCursors() {
     // 0 stays empty: it shows no cursor of the engine's.
     for (uint32_t number = 1; number < kKwCursorTableSize; ++number) {
         KwImage* image = FindImageInMainStacks(number);
-        setStandardCursor(number,
-                          image != nullptr ? image->makeCursor() : createStandardCursor(number));
+        KwCursorRef made = image != nullptr ? image->makeCursor() : nullptr;
+        // An image without a picture gives no cursor: the host's shape serves.
+        setStandardCursor(number, made != nullptr ? made : createStandardCursor(number));
     }
     for (KwPaintShapeKind kind : {kKwPaintShapeBrush, kKwPaintShapeSpray, kKwPaintShapeEraser})
         if (KwImage* image = FindImageInMainStacks(KwPaintGetShapeImageId(kind)))
             KwPaintSetToolCursor(kind, *image);
-    if (Kwdispatcher == nullptr)
-        return;
-    for (KwStack* stack : Kwdispatcher->getMainStacks()) {
-        stack->forgetStandardCursor();
-        stack->resetCursor(false);
-    }
+    if (Kwstacks != nullptr)
+        Kwstacks->reapplyCursors(true);
 }
 
 void KwDisplayBase::freeCursors() {

@@ -178,7 +178,7 @@ void KwDisplayInstallServices() {
         KwWindowRef window = WindowOf(stack);
         if (Kwscreen == nullptr || window == nullptr)
             return;
-        Kwscreen->showCursor(window, Kwscreen->cursorForNumber(cursor));
+        Kwscreen->setCursor(window, Kwscreen->cursorForNumber(cursor));
     };
     Kwdisplayservices.grabPointer = [](KwStackBase* stack) {
         KwWindowRef window = WindowOf(stack);

@@ -504,6 +504,9 @@ void Drawing::drawLabel() {
     context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
     if (button.label_width_ != 0 && !KwNameIsEmpty(button.getName())) {
         useSlot(kKwSlotFore, false);
+        // The name beside a disabled label is greyed out as the label is.
+        if (motif && button.isDisabled())
+            context.setFillStyle(kKwFillStyleStippled, nullptr, 0, 0);
         context.drawText(float(button.getRect().x + button.getLeftMargin()), int16_t(first),
                          KwNameGetString(button.getName()), font, false, true, false);
     }

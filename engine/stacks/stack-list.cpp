@@ -129,6 +129,20 @@ void KwStackList::toolChanged() {
             stack->nativeLayerToolChanged();
 }
 
+void KwStackList::reapplyCursors(bool forget_standard) {
+    for (const KwObjectHandle& handle : stacks_) {
+        auto* stack = static_cast<KwStack*>(handle.getObject());
+        if (stack == nullptr)
+            continue;
+        if (forget_standard) {
+            stack->forgetStandardCursor();
+            stack->resetCursor(false);
+        } else {
+            stack->setCursor(stack->getCursor(), true);
+        }
+    }
+}
+
 KwStack* KwStackList::stackAt(uint32_t n) const {
     if (n == 0 || n > stacks_.size())
         return nullptr;

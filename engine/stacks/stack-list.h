@@ -38,6 +38,10 @@ class KwStackList {
     void dirtyAll();
     // Every stack of the list tells its native layers the tool changed, front first.
     void toolChanged();
+    // Every stack of the list shows its cursor again, as the table now holds it: before a cursor
+    // a window may show is released, and after the table is rebuilt (forgetting the standard
+    // numbers the stacks showed).
+    void reapplyCursors(bool forget_standard);
     // The stack n places from the front (from 1); none past the end, for a menu stack (one a
     // button owns) and for a stack the engine made for itself.
     KwStack* stackAt(uint32_t n) const;

@@ -16,8 +16,6 @@ class KwStackBase;
 class KwWin32Backdrop;
 class KwWin32StatusIcon;
 
-// An input message that came while the engine could not take it, with the modifiers and the
-// time it came with; replayed at the next dispatching pass, as it would have been handled then.
 // A cursor of the engine's: a system cursor, shared and never destroyed, or one made from an
 // image, which its record owns.
 struct KwWin32Cursor {
@@ -28,6 +26,8 @@ struct KwWin32Cursor {
     }
 };
 
+// An input message that came while the engine could not take it, with the modifiers and the
+// time it came with; replayed at the next dispatching pass, as it would have been handled then.
 struct KwWin32QueuedEvent {
     MSG message;
     uint16_t modifiers;

@@ -107,12 +107,9 @@ TEST_F(DisplayCursors, TheTableTakesImagesOfTheOpenStacksElseTheHostsShapes) {
 
 TEST_F(DisplayCursors, ReplacingACursorReleasesTheOldAndCloseReleasesEverything) {
     screen.resetCursors();
-    KwCursorRef arrow = screen.getStandardCursor(8);
-    screen.showCursor(nullptr, arrow);
     screen.freed.clear();
     screen.setStandardCursor(8, nullptr);
     EXPECT_EQ(screen.freed, (std::vector<std::string>{"shape 8"}));
-    screen.showCursor(nullptr, nullptr);
 
     KwImage image;
     KwImageBitmap* bitmap = nullptr;

@@ -379,8 +379,9 @@ TEST(Win32Cursors, ImageCursorsKeepTheirHotSpotAndStandardOnesAreTheSystems) {
     HCURSOR beam = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)); // the text beam
     KwCursorRef text = display.createStandardCursor(9);
     EXPECT_EQ(KwWin32Cursor::handleOf(text), beam);
-    EXPECT_EQ(KwWin32Cursor::handleOf(display.createStandardCursor(14)),
-              LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // wait
+    KwCursorRef wait = display.createStandardCursor(14);
+    EXPECT_EQ(KwWin32Cursor::handleOf(wait), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
+    display.freeCursor(wait);
     EXPECT_EQ(display.createStandardCursor(0), nullptr);
     display.setStandardCursor(9, text);
     display.setStandardCursor(14, display.createStandardCursor(14));

@@ -358,10 +358,10 @@ TEST_F(X11HostServices, AStandardNumberShowsItsCursorOnTheStacksWindow) {
     ShownCursor root_cursor = CursorShownTo(peer_);
 
     display_->resetCursors();
-    display_->showCursor(window, display_->cursorForNumber(9));
+    display_->setCursor(window, display_->cursorForNumber(9));
     XSync(display_->getXDisplay(), False);
     ShownCursor text = CursorShownTo(peer_);
-    display_->showCursor(window, display_->cursorForNumber(14));
+    display_->setCursor(window, display_->cursorForNumber(14));
     XSync(display_->getXDisplay(), False);
     ShownCursor watch = CursorShownTo(peer_);
     EXPECT_GT(text.width, 0u);
@@ -373,7 +373,7 @@ TEST_F(X11HostServices, AStandardNumberShowsItsCursorOnTheStacksWindow) {
     KwImageBitmapFill(bitmap, 0xFF00FF00);
     display_->setStandardCursor(2, display_->createCursor(bitmap, KwPoint{3, 4}, 0));
     KwImageBitmapDestroy(bitmap);
-    display_->showCursor(window, display_->cursorForNumber(2));
+    display_->setCursor(window, display_->cursorForNumber(2));
     XSync(display_->getXDisplay(), False);
     ShownCursor brush = CursorShownTo(peer_);
     EXPECT_EQ(brush.width, 8u);
@@ -382,7 +382,7 @@ TEST_F(X11HostServices, AStandardNumberShowsItsCursorOnTheStacksWindow) {
     EXPECT_EQ(brush.hot_y, 4u);
     EXPECT_EQ(brush.pixels.at(0) & 0xFFFFFFFF, 0xFF00FF00u);
 
-    display_->showCursor(window, nullptr);
+    display_->setCursor(window, nullptr);
     XSync(display_->getXDisplay(), False);
     EXPECT_EQ(CursorShownTo(peer_), root_cursor);
     display_->destroyWindow(window);
