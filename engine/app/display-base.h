@@ -25,7 +25,6 @@ class KwStackBase;
 class KwScriptEnvironment;
 struct KwImageBitmap;
 struct KwSystemColors;
-typedef struct __KwColorTransform* KwColorTransformRef;
 
 // A callback that the wait runs on every pass, counted by registration.
 struct KwRunloopAction {
