@@ -58,7 +58,8 @@ bool KwColorSpaceDescriptionCreateData(const KwColorSpaceDescription& descriptio
     } else if (description.kind == kKwColorSpaceSRGB) {
         PutLittleEndian(bytes, description.intent, 4);
     } else if (description.kind == kKwColorSpaceProfile && description.profile != nullptr) {
-        bytes.insert(bytes.end(), description.profile, description.profile + description.profile_size);
+        bytes.insert(bytes.end(), description.profile,
+                     description.profile + description.profile_size);
     }
     if (bytes.size() > UINT32_MAX)
         return false;

@@ -15,7 +15,8 @@ KwColorTransformRef KwImageCreateColorTransform(const KwColorSpaceDescription& d
 }
 
 bool KwImageBitmapApplyColorTransform(KwImageBitmap* bitmap, KwColorTransformRef transform) {
-    return transform != nullptr && bitmap != nullptr && Kwdisplayservices.transformImageColors != nullptr &&
+    return transform != nullptr && bitmap != nullptr &&
+           Kwdisplayservices.transformImageColors != nullptr &&
            Kwdisplayservices.transformImageColors(transform, bitmap);
 }
 

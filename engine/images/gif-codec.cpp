@@ -159,10 +159,14 @@ bool Composer::add(GifFileType* gif, const GraphicsControlBlock& control) {
     setColours(d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap, control.TransparentColor);
     // Every line is decoded, drawn or not, so that damage anywhere fails the whole file.
     line_.resize(size_t(d.Width));
-    static constexpr int kPassStart[] = {0, 4, 2, 1}, kPassStep[] = {8, 8, 4, 2};
-    int passes = d.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; pass++)
-        for (int y = d.Interlace ? kPassStart[pass] : 0; y < d.Height; y += d.Interlace ? kPassStep[pass] : 1) {
+    // An interlaced image comes in four passes: every eighth row from 0, every eighth from 4,
+    // every fourth from 2, every second from 1.
+    static constexpr int kInterlacedStart[] = {0, 4, 2, 1}, kInterlacedStep[] = {8, 8, 4, 2};
+    static constexpr int kPlainStart[] = {0}, kPlainStep[] = {1};
+    const int* start = d.Interlace ? kInterlacedStart : kPlainStart;
+    const int* step = d.Interlace ? kInterlacedStep : kPlainStep;
+    for (int pass = 0; pass < (d.Interlace ? 4 : 1); pass++)
+        for (int y = start[pass]; y < d.Height; y += step[pass]) {
             if (DGifGetLine(gif, line_.data(), d.Width) != GIF_OK)
                 return false;
             if (inside)

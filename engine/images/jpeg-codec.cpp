@@ -352,7 +352,8 @@ void ConvertCMYK(KwImageBitmap* bitmap) {
     for (uint32_t y = 0; y < bitmap->height; y++) {
         uint32_t* row = KwImageBitmapRow(bitmap, y);
         for (uint32_t x = 0; x < bitmap->width; x++) {
-            uint32_t c = row[x] & 0xFF, m = row[x] >> 8 & 0xFF, yel = row[x] >> 16 & 0xFF, keep = 255 - (row[x] >> 24);
+            uint32_t c = row[x] & 0xFF, m = row[x] >> 8 & 0xFF, yel = row[x] >> 16 & 0xFF;
+            uint32_t keep = 255 - (row[x] >> 24);
             row[x] = 0xFF000000 | ((255 - c) * keep / 255) << 16 | ((255 - m) * keep / 255) << 8 |
                      (255 - yel) * keep / 255;
         }
@@ -366,7 +367,10 @@ bool KwJPEGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) 
             return false;
         bool converted = false;
         if (!profile_.empty()) {
-            KwColorSpaceDescription description = {kKwColorSpaceProfile, {}, 0, profile_.data(), profile_.size()};
+            KwColorSpaceDescription description;
+            description.kind = kKwColorSpaceProfile;
+            description.profile = profile_.data();
+            description.profile_size = profile_.size();
             KwColorTransformRef transform = KwImageCreateColorTransform(description);
             converted = KwImageBitmapApplyColorTransform(bitmap, transform);
             KwImageReleaseColorTransform(transform);

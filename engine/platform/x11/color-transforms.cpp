@@ -34,8 +34,8 @@ cmsHPROFILE CalibratedProfile(const double (&values)[9]) {
     if (!(gamma > 0.01 && gamma < 100))
         return nullptr;
     cmsCIExyY white = {values[0], values[1], 1.0};
-    cmsCIExyYTRIPLE primaries = {{values[2], values[3], 1.0}, {values[4], values[5], 1.0},
-                                 {values[6], values[7], 1.0}};
+    cmsCIExyYTRIPLE primaries = {
+        {values[2], values[3], 1.0}, {values[4], values[5], 1.0}, {values[6], values[7], 1.0}};
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0 / gamma);
     if (curve == nullptr)
         return nullptr;
@@ -58,10 +58,12 @@ KwColorTransformRef KwX11ColorTransformCreate(KwDataRef data) {
     if (description.kind == kKwColorSpaceCalibrated)
         source.handle = CalibratedProfile(description.calibrated);
     else if (description.kind == kKwColorSpaceProfile && description.profile_size <= UINT32_MAX)
-        source.handle = cmsOpenProfileFromMem(description.profile, cmsUInt32Number(description.profile_size));
+        source.handle =
+            cmsOpenProfileFromMem(description.profile, cmsUInt32Number(description.profile_size));
     if (source.handle == nullptr)
         return nullptr;
-    cmsColorSpaceSignature space = cmsGetColorSpace(source.handle);
+    // Read as a number: a profile may name a colour space outside the enumeration.
+    auto space = uint32_t(cmsGetColorSpace(source.handle));
     if (space != cmsSigRgbData && space != cmsSigCmykData)
         return nullptr;
     Profile srgb = {cmsCreate_sRGBProfile()};
@@ -69,9 +71,9 @@ KwColorTransformRef KwX11ColorTransformCreate(KwDataRef data) {
         return nullptr;
     bool cmyk = space == cmsSigCmykData;
     // The bitmap's bytes are blue, green, red and alpha; a CMYK word's are C, M, Y and K.
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(source.handle, cmyk ? TYPE_CMYK_8 : TYPE_BGRA_8, srgb.handle, TYPE_BGRA_8,
-                           INTENT_RELATIVE_COLORIMETRIC, cmyk ? 0 : cmsFLAGS_COPY_ALPHA);
+    cmsHTRANSFORM transform = cmsCreateTransform(
+        source.handle, cmyk ? TYPE_CMYK_8 : TYPE_BGRA_8, srgb.handle, TYPE_BGRA_8,
+        INTENT_RELATIVE_COLORIMETRIC, cmyk ? 0 : cmsFLAGS_COPY_ALPHA);
     if (transform == nullptr)
         return nullptr;
     auto* record = new (std::nothrow) __KwColorTransform{transform, cmyk};

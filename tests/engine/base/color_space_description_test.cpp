@@ -21,7 +21,8 @@ TEST(ColorSpaceDescription, ReadByTheirKind) {
     EXPECT_EQ(description.kind, kKwColorSpaceCalibrated);
     EXPECT_EQ(description.calibrated[0], 0.3127);
     EXPECT_EQ(description.calibrated[8], 2.2);
-    EXPECT_FALSE(KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size() - 1, description));
+    EXPECT_FALSE(
+        KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size() - 1, description));
 
     const uint8_t profile[] = {3, 0, 0, 0, 'a', 'c', 's', 'p'};
     ASSERT_TRUE(KwColorSpaceDescriptionRead(profile, sizeof profile, description));
@@ -40,16 +41,19 @@ TEST(ColorSpaceDescription, ReadByTheirKind) {
 
 TEST(ColorSpaceDescription, WrittenBytesReadBack) {
     const uint8_t icc[] = {9, 8, 7};
-    KwColorSpaceDescription calibrated{.kind = kKwColorSpaceCalibrated,
-                                       .calibrated = {0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.45455}};
+    KwColorSpaceDescription calibrated{
+        .kind = kKwColorSpaceCalibrated,
+        .calibrated = {0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06, 0.45455}};
     KwColorSpaceDescription srgb{.kind = kKwColorSpaceSRGB, .intent = 1};
-    KwColorSpaceDescription profile{.kind = kKwColorSpaceProfile, .profile = icc, .profile_size = sizeof icc};
+    KwColorSpaceDescription profile{
+        .kind = kKwColorSpaceProfile, .profile = icc, .profile_size = sizeof icc};
     for (const KwColorSpaceDescription& written : {calibrated, srgb, profile}) {
         SCOPED_TRACE(written.kind);
         KwDataRef data = nullptr;
         ASSERT_TRUE(KwColorSpaceDescriptionCreateData(written, data));
         KwColorSpaceDescription read{};
-        ASSERT_TRUE(KwColorSpaceDescriptionRead(KwDataGetBytePtr(data), KwDataGetLength(data), read));
+        ASSERT_TRUE(
+            KwColorSpaceDescriptionRead(KwDataGetBytePtr(data), KwDataGetLength(data), read));
         EXPECT_EQ(read.kind, written.kind);
         EXPECT_EQ(std::memcmp(read.calibrated, written.calibrated, sizeof read.calibrated), 0);
         EXPECT_EQ(read.intent, written.intent);

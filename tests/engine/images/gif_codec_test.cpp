@@ -24,7 +24,8 @@ std::vector<std::vector<uint32_t>> Frames(const Bytes& gif, std::vector<uint32_t
         frames.emplace_back(b->data, b->data + b->width * b->height);
         EXPECT_EQ(list[i].x_scale, 1.0f);
         // Each frame's flags say what its pixels hold: clear and opaque ones only.
-        bool clear = std::any_of(frames.back().begin(), frames.back().end(), [](uint32_t p) { return p >> 24 != 0xFF; });
+        bool clear = std::any_of(frames.back().begin(), frames.back().end(),
+                                 [](uint32_t p) { return p >> 24 != 0xFF; });
         EXPECT_EQ(b->has_transparency, clear) << "frame " << i;
         EXPECT_FALSE(b->has_alpha) << "frame " << i;
         if (durations != nullptr)
@@ -65,7 +66,8 @@ TEST(GIFCodec, DisposalMethodsCompose) {
     }
     GifImage interlaced = {0, 0, 2, 10, rows, 1}, keep = {0, 0, 2, 10, over, 0, 0, 3};
     interlaced.interlaced = keep.interlaced = true;
-    EXPECT_EQ(Frames(MakeGIF(2, 10, kMap, {interlaced, keep})), (std::vector<std::vector<uint32_t>>{first, second}));
+    EXPECT_EQ(Frames(MakeGIF(2, 10, kMap, {interlaced, keep})),
+              (std::vector<std::vector<uint32_t>>{first, second}));
     // A local map of one colour padded to two: index 1 of it is black, not the global green.
     GifImage local = {0, 0, 2, 1, {0, 1}, 0, 0, -1, {B}};
     EXPECT_EQ(Frames(MakeGIF(2, 1, kMap, {local})), (std::vector<std::vector<uint32_t>>{{B, 0xFF000000}}));

@@ -18,8 +18,8 @@ struct Marker {
 // A fixture written by libjpeg itself; sample(x, y, out) gives each pixel's components.
 inline Bytes FixtureJPEG(uint32_t width, uint32_t height, J_COLOR_SPACE space, int components,
                          const std::function<void(uint32_t, uint32_t, JSAMPLE*)>& sample,
-                         const std::vector<Marker>& markers = {}, int density_unit = 0, int density = 1,
-                         bool progressive = false) {
+                         const std::vector<Marker>& markers = {}, int density_unit = 0,
+                         int density = 1, bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);

@@ -14,8 +14,8 @@ inline void CollectPNGBytes(png_structp png, png_bytep bytes, png_size_t count) 
 
 // A fixture written by libpng itself: rows of raw samples in the colour type's layout; extra sets
 // chunks on the info structure.
-inline Bytes FixturePNG(uint32_t width, uint32_t height, int color_type, int bit_depth, bool interlaced,
-                        const std::vector<Bytes>& rows,
+inline Bytes FixturePNG(uint32_t width, uint32_t height, int color_type, int bit_depth,
+                        bool interlaced, const std::vector<Bytes>& rows,
                         const std::function<void(png_structp, png_infop)>& extra = {}) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -27,8 +27,8 @@ inline Bytes FixturePNG(uint32_t width, uint32_t height, int color_type, int bit
     }
     png_set_write_fn(png, &out, CollectPNGBytes, nullptr);
     png_set_IHDR(png, info, width, height, bit_depth, color_type,
-                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (extra)
         extra(png, info);
     png_write_info(png, info);
@@ -40,4 +40,3 @@ inline Bytes FixturePNG(uint32_t width, uint32_t height, int color_type, int bit
     png_destroy_write_struct(&png, &info);
     return out;
 }
-

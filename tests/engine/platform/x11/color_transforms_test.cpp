@@ -30,7 +30,8 @@ Bytes Saved(cmsHPROFILE profile) {
 
 Bytes ExchangedProfile() {
     cmsCIExyY white = {kExchanged[0], kExchanged[1], 1};
-    cmsCIExyYTRIPLE primaries = {{kExchanged[2], kExchanged[3], 1}, {kExchanged[4], kExchanged[5], 1},
+    cmsCIExyYTRIPLE primaries = {{kExchanged[2], kExchanged[3], 1},
+                                 {kExchanged[4], kExchanged[5], 1},
                                  {kExchanged[6], kExchanged[7], 1}};
     cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
     cmsToneCurve* curves[3] = {linear, linear, linear};
@@ -48,10 +49,11 @@ Bytes GreyInkProfile() {
     cmsSetPCS(profile, cmsSigLabData);
     cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
     cmsStage* table = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(table, [](const cmsUInt16Number*, cmsUInt16Number out[], void*) -> cmsInt32Number {
+    auto grey = [](const cmsUInt16Number*, cmsUInt16Number out[], void*) -> cmsInt32Number {
         out[0] = 0x8000, out[1] = out[2] = 0x8080; // L* 50, a* and b* 0 in 16-bit Lab
         return TRUE;
-    }, nullptr, 0);
+    };
+    cmsStageSampleCLut16bit(table, grey, nullptr, 0);
     cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, table);
     cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
     cmsPipelineFree(pipeline);
@@ -60,7 +62,8 @@ Bytes GreyInkProfile() {
 
 // A linear light value in sRGB's encoding, as an 8-bit sample.
 int SRGB(double linear) {
-    double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    double encoded =
+        linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return int(std::lround(encoded * 255));
 }
 
@@ -83,12 +86,13 @@ uint32_t Exchanged(uint32_t pixel) {
     return (pixel & 0xFF000000) | uint32_t(at(8)) << 16 | uint32_t(at(16)) << 8 | uint32_t(at(0));
 }
 
-void ExpectPixelsNear(const KwImageBitmap* bitmap, const std::vector<uint32_t>& expected, int tolerance) {
+void ExpectPixelsNear(const KwImageBitmap* bitmap, const std::vector<uint32_t>& expected,
+                      int tolerance) {
     ASSERT_NE(bitmap, nullptr);
     for (uint32_t i = 0; i < expected.size(); i++) {
         uint32_t pixel = KwImageBitmapRow(bitmap, i / bitmap->width)[i % bitmap->width];
-        EXPECT_TRUE(Near(pixel, expected[i], tolerance)) << "pixel " << i << ": " << std::hex << pixel
-                                                         << " for " << expected[i];
+        EXPECT_TRUE(Near(pixel, expected[i], tolerance))
+            << "pixel " << i << ": " << std::hex << pixel << " for " << expected[i];
     }
 }
 
@@ -103,7 +107,8 @@ TEST(X11ColorTransforms, ProfilesAndCalibratedSpacesComeToSRGB) {
         KwDataRef description;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"an ICC profile", Description(kKwColorSpaceProfile, nullptr, ExchangedProfile()), exchanged},
+        {"an ICC profile", Description(kKwColorSpaceProfile, nullptr, ExchangedProfile()),
+         exchanged},
         {"chromaticities and gamma", Description(kKwColorSpaceCalibrated, kExchanged), exchanged},
         {"sRGB", Description(kKwColorSpaceSRGB, nullptr), kPixels},
     };
@@ -195,13 +200,15 @@ class X11ColorManagedPictures : public ::testing::Test {
 // Red, green, blue and a half-transparent brown as RGBA rows of two pixels.
 Bytes RGBAFixture(const std::function<void(png_structp, png_infop)>& chunks) {
     return FixturePNG(2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false,
-                      {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 0x80, 0x40, 0x20, 0x80}}, chunks);
+                      {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 0x80, 0x40, 0x20, 0x80}},
+                      chunks);
 }
 
 TEST_F(X11ColorManagedPictures, PNGColourSpacesAreAppliedWhenTheDisplayOffersTransforms) {
     Bytes profile = ExchangedProfile();
     Bytes with_profile = RGBAFixture([&](png_structp png, png_infop info) {
-        png_set_iCCP(png, info, "exchanged", PNG_COMPRESSION_TYPE_BASE, profile.data(), png_uint_32(profile.size()));
+        png_set_iCCP(png, info, "exchanged", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                     png_uint_32(profile.size()));
     });
     Bytes with_chromaticities = RGBAFixture([](png_structp png, png_infop info) {
         const double* c = kExchanged;
@@ -215,10 +222,14 @@ TEST_F(X11ColorManagedPictures, PNGColourSpacesAreAppliedWhenTheDisplayOffersTra
     // No transform from the display: the profile is not applied and libpng corrects the gamma.
     LoadedImage plain(with_profile);
     ExpectPixelsNear(plain.bitmap(), kPixels, 1);
-    auto screen = [](uint32_t v) { return uint32_t(std::lround(255 * std::pow(v / 255.0, 1 / 2.2))); };
+    auto screen = [](uint32_t v) {
+        return uint32_t(std::lround(255 * std::pow(v / 255.0, 1 / 2.2)));
+    };
     LoadedImage linear(with_chromaticities);
-    ExpectPixelsNear(linear.bitmap(), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                                       0x80000000 | screen(0x80) << 16 | screen(0x40) << 8 | screen(0x20)}, 1);
+    ExpectPixelsNear(linear.bitmap(),
+                     {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                      0x80000000 | screen(0x80) << 16 | screen(0x40) << 8 | screen(0x20)},
+                     1);
 
     offerTransforms();
     LoadedImage managed(with_profile);
@@ -247,21 +258,26 @@ std::vector<Marker> ProfileChunks(const Bytes& profile) {
 TEST_F(X11ColorManagedPictures, JPEGProfilesConvertColourAndCMYKPictures) {
     offerTransforms();
     // Sixteen rows of red over sixteen of green: whole blocks of one colour each.
-    LoadedImage rgb(FixtureJPEG(16, 32, JCS_RGB, 3, [](uint32_t, uint32_t y, JSAMPLE* out) {
-        out[0] = y < 16 ? 255 : 0, out[1] = y < 16 ? 0 : 255, out[2] = 0;
-    }, ProfileChunks(ExchangedProfile())));
+    LoadedImage rgb(FixtureJPEG(
+        16, 32, JCS_RGB, 3,
+        [](uint32_t, uint32_t y, JSAMPLE* out) {
+            out[0] = y < 16 ? 255 : 0, out[1] = y < 16 ? 0 : 255, out[2] = 0;
+        },
+        ProfileChunks(ExchangedProfile())));
     ASSERT_NE(rgb.bitmap(), nullptr);
     EXPECT_TRUE(Near(KwImageBitmapGetPixel(rgb.bitmap(), 4, 4), 0xFF00FF00, 16));
     EXPECT_TRUE(Near(KwImageBitmapGetPixel(rgb.bitmap(), 4, 20), 0xFFFF0000, 16));
 
     // The samples are stored inverted under an Adobe marker: this is full ink, which the profile
     // prints grey and the simple formula would make black.
-    LoadedImage cmyk(FixtureJPEG(16, 16, JCS_CMYK, 4, [](uint32_t, uint32_t, JSAMPLE* out) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-    }, ProfileChunks(GreyInkProfile())));
+    LoadedImage cmyk(FixtureJPEG(
+        16, 16, JCS_CMYK, 4,
+        [](uint32_t, uint32_t, JSAMPLE* out) { out[0] = out[1] = out[2] = out[3] = 0; },
+        ProfileChunks(GreyInkProfile())));
     ASSERT_NE(cmyk.bitmap(), nullptr);
     int grey = SRGB(std::pow((50 + 16) / 116.0, 3));
-    EXPECT_TRUE(Near(KwImageBitmapGetPixel(cmyk.bitmap(), 3, 3), 0xFF000000 | uint32_t(grey) * 0x010101, 3));
+    EXPECT_TRUE(Near(KwImageBitmapGetPixel(cmyk.bitmap(), 3, 3),
+                     0xFF000000 | uint32_t(grey) * 0x010101, 3));
 }
 
 } // namespace
