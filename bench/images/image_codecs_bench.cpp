@@ -3,9 +3,9 @@
 // target: the engine within 1.3 times the library.
 // The GIF cannot come within 1.3 times giflib's own decode: each of its 100 frames is a whole
 // 400 x 300 bitmap of 32-bit pixels, four times the indices giflib writes, and the first touch of
-// those 48 MB costs the kernel about half of what giflib's decoding does. The third GIF line
-// measures that floor, giflib with the frames' memory: giflib decoding and expanding each image
-// into a canvas-sized buffer of its own.
+// those 48 MB costs the kernel about half of what giflib's decoding does. The third GIF line is
+// giflib alone giving what the frames hold: each image decoded and expanded into a canvas-sized
+// buffer of its own.
 #include "base/engine-settings.h"
 #include "bench-support.h"
 #include "images/image-codecs.h"
