@@ -1,9 +1,11 @@
 // Decoding and encoding a 4000 x 3000 PNG and JPEG and a 100-frame GIF through the engine's codecs,
 // beside each library alone reading into (or writing from) a plain buffer, in the same run. The
 // target: the engine within 1.3 times the library.
-// The GIF is measured at about 2.0 times giflib, and profiling shows why it stays there: each of
-// the 100 frames is a whole 400 x 300 bitmap, and the first touch of their 48 MB costs the kernel
-// (17% of the run) two thirds of what giflib's decoding does (27%), composing 7%.
+// The GIF cannot come within 1.3 times giflib's own decode: each of its 100 frames is a whole
+// 400 x 300 bitmap of 32-bit pixels, four times the indices giflib writes, and the first touch of
+// those 48 MB costs the kernel about half of what giflib's decoding does. The third GIF line is
+// giflib alone giving what the frames hold: each image decoded and expanded into a canvas-sized
+// buffer of its own.
 #include "base/engine-settings.h"
 #include "bench-support.h"
 #include "images/image-codecs.h"
@@ -245,6 +247,28 @@ void BM_GiflibDecode(benchmark::State& state) {
     }
 }
 
+void BM_GiflibDecodeIntoCanvases(benchmark::State& state) {
+    for (auto _ : state) {
+        GifSource source = {&Data().gif, 0};
+        int error;
+        GifFileType* gif = DGifOpen(&source, ReadGif, &error);
+        if (gif == nullptr || DGifSlurp(gif) != GIF_OK || gif->ImageCount != int(kGifFrames))
+            state.SkipWithError("giflib failed");
+        std::vector<std::unique_ptr<uint32_t[]>> canvases;
+        for (int i = 0; gif != nullptr && i < gif->ImageCount; i++) {
+            const GifColorType* colours = gif->SColorMap->Colors;
+            const GifByteType* indices = gif->SavedImages[i].RasterBits;
+            canvases.emplace_back(new uint32_t[size_t(kGifWidth) * kGifHeight]);
+            for (size_t p = 0; p < size_t(kGifWidth) * kGifHeight; p++) {
+                const GifColorType& c = colours[indices[p]];
+                canvases.back()[p] = 0xFF000000 | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
+            }
+        }
+        benchmark::DoNotOptimize(canvases.data());
+        DGifCloseFile(gif, &error);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_EnginePNGDecode)->Unit(benchmark::kMillisecond);
@@ -257,5 +281,6 @@ BENCHMARK(BM_EngineJPEGEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineGIFDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiflibDecodeIntoCanvases)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return KwBenchMain(argc, argv); }

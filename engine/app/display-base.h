@@ -25,7 +25,6 @@ class KwStackBase;
 class KwScriptEnvironment;
 struct KwImageBitmap;
 struct KwSystemColors;
-typedef struct __KwColorTransform* KwColorTransformRef;
 
 // The engine's cursor table: 0 shows no cursor of the engine's, 1 to 28 are the standard cursors
 // (1 pointer, 8 arrow, 9 text, 13 cross, 14 watch, 15 help, 16 to 23 the busy cursor's frames).

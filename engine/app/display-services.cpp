@@ -166,6 +166,16 @@ void KwDisplayInstallServices() {
     Kwdisplayservices.createCursor = [](KwImageBitmap* bitmap, KwPoint hot_spot) {
         return Kwscreen != nullptr ? Kwscreen->createCursor(bitmap, hot_spot, 0) : nullptr;
     };
+    Kwdisplayservices.createColorTransform = [](KwDataRef description) {
+        return Kwscreen != nullptr ? Kwscreen->createColorTransform(description) : nullptr;
+    };
+    Kwdisplayservices.transformImageColors = [](KwColorTransformRef transform, KwImageBitmap* bitmap) {
+        return Kwscreen != nullptr && Kwscreen->transformImageColors(transform, bitmap);
+    };
+    Kwdisplayservices.freeColorTransform = [](KwColorTransformRef transform) {
+        if (Kwscreen != nullptr)
+            Kwscreen->freeColorTransform(transform);
+    };
     Kwdisplayservices.setGlobalCursor = [](uint32_t which, KwCursorRef cursor) {
         if (Kwscreen != nullptr)
             Kwscreen->setGlobalCursor(which, cursor);

@@ -1,6 +1,7 @@
 // What the layers below the application shell ask of the display connection: one table.
 #pragma once
 
+#include "base/color-space-description.h"
 #include "base/display-colors.h"
 #include "base/rectangle.h"
 #include "foundation.h"
@@ -144,6 +145,13 @@ struct KwDisplayServices {
     void (*activateTextInput)(bool active);
     // A retained environment of the installed script language; null when there is none.
     KwScriptEnvironment* (*createScriptEnvironment)(KwStringRef language);
+
+    // Colour management of decoded pictures: a transform from the colour space described
+    // (KwColorSpaceDescription bytes) to the display's, null when the display offers none; the
+    // bitmap's pixels converted in place through it (false when they cannot be); its release.
+    KwColorTransformRef (*createColorTransform)(KwDataRef description);
+    bool (*transformImageColors)(KwColorTransformRef transform, KwImageBitmap* bitmap);
+    void (*freeColorTransform)(KwColorTransformRef transform);
 };
 
 extern KwDisplayServices Kwdisplayservices;

@@ -43,7 +43,8 @@ struct Rect {
     }
 };
 
-// The canvas as the animation builds it up, and the frames taken of it.
+// The canvas as the animation builds it up, and the frames taken of it. Each image is composed
+// line by line as giflib decodes it, so no image is held whole.
 class Composer {
   public:
     ~Composer() {
@@ -58,18 +59,26 @@ class Composer {
         KwImageBitmapClear(canvas_);
         return true;
     }
-    bool add(GifFileType* gif, int image);
+    // Decodes the image whose descriptor giflib has just read, under its graphics control.
+    bool add(GifFileType* gif, const GraphicsControlBlock& control);
     bool deliver(KwBitmapFrame*& r_frames, uint32_t& r_count);
 
   private:
     void dispose();
-    void draw(const SavedImage& image, const ColorMapObject* map, int transparent);
+    void setColours(const ColorMapObject* map, int transparent);
+    void drawRow(const Rect& rect, int y, const GifByteType* in);
+    bool takeFrame(uint32_t duration);
 
     KwImageBitmap* canvas_ = nullptr;
     KwImageBitmap* saved_ = nullptr;
     Rect previous_;
     int previous_disposal_ = 0;
     bool combine_ = false;
+    // The current image's pixel for each index (its transparent index and those past its map
+    // are 0), and the index that leaves the canvas alone (-1: none).
+    uint32_t colours_[256] = {};
+    int keep_index_ = -1;
+    std::vector<GifByteType> line_;
     std::vector<KwBitmapFrame> frames_;
 };
 
@@ -90,33 +99,56 @@ void Composer::dispose() {
     }
 }
 
-void Composer::draw(const SavedImage& image, const ColorMapObject* map, int transparent) {
-    const GifImageDesc& d = image.ImageDesc;
+void Composer::setColours(const ColorMapObject* map, int transparent) {
     // A map of neither kind reads as a map of no colours: every pixel transparent.
     int map_size = map != nullptr && map->Colors != nullptr ? std::min(map->ColorCount, 256) : 0;
-    uint32_t pixels[256] = {}; // the transparent index and those past the map stay 0
+    std::fill(std::begin(colours_), std::end(colours_), 0);
     for (int c = 0; c < map_size; c++)
         if (c != transparent)
-            pixels[c] = 0xFF000000 | uint32_t(map->Colors[c].Red) << 16 | uint32_t(map->Colors[c].Green) << 8 |
-                        map->Colors[c].Blue;
-    bool keep_under_transparent = combine_ && transparent >= 0 && transparent < 256;
-    for (int y = 0; y < d.Height; y++) {
-        uint32_t* row = KwImageBitmapRow(canvas_, uint32_t(d.Top + y)) + d.Left;
-        const GifByteType* in = image.RasterBits + size_t(y) * size_t(d.Width);
-        for (int x = 0; x < d.Width; x++)
-            if (!(keep_under_transparent && in[x] == transparent))
-                row[x] = pixels[in[x]];
-    }
+            colours_[c] = 0xFF000000 | uint32_t(map->Colors[c].Red) << 16 |
+                          uint32_t(map->Colors[c].Green) << 8 | map->Colors[c].Blue;
+    keep_index_ = combine_ && transparent >= 0 && transparent < 256 ? transparent : -1;
 }
 
-bool Composer::add(GifFileType* gif, int index) {
+void Composer::drawRow(const Rect& rect, int y, const GifByteType* in) {
+    uint32_t* row = KwImageBitmapRow(canvas_, uint32_t(rect.top + y)) + rect.left;
+    if (keep_index_ < 0) {
+        for (int x = 0; x < rect.width; x++)
+            row[x] = colours_[in[x]];
+        return;
+    }
+    for (int x = 0; x < rect.width; x++)
+        if (in[x] != keep_index_)
+            row[x] = colours_[in[x]];
+}
+
+// A copy of the canvas as the next frame, its transparency read as it is copied: the canvas holds
+// only clear and opaque pixels, so no frame has partial alpha.
+bool Composer::takeFrame(uint32_t duration) {
+    KwBitmapFrame frame = {nullptr, duration, 1.0f, 1.0f};
+    if (!KwImageBitmapCreate(canvas_->width, canvas_->height, frame.bitmap))
+        return false;
+    const uint32_t* from = canvas_->data;
+    uint32_t* to = frame.bitmap->data;
+    size_t count = size_t(canvas_->width) * canvas_->height;
+    uint32_t all = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; i++) {
+        to[i] = from[i];
+        all &= from[i];
+    }
+    frame.bitmap->has_transparency = count > 0 && (all >> 24) != 0xFF;
+    frame.bitmap->has_alpha = false;
+    frames_.push_back(frame);
+    return true;
+}
+
+bool Composer::add(GifFileType* gif, const GraphicsControlBlock& control) {
+    const GifImageDesc& d = gif->Image;
+    if (d.Width <= 0 || d.Height <= 0)
+        return false;
     dispose();
-    const SavedImage& image = gif->SavedImages[index];
-    Rect rect = {image.ImageDesc.Left, image.ImageDesc.Top, image.ImageDesc.Width, image.ImageDesc.Height};
-    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
-    GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-    DGifSavedExtensionToGCB(gif, index, &control);
-    bool inside = rect.inside(canvas_) && image.RasterBits != nullptr;
+    Rect rect = {d.Left, d.Top, d.Width, d.Height};
+    bool inside = rect.inside(canvas_);
     if (control.DisposalMode == DISPOSE_PREVIOUS && inside &&
         !(previous_disposal_ == DISPOSE_PREVIOUS && previous_ == rect)) {
         KwImageBitmapDestroy(saved_);
@@ -124,13 +156,24 @@ bool Composer::add(GifFileType* gif, int index) {
         if (!KwImageBitmapCopyRect(canvas_, rect.rectangle(), saved_))
             return false;
     }
-    if (inside)
-        draw(image, map, control.TransparentColor);
-    KwBitmapFrame frame = {nullptr, uint32_t(control.DelayTime) * 10, 1.0f, 1.0f};
-    if (!KwImageBitmapCopy(canvas_, frame.bitmap))
+    setColours(d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap, control.TransparentColor);
+    // Every line is decoded, drawn or not, so that damage anywhere fails the whole file.
+    line_.resize(size_t(d.Width));
+    // An interlaced image comes in four passes: every eighth row from 0, every eighth from 4,
+    // every fourth from 2, every second from 1.
+    static constexpr int kInterlacedStart[] = {0, 4, 2, 1}, kInterlacedStep[] = {8, 8, 4, 2};
+    static constexpr int kPlainStart[] = {0}, kPlainStep[] = {1};
+    const int* start = d.Interlace ? kInterlacedStart : kPlainStart;
+    const int* step = d.Interlace ? kInterlacedStep : kPlainStep;
+    for (int pass = 0; pass < (d.Interlace ? 4 : 1); pass++)
+        for (int y = start[pass]; y < d.Height; y += step[pass]) {
+            if (DGifGetLine(gif, line_.data(), d.Width) != GIF_OK)
+                return false;
+            if (inside)
+                drawRow(rect, y, line_.data());
+        }
+    if (!takeFrame(uint32_t(control.DelayTime) * 10))
         return false;
-    KwImageBitmapCheckTransparency(frame.bitmap);
-    frames_.push_back(frame);
     previous_ = rect;
     previous_disposal_ = control.DisposalMode;
     return true;
@@ -146,6 +189,26 @@ bool Composer::deliver(KwBitmapFrame*& r_frames, uint32_t& r_count) {
     r_frames = frames;
     r_count = uint32_t(frames_.size());
     frames_.clear();
+    return true;
+}
+
+constexpr GraphicsControlBlock kNoControl = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+
+// Reads an extension's blocks; the first graphics-control extension since the last image is
+// that of the next image (one of the wrong size gives the defaults).
+bool ReadExtension(GifFileType* gif, GraphicsControlBlock& x_control, bool& x_control_seen) {
+    int code;
+    GifByteType* block;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && !x_control_seen) {
+        x_control_seen = true;
+        if (DGifExtensionToGCB(block[0], block + 1, &x_control) != GIF_OK)
+            x_control = kNoControl;
+    }
+    while (block != nullptr)
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
     return true;
 }
 
@@ -173,17 +236,33 @@ class KwGIFImageLoader : public KwImageLoader {
         r_header.frame_count = 0;
         return KwImageSizeIsAcceptable(r_header.width, r_header.height);
     }
+    // One pass over the file's records, composing each image as it is decoded. A file of no
+    // images is a picture of no frames.
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override {
-        // A file of no images is a picture of no frames, which giflib alone would refuse.
-        if (DGifSlurp(gif_) != GIF_OK && !(gif_->Error == D_GIF_ERR_NO_IMAG_DSCR && gif_->ImageCount == 0))
-            return false;
         Composer composer;
         if (!composer.begin(width(), height()))
             return false;
-        for (int i = 0; i < gif_->ImageCount; i++)
-            if (!composer.add(gif_, i))
+        GraphicsControlBlock control = kNoControl;
+        bool control_seen = false;
+        for (;;) {
+            GifRecordType type;
+            if (DGifGetRecordType(gif_, &type) != GIF_OK)
                 return false;
-        return composer.deliver(r_frames, r_count);
+            switch (type) {
+            case IMAGE_DESC_RECORD_TYPE:
+                if (DGifGetImageDesc(gif_) != GIF_OK || !composer.add(gif_, control))
+                    return false;
+                control = kNoControl;
+                control_seen = false;
+                break;
+            case EXTENSION_RECORD_TYPE:
+                if (!ReadExtension(gif_, control, control_seen))
+                    return false;
+                break;
+            case TERMINATE_RECORD_TYPE: return composer.deliver(r_frames, r_count);
+            default: break;
+            }
+        }
     }
 
   private:

@@ -1,6 +1,7 @@
 // JPEG through libjpeg: the loader (density, EXIF orientation, ICC profile chunks, CMYK) and the
 // encoder.
 #include "base/engine-settings.h"
+#include "images/color-management.h"
 #include "images/image-codecs.h"
 #include "system/file-io.h"
 
@@ -268,7 +269,7 @@ class KwJPEGImageLoader : public KwImageLoader {
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override;
 
   private:
-    bool decode(KwImageBitmap* bitmap, std::vector<JSAMPLE>& scanline);
+    bool decode(KwImageBitmap* bitmap);
 
     jpeg_decompress_struct info_ = {};
     ErrorManager errors_ = {};
@@ -323,46 +324,60 @@ bool KwJPEGImageLoader::loadHeader(Header& r_header) {
     return true;
 }
 
-bool KwJPEGImageLoader::decode(KwImageBitmap* bitmap, std::vector<JSAMPLE>& scanline) {
+// CMYK rows decode into the bitmap as words C | M << 8 | Y << 16 | K << 24 (the samples in memory
+// order, un-inverted when an Adobe marker inverted them); colour rows straight into its own byte
+// order (blue, green, red, alpha 255).
+bool KwJPEGImageLoader::decode(KwImageBitmap* bitmap) {
     if (setjmp(errors_.jump))
         return false;
     jpeg_start_decompress(&info_);
-    bool cmyk = info_.out_color_space == JCS_CMYK;
     if (info_.output_width != bitmap->width || info_.output_height != bitmap->height ||
         info_.output_components != 4)
         return false;
-    scanline.resize(cmyk ? size_t(info_.output_width) * 4 : 0);
     while (info_.output_scanline < info_.output_height) {
-        uint32_t y = info_.output_scanline;
-        uint32_t* out = KwImageBitmapRow(bitmap, y);
-        JSAMPROW row = cmyk ? scanline.data() : reinterpret_cast<JSAMPROW>(out);
+        uint32_t* out = KwImageBitmapRow(bitmap, info_.output_scanline);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
         if (jpeg_read_scanlines(&info_, &row, 1) != 1)
             return false;
-        if (!cmyk)
-            continue;
-        const JSAMPLE* in = scanline.data();
-        // CMYK without a colour transform from the display: the simple conversion.
-        for (uint32_t x = 0; x < bitmap->width; x++, in += 4) {
-            uint32_t c = in[0], m = in[1], yel = in[2], k = in[3];
-            if (adobe_inverted_) {
-                c = 255 - c;
-                m = 255 - m;
-                yel = 255 - yel;
-                k = 255 - k;
-            }
-            uint32_t keep = 255 - k;
-            out[x] = 0xFF000000 | ((255 - c) * keep / 255) << 16 | ((255 - m) * keep / 255) << 8 |
-                     (255 - yel) * keep / 255;
-        }
+        if (adobe_inverted_)
+            for (uint32_t x = 0; x < bitmap->width; x++)
+                out[x] = ~out[x];
     }
     jpeg_finish_decompress(&info_);
     return true;
 }
 
+// CMYK words to opaque colours by the simple formula, for want of a colour transform.
+void ConvertCMYK(KwImageBitmap* bitmap) {
+    for (uint32_t y = 0; y < bitmap->height; y++) {
+        uint32_t* row = KwImageBitmapRow(bitmap, y);
+        for (uint32_t x = 0; x < bitmap->width; x++) {
+            uint32_t c = row[x] & 0xFF, m = row[x] >> 8 & 0xFF, yel = row[x] >> 16 & 0xFF;
+            uint32_t keep = 255 - (row[x] >> 24);
+            row[x] = 0xFF000000 | ((255 - c) * keep / 255) << 16 | ((255 - m) * keep / 255) << 8 |
+                     (255 - yel) * keep / 255;
+        }
+    }
+}
+
 bool KwJPEGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
-    std::vector<JSAMPLE> scanline;
+    bool cmyk = info_.out_color_space == JCS_CMYK;
     return KwImageLoadOneFrame(info_.output_width, info_.output_height, [&](KwImageBitmap* bitmap) {
-        return decode(bitmap, scanline) && (orientation_ == 0 || Reorient(bitmap, orientation_));
+        if (!decode(bitmap))
+            return false;
+        bool converted = false;
+        if (!profile_.empty()) {
+            KwColorSpaceDescription description;
+            description.kind = kKwColorSpaceProfile;
+            description.profile = profile_.data();
+            description.profile_size = profile_.size();
+            KwColorTransformRef transform = KwImageCreateColorTransform(description);
+            converted = KwImageBitmapApplyColorTransform(bitmap, transform);
+            KwImageReleaseColorTransform(transform);
+        }
+        if (cmyk && !converted)
+            ConvertCMYK(bitmap);
+        return orientation_ == 0 || Reorient(bitmap, orientation_);
     }, r_frames, r_count);
 }
 

@@ -1,5 +1,6 @@
 // PNG through libpng: the loader, and the full-colour and paletted encoders.
 #include "base/engine-settings.h"
+#include "images/color-management.h"
 #include "images/image-codecs.h"
 #include "system/file-io.h"
 
@@ -50,7 +51,8 @@ class KwPNGImageLoader : public KwImageLoader {
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override;
 
   private:
-    bool readPixels(KwImageBitmap* bitmap);
+    KwColorTransformRef createColorTransform();
+    bool readPixels(KwImageBitmap* bitmap, bool gamma_correct);
 
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
@@ -87,8 +89,35 @@ bool KwPNGImageLoader::loadHeader(Header& r_header) {
     return true;
 }
 
+// The display's transform from the colour space the file declares, the first of: an embedded
+// profile, the sRGB chunk, chromaticities with a gamma. Only libpng's getters run here, which
+// raise no error.
+KwColorTransformRef KwPNGImageLoader::createColorTransform() {
+    KwColorSpaceDescription description = {};
+    png_charp name;
+    int compression, intent;
+    png_bytep profile;
+    png_uint_32 profile_size;
+    double *c = description.calibrated, gamma;
+    if (png_get_iCCP(png_, info_, &name, &compression, &profile, &profile_size) != 0) {
+        description.kind = kKwColorSpaceProfile;
+        description.profile = profile;
+        description.profile_size = profile_size;
+    } else if (png_get_sRGB(png_, info_, &intent) != 0) {
+        description.kind = kKwColorSpaceSRGB;
+        description.intent = uint32_t(intent);
+    } else if (png_get_cHRM(png_, info_, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) != 0 &&
+               png_get_gAMA(png_, info_, &gamma) != 0) {
+        description.kind = kKwColorSpaceCalibrated;
+        c[8] = gamma;
+    } else {
+        return nullptr;
+    }
+    return KwImageCreateColorTransform(description);
+}
+
 // libpng's long jump lands here: the bitmap is the caller's to free.
-bool KwPNGImageLoader::readPixels(KwImageBitmap* bitmap) {
+bool KwPNGImageLoader::readPixels(KwImageBitmap* bitmap, bool gamma_correct) {
     if (setjmp(png_jmpbuf(png_)))
         return false;
     int passes = png_set_interlace_handling(png_);
@@ -109,11 +138,10 @@ bool KwPNGImageLoader::readPixels(KwImageBitmap* bitmap) {
     if (bit_depth_ == 16)
         png_set_strip_16(png_);
     png_set_bgr(png_);
-    // The display connection offers no colour transform, so libpng corrects the gamma.
+    // Without a colour transform from the display, libpng corrects the gamma.
     double file_gamma;
-    if (png_get_gAMA(png_, info_, &file_gamma) == 0)
-        file_gamma = 0.45;
-    png_set_gamma(png_, ScreenGamma(), file_gamma);
+    if (gamma_correct)
+        png_set_gamma(png_, ScreenGamma(), png_get_gAMA(png_, info_, &file_gamma) != 0 ? file_gamma : 0.45);
     png_read_update_info(png_, info_);
     if (png_get_rowbytes(png_, info_) != bitmap->stride)
         png_error(png_, "unexpected row size");
@@ -130,8 +158,16 @@ bool KwPNGImageLoader::readPixels(KwImageBitmap* bitmap) {
 }
 
 bool KwPNGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) {
-    return KwImageLoadOneFrame(
-        width(), height(), [this](KwImageBitmap* bitmap) { return readPixels(bitmap); }, r_frames, r_count);
+    KwColorTransformRef transform = createColorTransform();
+    bool loaded = KwImageLoadOneFrame(width(), height(), [&](KwImageBitmap* bitmap) {
+        if (!readPixels(bitmap, transform == nullptr))
+            return false;
+        // A picture the display cannot convert is shown as it is.
+        KwImageBitmapApplyColorTransform(bitmap, transform);
+        return true;
+    }, r_frames, r_count);
+    KwImageReleaseColorTransform(transform);
+    return loaded;
 }
 
 // The write structures of one encoding, destroyed however it ends.

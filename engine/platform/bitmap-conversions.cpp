@@ -157,28 +157,3 @@ bool KwCalibratedColorSpaceFor(const double (&values)[9], KwCalibratedColorSpace
     r_space.gamma = KwColorSpaceGammaField(values[8]);
     return true;
 }
-
-bool KwColorSpaceDescriptionRead(const uint8_t* bytes, size_t count,
-                                 KwColorSpaceDescription& r_description) {
-    if (bytes == nullptr || count < 4)
-        return false;
-    r_description = {};
-    r_description.kind = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                         uint32_t(bytes[3]) << 24;
-    if (r_description.kind == kKwColorSpaceCalibrated) {
-        if (count < 4 + sizeof r_description.calibrated)
-            return false;
-        for (int i = 0; i < 9; i++) {
-            uint64_t word = 0;
-            for (int b = 7; b >= 0; b--)
-                word = word << 8 | bytes[4 + 8 * i + b];
-            std::memcpy(&r_description.calibrated[i], &word, sizeof word);
-        }
-    } else if (r_description.kind == kKwColorSpaceProfile) {
-        if (count == 4)
-            return false;
-        r_description.profile = bytes + 4;
-        r_description.profile_size = count - 4;
-    }
-    return true;
-}

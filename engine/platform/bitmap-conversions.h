@@ -2,6 +2,8 @@
 // numbers of calibrated images.
 #pragma once
 
+#include "base/color-space-description.h"
+
 #include <cstdint>
 #include <string>
 
@@ -55,16 +57,3 @@ struct KwCalibratedColorSpace {
 };
 bool KwCalibratedColorSpaceFor(const double (&values)[9], KwCalibratedColorSpace& r_space);
 
-// The description of an image's colour space that a colour transform is made from: a
-// little-endian kind word, then for kind 1 (calibrated RGB) the nine values above as
-// little-endian doubles, for kind 3 (an embedded ICC profile) the profile's bytes. False when the
-// bytes are too short for their kind.
-constexpr uint32_t kKwColorSpaceCalibrated = 1, kKwColorSpaceProfile = 3;
-struct KwColorSpaceDescription {
-    uint32_t kind;
-    double calibrated[9];
-    const uint8_t* profile;
-    size_t profile_size;
-};
-bool KwColorSpaceDescriptionRead(const uint8_t* bytes, size_t count,
-                                 KwColorSpaceDescription& r_description);

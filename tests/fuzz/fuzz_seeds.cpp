@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <lcms2.h>
 #include <string>
 #include <vector>
 
@@ -902,6 +903,25 @@ void WriteGIFSeeds(Corpus& corpus) {
     });
 }
 
+// Profiles Little CMS writes: sRGB, a calibrated space of gamma 1.8, grey, and Lab.
+void WriteColorProfileSeeds(Corpus& corpus) {
+    cmsCIExyY white = {0.3127, 0.3290, 1};
+    cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    for (cmsHPROFILE profile : {cmsCreate_sRGBProfile(), cmsCreateRGBProfile(&white, &primaries, curves),
+                                cmsCreateGrayProfile(cmsD50_xyY(), curve), cmsCreateLab4Profile(nullptr)}) {
+        FuzzRequire(profile != nullptr);
+        cmsUInt32Number size = 0;
+        FuzzRequire(cmsSaveProfileToMem(profile, nullptr, &size));
+        Bytes bytes(size);
+        FuzzRequire(cmsSaveProfileToMem(profile, bytes.data(), &size));
+        corpus.add(bytes);
+        cmsCloseProfile(profile);
+    }
+    cmsFreeToneCurve(curve);
+}
+
 // The encoder's files, and a run-length file of both kinds (its codes written by hand).
 void WriteBMPSeeds(Corpus& corpus) {
     AddEncodedSeeds(corpus, KwImageEncodeBMP);
@@ -1477,6 +1497,7 @@ int main(int argc, char** argv) {
         {"xpm", WriteXPMSeeds},
         {"xwd", WriteXWDSeeds},
         {"metafile", WriteMetafileSeeds},
+        {"color_profile", WriteColorProfileSeeds},
         {"network_text", WriteNetworkTextSeeds},
         {"ssl_payload", WriteSslPayloadSeeds},
         {"object_pickle", WriteObjectPickleSeeds},

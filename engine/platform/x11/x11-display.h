@@ -198,6 +198,10 @@ class KwX11Display : public KwDisplayBase {
                            KwImageBitmap* picture) override;
     void screensChanged() override;
     void setStatusIcon(uint32_t image_id, KwStringRef menu, KwStringRef tooltip) override;
+    // Colour management of pictures, to sRGB (color-transforms.cpp).
+    KwColorTransformRef createColorTransform(KwDataRef description) override;
+    void freeColorTransform(KwColorTransformRef transform) override;
+    bool transformImageColors(KwColorTransformRef transform, KwImageBitmap* bitmap) override;
     // The services' windows, for those that look at them; null until first used.
     KwX11Backdrop* getBackdrop() const { return backdrop_.get(); }
     KwX11StatusIcon* getStatusIcon() const { return status_icon_.get(); }

@@ -23,6 +23,11 @@ std::vector<std::vector<uint32_t>> Frames(const Bytes& gif, std::vector<uint32_t
         const KwImageBitmap* b = list[i].bitmap;
         frames.emplace_back(b->data, b->data + b->width * b->height);
         EXPECT_EQ(list[i].x_scale, 1.0f);
+        // Each frame's flags say what its pixels hold: clear and opaque ones only.
+        bool clear = std::any_of(frames.back().begin(), frames.back().end(),
+                                 [](uint32_t p) { return p >> 24 != 0xFF; });
+        EXPECT_EQ(b->has_transparency, clear) << "frame " << i;
+        EXPECT_FALSE(b->has_alpha) << "frame " << i;
         if (durations != nullptr)
             durations->push_back(list[i].duration);
     }
@@ -50,6 +55,19 @@ TEST(GIFCodec, DisposalMethodsCompose) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Frames(MakeGIF(2, 1, kMap, c.images)), c.frames) << c.name;
+    // Interlaced rows land where they belong, also where a transparent index keeps the canvas.
+    Bytes rows, over;
+    std::vector<uint32_t> first, second;
+    for (int y = 0; y < 10; y++) {
+        rows.insert(rows.end(), {uint8_t(y % 3), 3});
+        over.insert(over.end(), {uint8_t((y + 1) % 3), uint8_t(y % 4 == 0 ? 3 : 2)});
+        first.insert(first.end(), {kMap[y % 3], W});
+        second.insert(second.end(), {kMap[(y + 1) % 3], y % 4 == 0 ? W : B});
+    }
+    GifImage interlaced = {0, 0, 2, 10, rows, 1}, keep = {0, 0, 2, 10, over, 0, 0, 3};
+    interlaced.interlaced = keep.interlaced = true;
+    EXPECT_EQ(Frames(MakeGIF(2, 10, kMap, {interlaced, keep})),
+              (std::vector<std::vector<uint32_t>>{first, second}));
     // A local map of one colour padded to two: index 1 of it is black, not the global green.
     GifImage local = {0, 0, 2, 1, {0, 1}, 0, 0, -1, {B}};
     EXPECT_EQ(Frames(MakeGIF(2, 1, kMap, {local})), (std::vector<std::vector<uint32_t>>{{B, 0xFF000000}}));
@@ -62,6 +80,15 @@ TEST(GIFCodec, DelaysNoImagesAndNoMaps) {
     plain.control = false;
     EXPECT_EQ(Frames(MakeGIF(1, 1, kMap, {slow, plain}), &durations).size(), 2u);
     EXPECT_EQ(durations, (std::vector<uint32_t>{70, 0}));
+    // The first control block after a comment counts; a second one, and one after the last
+    // image, do not.
+    GifImage late = slow;
+    late.extensions = {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0xF9, 4, 0, 9, 0, 0, 0};
+    durations.clear();
+    Bytes trailing = MakeGIF(1, 1, kMap, {late});
+    trailing.insert(trailing.end() - 1, {0x21, 0xF9, 4, 0, 5, 0, 0, 0});
+    EXPECT_EQ(Frames(trailing, &durations).size(), 1u);
+    EXPECT_EQ(durations, (std::vector<uint32_t>{90}));
     EXPECT_TRUE(Frames(MakeGIF(3, 3, kMap, {})).empty());
     // Neither a local nor a global map: a map of no colours.
     EXPECT_EQ(Frames(MakeGIF(2, 1, {}, {{0, 0, 2, 1, {0, 1}}})), (std::vector<std::vector<uint32_t>>{{0, 0}}));

@@ -16,7 +16,19 @@ struct GifImage {
     int disposal, delay, transparent;
     std::vector<uint32_t> local_map; // empty: none
     bool control = true;             // a graphics-control block
+    bool interlaced = false;         // rows stored in the four passes' order
+    Bytes extensions;                // written before the graphics-control block
 };
+
+// The rows of an interlaced image in the order they are stored: every eighth from 0, every eighth
+// from 4, every fourth from 2, every second from 1.
+inline Bytes InterlacedOrder(const Bytes& pixels, int width, int height) {
+    Bytes out;
+    for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int y = start; y < height; y += step)
+            out.insert(out.end(), pixels.begin() + long(y) * width, pixels.begin() + long(y + 1) * width);
+    return out;
+}
 
 inline void Put16(Bytes& out, int v) {
     out.push_back(uint8_t(v));
@@ -77,6 +89,7 @@ inline Bytes MakeGIF(int width, int height, const std::vector<uint32_t>& global_
     if (!global_map.empty())
         PutMap(out, global_map);
     for (const GifImage& image : images) {
+        out.insert(out.end(), image.extensions.begin(), image.extensions.end());
         if (image.control) {
             out.insert(
                 out.end(),
@@ -87,10 +100,12 @@ inline Bytes MakeGIF(int width, int height, const std::vector<uint32_t>& global_
         out.push_back(0x2C);
         for (int v : {image.left, image.top, image.width, image.height})
             Put16(out, v);
-        out.push_back(uint8_t(image.local_map.empty() ? 0 : 0x80 | MapSizeField(image.local_map)));
+        out.push_back(uint8_t((image.local_map.empty() ? 0 : 0x80 | MapSizeField(image.local_map)) |
+                              (image.interlaced ? 0x40 : 0)));
         if (!image.local_map.empty())
             PutMap(out, image.local_map);
-        PutPixels(out, image.pixels);
+        PutPixels(out, image.interlaced ? InterlacedOrder(image.pixels, image.width, image.height)
+                                        : image.pixels);
     }
     out.push_back(0x3B);
     return out;

@@ -101,31 +101,4 @@ TEST(BitmapConversions, CalibratedSpacesGiveTheirPrimariesInFixedPoint) {
     EXPECT_FALSE(KwCalibratedColorSpaceFor(flat, space)) << "three equal primaries";
 }
 
-TEST(BitmapConversions, ColorSpaceDescriptionsAreReadByTheirKind) {
-    std::vector<uint8_t> calibrated = {1, 0, 0, 0};
-    for (double value : {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 2.2}) {
-        uint64_t word;
-        std::memcpy(&word, &value, 8);
-        for (int b = 0; b < 8; b++)
-            calibrated.push_back(uint8_t(word >> (8 * b)));
-    }
-    KwColorSpaceDescription description{};
-    ASSERT_TRUE(KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size(), description));
-    EXPECT_EQ(description.kind, kKwColorSpaceCalibrated);
-    EXPECT_EQ(description.calibrated[0], 0.3127);
-    EXPECT_EQ(description.calibrated[8], 2.2);
-    EXPECT_FALSE(KwColorSpaceDescriptionRead(calibrated.data(), calibrated.size() - 1, description));
-
-    const uint8_t profile[] = {3, 0, 0, 0, 'a', 'c', 's', 'p'};
-    ASSERT_TRUE(KwColorSpaceDescriptionRead(profile, sizeof profile, description));
-    EXPECT_EQ(description.kind, kKwColorSpaceProfile);
-    EXPECT_EQ(description.profile_size, 4u);
-    EXPECT_EQ(description.profile[0], 'a');
-    EXPECT_FALSE(KwColorSpaceDescriptionRead(profile, 4, description)) << "a profile of nothing";
-    const uint8_t other[] = {2, 0, 0, 0};
-    ASSERT_TRUE(KwColorSpaceDescriptionRead(other, sizeof other, description));
-    EXPECT_EQ(description.kind, 2u);
-    EXPECT_FALSE(KwColorSpaceDescriptionRead(other, 3, description));
-}
-
 } // namespace
