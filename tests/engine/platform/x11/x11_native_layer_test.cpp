@@ -138,8 +138,10 @@ class X11NativeLayer : public testing::Test {
             XFree(children);
         return parent;
     }
-    // Fills the window with the colour, as the view's owner draws into it.
+    // Fills the window with the colour, as the view's owner draws into it, once the server has
+    // done what the engine asked before (a map would otherwise come after the fill).
     void paint(Window window, unsigned long rgb) {
+        XSync(display_->getXDisplay(), False);
         XSetWindowBackground(peer_, window, rgb);
         XClearWindow(peer_, window);
         XSync(peer_, False);
