@@ -675,10 +675,13 @@ bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context) {
     KwWidget* host = node->getHost();
     KwNativeLayer* layer = host != nullptr ? host->getNativeLayer() : nullptr;
     bool ok = true;
+    bool painted = false;
     if (layer != nullptr && host->getTool() != kKwToolBrowse && layer->getCanRenderToContext()) {
         KwGraphicsContext drawing(context);
-        layer->onPaint(drawing);
-    } else if (layer == nullptr || host->getTool() != kKwToolBrowse) {
+        painted = layer->onPaint(drawing);
+    }
+    // Without a picture of its view the widget paints itself.
+    if (!painted && (layer == nullptr || host->getTool() != kKwToolBrowse)) {
         ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0,
                                  nullptr);
     }

@@ -88,8 +88,9 @@ KwX11NativeLayer::~KwX11NativeLayer() {
         XReparentWindow(display_, view_, DefaultRootWindow(display_), 0, 0);
     if (container_ != None)
         XDestroyWindow(display_, container_);
-    XFlush(display_);
-    // A view that went before its layer must not end the engine.
+    // A view that went before its layer must not end the engine, nor leave its error for a
+    // later request to be blamed for: wait for the server's answers before taking it.
+    XSync(display_, False);
     KwX11Display::takeLastError();
     dropSnapshot();
 }
@@ -136,19 +137,21 @@ void KwX11NativeLayer::doDetach() {
     XFlush(display_);
 }
 
+void KwX11NativeLayer::takePicture() {
+    if (!visible_ || area_empty_)
+        return;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, view_, &attributes) && attributes.map_state == IsViewable)
+        if (KwImageBitmap* picture = KwX11ReadBitmap(display_, view_, 0, 0,
+                                                     uint32_t(attributes.width),
+                                                     uint32_t(attributes.height))) {
+            dropSnapshot();
+            snapshot_ = picture;
+        }
+}
+
 bool KwX11NativeLayer::doPaint(KwContext& context) {
-    if (visible_ && !area_empty_) {
-        // Only a window that shows can be read; what it showed last serves until it moves.
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, view_, &attributes) &&
-            attributes.map_state == IsViewable)
-            if (KwImageBitmap* picture = KwX11ReadBitmap(display_, view_, 0, 0,
-                                                         uint32_t(attributes.width),
-                                                         uint32_t(attributes.height))) {
-                dropSnapshot();
-                snapshot_ = picture;
-            }
-    }
+    takePicture();
     if (snapshot_ == nullptr || geometry_.width == 0 || geometry_.height == 0)
         return false;
     KwGRaster raster;
@@ -167,6 +170,9 @@ bool KwX11NativeLayer::doPaint(KwContext& context) {
 }
 
 void KwX11NativeLayer::doSetVisible(bool visible) {
+    // Hidden under an editing tool, the control is drawn from what its view showed last.
+    if (!visible)
+        takePicture();
     visible_ = visible;
     applyVisibility();
 }

@@ -54,6 +54,8 @@ class KwX11NativeLayer final : public KwNativeLayer {
     void placeWindows();
     // Maps the container and view when shown and some of the control is seen; else unmaps.
     void applyVisibility();
+    // Keeps a picture of what the view shows, while it shows (an unmapped window cannot be read).
+    void takePicture();
     void dropSnapshot();
 
     Display* display_;

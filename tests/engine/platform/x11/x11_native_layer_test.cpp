@@ -263,9 +263,11 @@ TEST_F(X11NativeLayer, TheLayerPaintsWhatItsViewShowsIntoAContext) {
     ASSERT_TRUE(KwGContextCreateWithPixels(40, 30, 40 * 4, pixels.data(), true, gcontext));
     {
         KwGraphicsContext context(gcontext);
-        // Never shown, a hidden view has no picture.
+        // Hidden before anything read it (as a tool change hides it before the control is
+        // drawn), the view leaves the picture it showed as it goes.
+        paint(layer.getViewWindow(), 0xC03020);
         control->setVisible(false);
-        EXPECT_FALSE(layer.onPaint(context));
+        ASSERT_TRUE(layer.onPaint(context));
         control->setVisible(true);
         paint(layer.getViewWindow(), 0xC03020);
         ASSERT_TRUE(layer.onPaint(context));
