@@ -1,5 +1,6 @@
-// The DirectShow player under the system's own media graphs: a sound the test writes opens, plays
-// to its end and says so, loops without saying so, and takes its loudness on the player's scale.
+// The DirectShow player under the system's own media graphs: a sound and a movie the test writes
+// open, play to their end and say so, a movie steps by its frames, a looping sound starts over
+// without finishing, and what cannot open is invalid.
 #include "base/platform-player.h"
 #include "engine_test_support.h"
 #include "platform/win32/win32-player.h"
@@ -63,6 +64,80 @@ std::string WriteTone(const char* name, double seconds) {
     u32(samples * 2);
     for (uint32_t i = 0; i < samples; i++)
         u16(uint16_t((i % 20) * 1000));
+    return WriteTemporary(name, bytes);
+}
+
+// An uncompressed movie of ten 32 by 24 frames at ten a second, each a shade of grey.
+std::string WriteMovie(const char* name) {
+    constexpr uint32_t kWidth = 32, kHeight = 24, kFrames = 10, kFrameBytes = kWidth * kHeight * 3;
+    std::vector<uint8_t> bytes;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    };
+    auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    // A chunk's size is written once its body is.
+    auto open = [&](const char* kind) {
+        tag(kind);
+        u32(0);
+        return bytes.size();
+    };
+    auto close = [&](size_t body) {
+        uint32_t size = uint32_t(bytes.size() - body);
+        for (int i = 0; i < 4; i++)
+            bytes[body - 4 + size_t(i)] = uint8_t(size >> (8 * i));
+    };
+    size_t riff = open("RIFF");
+    tag("AVI ");
+    size_t headers = open("LIST");
+    tag("hdrl");
+    size_t main_header = open("avih");
+    for (uint32_t v : {100000u, kFrameBytes * 10, 0u, 0x10u, kFrames, 0u, 1u, kFrameBytes, kWidth, kHeight, 0u, 0u, 0u, 0u})
+        u32(v);
+    close(main_header);
+    size_t stream = open("LIST");
+    tag("strl");
+    size_t stream_header = open("strh");
+    tag("vids");
+    tag("DIB ");
+    for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, kFrames, kFrameBytes, 0xFFFFFFFFu, 0u})
+        u32(v);
+    for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(kWidth), uint16_t(kHeight)})
+        u16(v);
+    close(stream_header);
+    size_t format = open("strf");
+    for (uint32_t v : {40u, kWidth, kHeight})
+        u32(v);
+    u16(1);
+    u16(24);
+    for (uint32_t v : {0u, kFrameBytes, 0u, 0u, 0u, 0u})
+        u32(v);
+    close(format);
+    close(stream);
+    close(headers);
+    size_t movie = open("LIST");
+    tag("movi");
+    std::vector<uint32_t> offsets;
+    for (uint32_t frame = 0; frame < kFrames; frame++) {
+        offsets.push_back(uint32_t(bytes.size() - movie)); // from the list's own tag
+        size_t data = open("00db");
+        bytes.insert(bytes.end(), kFrameBytes, uint8_t(frame * 25));
+        close(data);
+    }
+    close(movie);
+    size_t index = open("idx1");
+    for (uint32_t offset : offsets) {
+        tag("00db");
+        u32(0x10);
+        u32(offset);
+        u32(kFrameBytes);
+    }
+    close(index);
+    close(riff);
     return WriteTemporary(name, bytes);
 }
 
@@ -167,6 +242,21 @@ TEST_F(Win32PlayerTest, ASoundOpensPlaysToItsEndAndSaysSo) {
     // Played again from a stopped player: it starts over and ends once more.
     KwPlatformPlayerStart(player_, 1.0);
     EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 1; }, 10000));
+}
+
+TEST_F(Win32PlayerTest, AMovieOpensStepsByItsFramesAndPlaysToItsEnd) {
+    open(WriteMovie("orvane-player-movie.avi"));
+    ASSERT_FALSE(get(kKwPlatformPlayerPropertyInvalid, kKwPlatformPropertyTypeBool, true));
+    EXPECT_EQ(get<uint32_t>(kKwPlatformPlayerPropertyMediaTypes, kKwPlatformPropertyTypeMediaTypes, 0),
+              kKwPlatformMediaTypeVideo);
+    EXPECT_EQ(get<uint64_t>(kKwPlatformPlayerPropertyDuration, kKwPlatformPropertyTypeUInt64, 0),
+              kTenthsOfMicroseconds);
+    KwPlatformPlayerStep(player_, 3);
+    EXPECT_EQ(get<uint64_t>(kKwPlatformPlayerPropertyCurrentTime, kKwPlatformPropertyTypeUInt64, 0),
+              3 * kTenthsOfMicroseconds / 10)
+        << "three frames of a tenth of a second";
+    KwPlatformPlayerStart(player_, 1.0);
+    EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
 }
 
 TEST_F(Win32PlayerTest, LoopingStartsOverWithoutFinishing) {
