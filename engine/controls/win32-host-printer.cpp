@@ -28,8 +28,10 @@ namespace {
 // The settings block: the device name in the system's single-byte characters and the device mode.
 constexpr uint32_t kTagName = 0x4E4D4541;       // "NMEA"
 constexpr uint32_t kTagDeviceMode = 0x57333241; // "W32A"
-// A printed area is drawn at the printer's resolution, but at no more than this many pixels a point.
+// A printed area is drawn at the printer's resolution, but at no more than this many pixels a point
+// and this many pixels in all (a larger area is drawn coarser).
 constexpr double kMostPixelsPerPoint = 4;
+constexpr double kMostAreaPixels = 64.0 * 1024 * 1024;
 constexpr uint32_t kMostPageRanges = 64;
 
 std::wstring WideOf(const std::string& text, UINT code_page = CP_UTF8) {
@@ -225,11 +227,18 @@ class KwWindowsPrinterDevice : public KwPrinterDevice {
         // The area's pixels at the printer's resolution (bounded), the source drawn across them.
         double per_point_x = std::min(GetDeviceCaps(dc_, LOGPIXELSX) / 72.0, kMostPixelsPerPoint);
         double per_point_y = std::min(GetDeviceCaps(dc_, LOGPIXELSY) / 72.0, kMostPixelsPerPoint);
-        double width = std::ceil((destination.right - destination.left) * per_point_x);
-        double height = std::ceil((destination.bottom - destination.top) * per_point_y);
+        double width = (destination.right - destination.left) * per_point_x;
+        double height = (destination.bottom - destination.top) * per_point_y;
+        if (width * height > kMostAreaPixels) {
+            double shrink = std::sqrt(kMostAreaPixels / (width * height));
+            width *= shrink;
+            height *= shrink;
+        }
+        width = std::ceil(width);
+        height = std::ceil(height);
         double source_width = source.right - source.left, source_height = source.bottom - source.top;
         KwGContextRef pixels = nullptr;
-        if (width < 1 || height < 1 || width > 32767 || height > 32767 || source_width <= 0 || source_height <= 0 ||
+        if (!(width >= 1 && height >= 1 && source_width > 0 && source_height > 0) ||
             !KwGContextCreate(uint32_t(width), uint32_t(height), true, pixels))
             return kKwPrinterResultSuccess; // nothing to draw
         width_ = uint32_t(width);
@@ -307,7 +316,6 @@ class KwWindowsPrinterDevice : public KwPrinterDevice {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        SetMapMode(dc_, MM_TEXT);
         SetStretchBltMode(dc_, HALFTONE);
         StretchDIBits(dc_, left, top, width, height, 0, 0, int(width_), int(height_), bits, &info, DIB_RGB_COLORS,
                       SRCCOPY);

@@ -50,14 +50,27 @@ bool AnyInputConnected(IBaseFilter* filter) {
     return connected;
 }
 
-// The file's source: the Windows Media reader when it takes the file, else the graph's choice.
+uint32_t CountOutputs(IBaseFilter* filter) {
+    uint32_t outputs = 0;
+    EachPin(filter, [&](IPin*, PIN_DIRECTION direction) {
+        outputs += direction == PINDIR_OUTPUT;
+        return true;
+    });
+    return outputs;
+}
+
+// The file's source: the Windows Media reader when it takes the file and gives streams of it, else
+// the graph's choice.
 bool AddSource(IGraphBuilder* graph, const wchar_t* path, KwComReference<IBaseFilter>& r_source) {
     KwComReference<IFileSourceFilter> reader;
     if (SUCCEEDED(CoCreateInstance(kClsidWMAsfReader, nullptr, CLSCTX_ALL, IID_IFileSourceFilter,
                                    reader.putVoid())) &&
         SUCCEEDED(reader->Load(path, nullptr)) && reader.query(IID_IBaseFilter, r_source) &&
-        SUCCEEDED(graph->AddFilter(r_source.get(), L"KwWin32DSASFReaderFilter")))
-        return true;
+        SUCCEEDED(graph->AddFilter(r_source.get(), L"KwWin32DSASFReaderFilter"))) {
+        if (CountOutputs(r_source.get()) > 0)
+            return true;
+        graph->RemoveFilter(r_source.get());
+    }
     r_source.reset();
     return SUCCEEDED(graph->AddSourceFilter(path, L"KwWin32DSSourceFilter", r_source.put()));
 }
@@ -137,15 +150,12 @@ bool KwWin32MediaGraphOpen(const wchar_t* path, KwWin32MediaGraph& r_graph) {
     // Without Direct3D (no display) there is no mixing renderer: the graph picks the video's.
     if (!AddRenderer(graph.builder.get(), renderer))
         renderer.reset();
-    // A source that gives nothing to play (a reader that took a file it cannot read) opens nothing.
-    uint32_t outputs = 0;
-    bool rendered = EachPin(source.get(), [&](IPin* pin, PIN_DIRECTION direction) {
-        if (direction != PINDIR_OUTPUT)
-            return true;
-        outputs++;
-        return SUCCEEDED(graph.builder->Render(pin)) || RenderSilently(graph.builder.get(), pin);
+    // A source that gives nothing to play opens nothing.
+    bool rendered = CountOutputs(source.get()) > 0 && EachPin(source.get(), [&](IPin* pin, PIN_DIRECTION direction) {
+        return direction != PINDIR_OUTPUT || SUCCEEDED(graph.builder->Render(pin)) ||
+               RenderSilently(graph.builder.get(), pin);
     });
-    if (!rendered || outputs == 0)
+    if (!rendered)
         return false;
     if (renderer && !AnyInputConnected(renderer.get()))
         graph.builder->RemoveFilter(renderer.get());
