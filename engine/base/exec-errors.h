@@ -367,6 +367,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestKeyword = 505,
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
+    kKwExecErrorResourceArgument = 509, // a resource function's parameter
     kKwExecErrorReturnValue = 511,
     kKwExecErrorRevertHome = 512, // the first main stack cannot be reverted
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
@@ -428,6 +429,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSwitchCase = 586,
     kKwExecErrorSwitchStatement = 587,
     kKwExecErrorTanParam = 588,
+    kKwExecErrorTextHeightSumObject = 590,
     kKwExecErrorThereIsOperand = 591,
     kKwExecErrorThrowValue = 592,
     kKwExecErrorModArray = 593,

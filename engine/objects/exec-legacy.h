@@ -4,6 +4,7 @@
 #include "foundation.h"
 
 class KwExecContext;
+class KwObject;
 
 // Whether a block of that many bytes can be had now (it is given back at once).
 void KwLegacyEvalHasMemory(KwExecContext& ctxt, uint32_t bytes, bool& r_available);
@@ -13,6 +14,9 @@ void KwLegacyEvalIsNumber(KwExecContext& ctxt, KwStringRef text, bool& r_number)
 void KwLegacyEvalHeapSpace(KwExecContext& ctxt, int32_t& r_bytes);
 void KwLegacyEvalStackSpace(KwExecContext& ctxt, int32_t& r_bytes);
 // Empty: this engine has no menus of that kind.
+// The object's "formattedHeight".
+void KwLegacyEvalTextHeightSum(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                               int32_t& r_height);
 void KwLegacyEvalMenus(KwExecContext& ctxt, KwStringRef& r_menus);
 // The name of the object whose menu is being chosen from, or empty.
 void KwLegacyEvalMenuObject(KwExecContext& ctxt, KwStringRef& r_name);

@@ -337,6 +337,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
+    kKwParseErrorResourceParams = 350, // a resource function's parameter count
     kKwParseErrorReturnValue = 351,
     kKwParseErrorRotateImage = 352,
     kKwParseErrorRotateAngle = 353,

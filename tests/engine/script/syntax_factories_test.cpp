@@ -185,10 +185,10 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
 
-    ScriptLine resource("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(86));
-    EXPECT_EQ(node->parse(resource.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwGetResource"});
+    ScriptLine proxy("()"); // its routine is not built
+    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(261));
+    EXPECT_EQ(node->parse(proxy.sp, false), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"110:KwHttpProxyForUrl"});
 }
 
 struct CountedNode : KwExpression {
