@@ -83,8 +83,29 @@ bool AddRenderer(IGraphBuilder* graph, KwComReference<IBaseFilter>& r_renderer) 
            SUCCEEDED(graph->AddFilter(r_renderer.get(), kKwWin32MediaGraphRendererName));
 }
 
+// The look at the type of the pin's connection, which is freed after; false when not connected.
+template <typename Look> bool LookAtConnection(IPin* pin, Look look) {
+    AM_MEDIA_TYPE type;
+    if (FAILED(pin->ConnectionMediaType(&type)))
+        return false;
+    look(type);
+    CoTaskMemFree(type.pbFormat);
+    if (type.pUnk != nullptr)
+        type.pUnk->Release();
+    return true;
+}
+
+bool IsSoundOrPicture(IPin* pin) {
+    bool media = false;
+    LookAtConnection(pin, [&](const AM_MEDIA_TYPE& type) {
+        media = type.majortype == MEDIATYPE_Audio || type.majortype == MEDIATYPE_Video;
+    });
+    return media;
+}
+
 // An output no renderer of the system takes (sound on a machine without a sound device, pictures
-// without a display) plays into a renderer that only keeps time, so that the rest still plays.
+// without a display) plays into a renderer that only keeps time, so that the rest still plays;
+// only sound and pictures do, not the bytes of a file that nothing could decode.
 bool RenderSilently(IGraphBuilder* graph, IPin* output) {
     KwComReference<IBaseFilter> renderer;
     if (FAILED(CoCreateInstance(kClsidNullRenderer, nullptr, CLSCTX_ALL, IID_IBaseFilter, renderer.putVoid())) ||
@@ -98,7 +119,7 @@ bool RenderSilently(IGraphBuilder* graph, IPin* output) {
         *input.put() = pin;
         return false;
     });
-    if (input && SUCCEEDED(graph->Connect(output, input.get())))
+    if (input && SUCCEEDED(graph->Connect(output, input.get())) && IsSoundOrPicture(input.get()))
         return true;
     graph->RemoveFilter(renderer.get());
     return false;
@@ -120,20 +141,16 @@ void Analyse(KwWin32MediaGraph& x_graph) {
         if (!renderer)
             continue;
         EachPin(filter.get(), [&](IPin* pin, PIN_DIRECTION) {
-            AM_MEDIA_TYPE type;
-            if (FAILED(pin->ConnectionMediaType(&type)))
-                return true;
-            if (type.majortype == MEDIATYPE_Audio)
-                x_graph.media_types |= kKwPlatformMediaTypeAudio;
-            if (type.majortype == MEDIATYPE_Video) {
+            LookAtConnection(pin, [&](const AM_MEDIA_TYPE& type) {
+                if (type.majortype == MEDIATYPE_Audio)
+                    x_graph.media_types |= kKwPlatformMediaTypeAudio;
+                if (type.majortype != MEDIATYPE_Video)
+                    return;
                 x_graph.media_types |= kKwPlatformMediaTypeVideo;
                 if (type.pbFormat != nullptr && type.cbFormat >= kVideoFormatMinimum)
                     std::memcpy(&x_graph.frame_duration, type.pbFormat + kFrameTimeOffset,
                                 sizeof x_graph.frame_duration);
-            }
-            CoTaskMemFree(type.pbFormat);
-            if (type.pUnk != nullptr)
-                type.pUnk->Release();
+            });
             return true;
         });
     }
