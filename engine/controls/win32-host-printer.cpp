@@ -50,6 +50,8 @@ std::string BytesOf(const std::wstring& text, UINT code_page = CP_UTF8) {
 
 // A device mode with its driver's own bytes after it.
 using DeviceMode = std::vector<uint8_t>;
+// The least of a device mode the settings read: up to its collate field.
+constexpr size_t kLeastDeviceMode = offsetof(DEVMODEW, dmCollate) + sizeof(short);
 
 DEVMODEW* ModeOf(DeviceMode& mode) {
     return reinterpret_cast<DEVMODEW*>(mode.data());
@@ -64,7 +66,7 @@ bool IsWholeDeviceMode(const void* bytes, uint32_t size) {
     WORD mode_size, extra;
     std::memcpy(&mode_size, static_cast<const uint8_t*>(bytes) + offsetof(DEVMODEW, dmSize), sizeof mode_size);
     std::memcpy(&extra, static_cast<const uint8_t*>(bytes) + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-    return mode_size >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) && mode_size <= sizeof(DEVMODEW) &&
+    return mode_size >= kLeastDeviceMode && mode_size <= sizeof(DEVMODEW) &&
            uint32_t(mode_size) + extra == size;
 }
 
@@ -90,7 +92,7 @@ bool GetDeviceMode(const std::wstring& name, const DeviceMode* merge, DeviceMode
     LPWSTR device = const_cast<LPWSTR>(name.c_str());
     LONG size = DocumentPropertiesW(nullptr, printer, device, nullptr, nullptr, 0);
     bool got = false;
-    if (size >= LONG(offsetof(DEVMODEW, dmFields) + sizeof(DWORD))) {
+    if (size >= LONG(kLeastDeviceMode)) {
         DeviceMode mode(size_t(size), 0);
         DeviceMode input = merge != nullptr ? *merge : DeviceMode();
         // The driver may read a whole mode of its own size from the input.
@@ -104,7 +106,7 @@ bool GetDeviceMode(const std::wstring& name, const DeviceMode* merge, DeviceMode
                 out->dmFields |= DM_PAPERSIZE;
                 out->dmPaperSize = 0;
             }
-            mode.resize(std::min<size_t>(mode.size(), size_t(out->dmSize) + out->dmDriverExtra));
+            mode.resize(std::clamp<size_t>(size_t(out->dmSize) + out->dmDriverExtra, kLeastDeviceMode, mode.size()));
             r_mode = std::move(mode);
             got = true;
         }
@@ -498,8 +500,9 @@ class KwWindowsPrinter : public KwPrinter {
             return kKwPrinterResultError;
         }
         r_device = device;
-        // Printing to the port "FILE:" with no path: the system asks where to.
-        return device->start(WideOf(job_name), L"");
+        // A job to a file with no path (the print dialog's choice) goes to the port "FILE:", for
+        // which the system asks where to write it.
+        return device->start(WideOf(job_name), to_file ? L"FILE:" : L"");
     }
 
     KwPrinterResult doEndPrint(KwPrinterDevice* device) override {
@@ -606,7 +609,9 @@ class KwWindowsPrinter : public KwPrinter {
         DeviceMode mode;
         if (auto* chosen = mode_handle != nullptr ? static_cast<const DEVMODEW*>(GlobalLock(mode_handle)) : nullptr) {
             auto* bytes = reinterpret_cast<const uint8_t*>(chosen);
-            mode.assign(bytes, bytes + chosen->dmSize + chosen->dmDriverExtra);
+            size_t size = std::min<size_t>(GlobalSize(mode_handle), size_t(chosen->dmSize) + chosen->dmDriverExtra);
+            if (size >= kLeastDeviceMode)
+                mode.assign(bytes, bytes + size);
             GlobalUnlock(mode_handle);
         } else if (!name.empty()) {
             GetDeviceMode(name, nullptr, mode);
