@@ -89,7 +89,7 @@ class KwWindowsPlayer : public KwPlatformPlayer {
                                       0, 1, 1, reinterpret_cast<HWND>(parent), nullptr, GetModuleHandleA(nullptr), this);
         if (video_window_ == nullptr)
             return false;
-        if (graph_.builder && hasVideo() && !attachVideo()) {
+        if (KwComReference<IVideoWindow> video; pictureWindow(video) && !attachVideo(video.get())) {
             DestroyWindow(std::exchange(video_window_, nullptr));
             return false;
         }
@@ -276,7 +276,7 @@ class KwWindowsPlayer : public KwPlatformPlayer {
 
     // The video follows the size of its window.
     void videoResized(int width, int height) {
-        if (KwComReference<IVideoWindow> video; hasVideo() && graph_.builder.query(IID_IVideoWindow, video))
+        if (KwComReference<IVideoWindow> video; pictureWindow(video))
             video->SetWindowPosition(0, 0, width, height);
     }
 
@@ -293,6 +293,13 @@ class KwWindowsPlayer : public KwPlatformPlayer {
   private:
     bool hasVideo() const { return (graph_.media_types & kKwPlatformMediaTypeVideo) != 0; }
 
+    // The graph's window of the pictures, when a renderer shows them: pictures that play into the
+    // renderer that only keeps time (no display) have none.
+    bool pictureWindow(KwComReference<IVideoWindow>& r_video) const {
+        long visible;
+        return hasVideo() && graph_.builder.query(IID_IVideoWindow, r_video) && SUCCEEDED(r_video->get_Visible(&visible));
+    }
+
     void load(KwStringRef location) {
         close();
         const unichar_t* chars = location != nullptr ? KwStringGetCharPtr(location) : nullptr;
@@ -302,20 +309,17 @@ class KwWindowsPlayer : public KwPlatformPlayer {
             std::u16string(reinterpret_cast<const char16_t*>(chars), KwStringGetLength(location)));
         std::wstring file(native.begin(), native.end());
         loaded_ = !file.empty() && KwWin32MediaGraphOpen(file.c_str(), graph_);
-        if (loaded_ && hasVideo() && video_window_ != nullptr)
-            loaded_ = attachVideo();
-        if (loaded_) {
-            KwComReference<IVideoWindow> video;
-            bool shown = hasVideo() && graph_.builder.query(IID_IVideoWindow, video);
-            if (shown && video_window_ != nullptr)
-                video->put_MessageDrain(OAHWND(event_window_));
+        KwComReference<IVideoWindow> video;
+        bool shown = loaded_ && pictureWindow(video);
+        if (shown && video_window_ != nullptr)
+            loaded_ = attachVideo(video.get()) && SUCCEEDED(video->put_MessageDrain(OAHWND(event_window_)));
+        if (loaded_)
             loaded_ = SUCCEEDED(graph_.events->SetNotifyWindow(OAHWND(event_window_), kGraphEventMessage, LONG_PTR(this)));
-            // Without a window of the player's the graph would open a window of its own.
-            if (shown && video_window_ != nullptr)
-                video->put_Visible(OATRUE);
-            else if (shown)
-                video->put_AutoShow(OAFALSE);
-        }
+        // Without a window of the player's the graph would open a window of its own.
+        if (loaded_ && shown && video_window_ != nullptr)
+            video->put_Visible(OATRUE);
+        else if (loaded_ && shown)
+            video->put_AutoShow(OAFALSE);
         if (!loaded_)
             close();
     }
@@ -327,7 +331,7 @@ class KwWindowsPlayer : public KwPlatformPlayer {
             return;
         graph_.control->Stop();
         graph_.events->SetNotifyWindow(0, 0, 0);
-        if (KwComReference<IVideoWindow> video; hasVideo() && graph_.builder.query(IID_IVideoWindow, video)) {
+        if (KwComReference<IVideoWindow> video; pictureWindow(video)) {
             video->put_Visible(OAFALSE);
             video->put_Owner(0);
             video->put_WindowStyle(kVideoStyle);
@@ -335,11 +339,10 @@ class KwWindowsPlayer : public KwPlatformPlayer {
         graph_ = KwWin32MediaGraph();
     }
 
-    bool attachVideo() {
-        KwComReference<IVideoWindow> video;
+    bool attachVideo(IVideoWindow* video) {
         RECT client;
-        if (!graph_.builder.query(IID_IVideoWindow, video) || FAILED(video->put_Owner(OAHWND(video_window_))) ||
-            FAILED(video->put_WindowStyle(kVideoStyle)) || !GetClientRect(video_window_, &client))
+        if (FAILED(video->put_Owner(OAHWND(video_window_))) || FAILED(video->put_WindowStyle(kVideoStyle)) ||
+            !GetClientRect(video_window_, &client))
             return false;
         return SUCCEEDED(video->SetWindowPosition(0, 0, client.right, client.bottom));
     }

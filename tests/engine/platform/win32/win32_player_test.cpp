@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,6 +258,25 @@ TEST_F(Win32PlayerTest, AMovieOpensStepsByItsFramesAndPlaysToItsEnd) {
         << "three frames of a tenth of a second";
     KwPlatformPlayerStart(player_, 1.0);
     EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
+}
+
+// The video window is a child of the window given, and the movie's pictures show in it.
+TEST_F(Win32PlayerTest, AGivenWindowHoldsTheVideoWindow) {
+    HWND parent = CreateWindowExW(0, L"STATIC", L"stack", WS_OVERLAPPEDWINDOW, 0, 0, 200, 150, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (parent == nullptr)
+        GTEST_SKIP() << "no display to make windows on";
+    EXPECT_TRUE(KwPlatformPlayerSetNativeParentView(player_, uintptr_t(parent)));
+    KwPlatformPlayerView view = nullptr;
+    ASSERT_TRUE(KwPlatformPlayerGetNativeView(player_, view));
+    EXPECT_EQ(GetParent(static_cast<HWND>(view)), parent);
+    open(WriteMovie("orvane-player-shown.avi"));
+    EXPECT_FALSE(get(kKwPlatformPlayerPropertyInvalid, kKwPlatformPropertyTypeBool, true));
+    KwPlatformPlayerStart(player_, 1.0);
+    EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000));
+    KwPlatformPlayerRelease(std::exchange(player_, KwPlatformPlayerCreate(false)));
+    EXPECT_FALSE(IsWindow(static_cast<HWND>(view))) << "the video window goes with its player";
+    DestroyWindow(parent);
 }
 
 TEST_F(Win32PlayerTest, LoopingStartsOverWithoutFinishing) {
