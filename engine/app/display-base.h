@@ -204,6 +204,9 @@ class KwDisplayBase : public KwDisplayColors {
     void setGlobalCursor(uint32_t which, KwCursorRef cursor);
     KwCursorRef getGlobalCursor(uint32_t which) const { return global_cursors_[which & 1]; }
     virtual void grabPointer(KwWindowRef) {}
+    // The window keeps the pointer across presses and releases until ungrabPointer. A host whose
+    // grab ends with the release of the button overrides it; elsewhere it is the grab.
+    virtual void holdPointer(KwWindowRef window) { grabPointer(window); }
     virtual void ungrabPointer() {}
     virtual uint16_t getWidthMM() { return 1; }
     virtual uint16_t getHeightMM() { return 1; }

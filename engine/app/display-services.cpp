@@ -186,6 +186,15 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->grabPointer(window);
     };
+    Kwdisplayservices.holdPointer = [](KwStackBase* stack) {
+        KwWindowRef window = WindowOf(stack);
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->holdPointer(window);
+    };
+    Kwdisplayservices.releasePointer = [] {
+        if (Kwscreen != nullptr)
+            Kwscreen->ungrabPointer();
+    };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {
         if (Kwscreen != nullptr)

@@ -65,8 +65,11 @@ struct KwDisplayServices {
 
     // The cursor table loaded afresh (the standard cursors and the script's).
     void (*resetCursors)();
-    // The pointer's events go to the stack's window until the button that holds it is released.
+    // The pointer's events go to the stack's window until the button that holds it is released;
+    // held, across presses and releases until it is let go.
     void (*grabPointer)(KwStackBase* stack);
+    void (*holdPointer)(KwStackBase* stack);
+    void (*releasePointer)();
     // A cursor of the bitmap (null when the connection makes none), and one of the two cursors
     // made from images (0 the cursor, 1 the default cursor) replaced; the old one is released.
     KwCursorRef (*createCursor)(KwImageBitmap* bitmap, KwPoint hot_spot);

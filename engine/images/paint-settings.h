@@ -31,6 +31,7 @@ struct KwPaintShape {
     int32_t hot_x = 0, hot_y = 0;
 };
 enum KwPaintShapeKind { kKwPaintShapeBrush, kKwPaintShapeEraser, kKwPaintShapeSpray };
+// The tool's shape: the one set, else the built-in shape its id names (brush-shapes.h), else none.
 const KwPaintShape& KwPaintGetShape(KwPaintShapeKind kind);
 // Takes a reference to the image (null: none) as the tool's shape.
 void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, int32_t hot_y);

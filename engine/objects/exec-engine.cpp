@@ -42,6 +42,13 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
     StoreIntoMessageBox(ctxt, value, KwEnginePrepositionToSetMode(preposition));
 }
 
+void KwIdeExecEditScriptOfObject(KwExecContext&, KwObject* object, KwStringRef position) {
+    bool locked = Kwlockmessages;
+    Kwlockmessages = false;
+    object->editScript(position);
+    Kwlockmessages = locked;
+}
+
 bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value) {
     constexpr uint32_t kPropertyText = 568;
     KwObject* me = ctxt.getObject();

@@ -302,7 +302,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {258, "KwWordOffset", KwOffsetFunction::create},
     {259, "KwDeleteRegistry", KwOneParamFunction::create},
     {260, "KwListRegistry", KwOneParamFunction::create},
-    {261, "KwHttpProxyForUrl", nullptr},
+    {261, "KwHttpProxyForUrl", KwFileFunctionCreate},
     {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", KwOneParamFunction::create},

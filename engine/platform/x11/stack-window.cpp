@@ -481,7 +481,7 @@ void KwX11StackWindow::handleButton(XButtonEvent& event) {
     } else {
         KwEventQueuePostMousePress(owner, uint32_t(event.time), modifiers, kKwMouseButtonUp,
                                    queue_button);
-        display_.ungrabPointer(); // a grab lasts while the button is held
+        display_.endGrabOfRelease(); // a grab lasts while the button is held, or is held on
         // The pointer left while the button held it: it leaves now.
         if (left_while_held_) {
             left_while_held_ = false;

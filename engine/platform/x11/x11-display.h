@@ -177,7 +177,11 @@ class KwX11Display : public KwDisplayBase {
     void setCursor(KwWindowRef window, KwCursorRef cursor) override;
     // The window takes every pointer event until the release of the button that pressed.
     void grabPointer(KwWindowRef window) override;
+    // A grab that the release does not end.
+    void holdPointer(KwWindowRef window) override;
     void ungrabPointer() override;
+    // A button's release ends a grab unless it is held.
+    void endGrabOfRelease();
     KwImageBitmap* snapshot(KwRectangle rect, uintptr_t window, KwNameRef screen,
                             const KwPoint* size) override;
     void enableBackdrop(bool use) override;
@@ -215,6 +219,7 @@ class KwX11Display : public KwDisplayBase {
     int watched_wake_descriptor_ = -1;
     bool last_pass_dispatched_ = false;
     bool pointer_grabbed_ = false;
+    bool pointer_held_ = false;
     double last_button_poll_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;

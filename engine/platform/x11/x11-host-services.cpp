@@ -41,9 +41,20 @@ void KwX11Display::grabPointer(KwWindowRef window) {
                      CurrentTime) == GrabSuccess;
 }
 
+void KwX11Display::holdPointer(KwWindowRef window) {
+    grabPointer(window);
+    pointer_held_ = pointer_grabbed_;
+}
+
 void KwX11Display::ungrabPointer() {
+    pointer_held_ = false;
     if (display_ != nullptr && std::exchange(pointer_grabbed_, false))
         XUngrabPointer(display_, CurrentTime);
+}
+
+void KwX11Display::endGrabOfRelease() {
+    if (!pointer_held_)
+        ungrabPointer();
 }
 
 void KwX11Display::enableBackdrop(bool use) {

@@ -397,6 +397,53 @@ TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindThei
 
 // `make run`: with a display the example's window opens and the run lasts until it is closed;
 // without one the example runs headless, its lines on standard output, and ends by itself.
+// A stack whose image is drawn on with the polygon tool.
+constexpr const char* kPolygonTitle = "X11 Polygon Test";
+constexpr const char* kPolygonScript = R"(script "X11PolygonTest"
+on startUp
+  set the title of this stack to "X11 Polygon Test"
+  set the rect of this stack to 100,100,300,240
+  create image "Canvas"
+  set the rect of image "Canvas" to 10,10,190,130
+  choose polygon tool
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// Between the clicks of a polygon the engine keeps the pointer (another client cannot grab
+// it); the click on the first vertex closes the polygon and lets it go.
+TEST_F(X11StackWindowTest, APolygonHoldsThePointerBetweenItsClicksUntilItCloses) {
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kPolygonScript, kPinnedTheme));
+    Window window = waitForWindow(kPolygonTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kPolygonTitle;
+    settle();
+    auto [x, y] = originOf(window);
+    auto click_at = [&](int left, int top) {
+        moveTo(x + left, y + top);
+        settle();
+        click(1, 100);
+        settle();
+    };
+    auto peer_can_grab = [&] {
+        bool grabbed = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        if (grabbed)
+            XUngrabPointer(display_, CurrentTime);
+        XSync(display_, False);
+        return grabbed;
+    };
+    ASSERT_TRUE(peer_can_grab());
+    click_at(30, 30);
+    click_at(150, 30);
+    EXPECT_FALSE(peer_can_grab()) << "the polygon let the pointer go before it closed";
+    click_at(30, 30);
+    EXPECT_TRUE(peer_can_grab()) << "the closed polygon kept the pointer";
+    requestClose(window);
+    EXPECT_EQ(engine.finish(20000), 0);
+}
+
 TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWithout) {
     constexpr const char* kLines =
         "Hello from Orvane\n1 + 2 * 3 is 7\na line for 1\na line for 2\na line for 3\n";
