@@ -1,11 +1,12 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
 // interface, the single-instance relaunch, the pixel scale of a DPI-aware process, and the
-// installed script languages.
+// installed script languages, and the players over DirectShow.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
 #include "base/display-services.h"
 #include "platform/win32/win32-display.h"
+#include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
 
@@ -22,4 +23,5 @@ void KwPlatformInstallServices() {
     // Active Scripting needs COM alone, not a window: the languages run without a user
     // interface too.
     Kwdisplayservices.createScriptEnvironment = KwWin32CreateScriptEnvironment;
+    KwWin32PlayerInstall();
 }
