@@ -263,7 +263,7 @@ std::wstring OthersRead() {
     return text;
 }
 
-TEST_F(Win32Clipboard, NestedLocksPullAtTheFirstAndPushAtTheLast) {
+TEST_F(Win32Clipboard, NestedLocksPullAtTheFirstAndPushAtTheLastAndAFlushOutlivesTheEngine) {
     KwClipboard board(new KwWin32Clipboard(true), false);
     KwStringRef first = KwStringFromUTF8Text("first"), text = nullptr;
     if (!board.addText(first) || OthersRead() != L"first") {
@@ -295,9 +295,13 @@ TEST_F(Win32Clipboard, NestedLocksPullAtTheFirstAndPushAtTheLast) {
     EXPECT_EQ(OthersRead(), L"other");
     board.unlock();
     EXPECT_EQ(OthersRead(), L"second");
+
+    // Flushed at shutdown, the text stays for other programs when the boards are emptied after.
+    EXPECT_TRUE(board.flush());
+    board.clear();
+    EXPECT_EQ(OthersRead(), L"second");
     for (KwValueRef value : {KwValueRef(first), KwValueRef(secret), KwValueRef(second)})
         KwValueRelease(value);
-    board.clear();
 }
 
 } // namespace
