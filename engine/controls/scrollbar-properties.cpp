@@ -1,6 +1,7 @@
 // The scrollbar's property table: style, the thumb and its increments, the range as texts, the
 // number format, the value shown beside a scale and the orientation.
 #include "controls/scrollbar.h"
+#include "objects/control-properties.h"
 
 #include "base/exec-errors.h"
 #include "base/number-parse.h"
@@ -187,7 +188,7 @@ const KwPropertyInfo kScrollbarProperties[] = {
 } // namespace
 
 const KwObjectPropertyTable kKwScrollbarPropertyTable = {
-    &kKwObjectPropertyTable, uint32_t(std::size(kScrollbarProperties)), kScrollbarProperties};
+    &kKwControlPropertyTable, uint32_t(std::size(kScrollbarProperties)), kScrollbarProperties};
 
 const KwObjectPropertyTable* KwScrollbar::getPropertyTable() const {
     return &kKwScrollbarPropertyTable;

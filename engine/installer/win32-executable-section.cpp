@@ -49,21 +49,6 @@ bool MapNamedSection(const wchar_t* path, const char* name, KwExecutableSection&
     return found;
 }
 
-// The running program's path, however long it is.
-std::wstring ModulePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD count = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (count == 0)
-            return {};
-        if (count < path.size()) {
-            path.resize(count);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 } // namespace
 
 bool KwExecutableSectionMap(const char* path, const char* name, KwExecutableSection& r_section) {
@@ -78,7 +63,7 @@ void KwExecutableSectionUnmap(KwExecutableSection& x_section) {
 }
 
 const uint8_t* KwInstallerFindSection(const char* name, uint32_t& r_size) {
-    std::wstring path = ModulePath();
+    std::wstring path = KwSModulePath();
     KwExecutableSection section;
     if (path.empty() || !MapNamedSection(path.c_str(), name, section))
         return nullptr;

@@ -52,7 +52,7 @@ void KwControl::scheduleDeletion(bool as_child) {
 }
 
 void KwControl::notePlace(KwControlUndoRecord& record) {
-    record.layer = int16_t(getNumberOnCard());
+    record.layer = int16_t(getNumberOnCard(kKwObjectTypeAnyControl));
 }
 
 KwObject* KwControl::findNum(KwObjectTypeCode type, uint32_t& x_counter) {

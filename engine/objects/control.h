@@ -177,8 +177,9 @@ class KwControl : public KwObject {
     virtual void flipVertical() {}
 
     // --- what the selection's edits ask of a control on a card (the base lies on none) ---
-    // The control's number among its card's controls, 1 the bottom; 0 when on no card.
-    virtual uint32_t getNumberOnCard() { return 0; }
+    // The control's number among its card's controls of a kind (kKwObjectTypeAnyControl for
+    // all), 1 the bottom; 0 when on no card.
+    virtual uint32_t getNumberOnCard(KwObjectTypeCode) { return 0; }
     // Fills a delete record with where the control lies: its card, its number there, its group.
     virtual void notePlace(KwControlUndoRecord& record);
     // A copy placed with the control (on its card or in its group); null when none is made.

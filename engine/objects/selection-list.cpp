@@ -141,7 +141,8 @@ void KwSelectionList::sortByLayer() {
         auto* node = static_cast<KwSelectionNode*>(first_->remove(first_));
         KwObject* object = node->getObject();
         uint32_t number =
-            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard() : 0;
+            isControl(object) ? static_cast<KwControl*>(object)->getNumberOnCard(kKwObjectTypeAnyControl)
+                              : 0;
         entries.push_back({number, node});
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -152,9 +153,11 @@ void KwSelectionList::sortByLayer() {
 
 KwControl* KwSelectionList::duplicate(KwControl* object) {
     sortByLayer();
+    // A control whose group is selected too comes with the group's copy.
     std::vector<KwObjectHandle> originals;
     for (KwObject* selected : getObjects())
-        originals.emplace_back(selected);
+        if (!movesWithSelectedGroup(selected))
+            originals.emplace_back(selected);
     clear(false);
     KwControl* copy_of_object = nullptr;
     for (KwObjectHandle& original : originals) {

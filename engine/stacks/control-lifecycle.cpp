@@ -225,12 +225,11 @@ void KwCardControl::notePlace(KwControlUndoRecord& record) {
     record.place = group != nullptr ? group->getPlaceOf(this) : 0;
 }
 
-uint32_t KwCardControl::getNumberOnCard() {
+uint32_t KwCardControl::getNumberOnCard(KwObjectTypeCode kind) {
     KwObject* card = getCard(0);
     uint32_t number = 0;
     if (card == nullptr || card->getType() != kKwObjectTypeCard ||
-        !static_cast<KwCard*>(card)->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone,
-                                                     this, number, false))
+        !static_cast<KwCard*>(card)->getObjectNumber(kind, kKwQualifierNone, this, number, false))
         return 0;
     return number;
 }

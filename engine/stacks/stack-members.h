@@ -66,7 +66,7 @@ class KwCardControl : public KwControl {
     // Takes a move or resize back, puts a deleted control back at its layer (the record then
     // undoes its creation), or deletes a control again whose deletion was undone.
     void undo(KwUndoRecord* record) override;
-    uint32_t getNumberOnCard() override;
+    uint32_t getNumberOnCard(KwObjectTypeCode kind) override;
     void notePlace(KwControlUndoRecord& record) override;
     // The copy is attached where the control is, keeping its rectangle.
     KwControl* duplicateInPlace() override { return clone(true, 0, false); }

@@ -84,9 +84,10 @@ KwStack::KwStack(const KwStack& source)
     for (const KwStackFileEntry& entry : source.stack_files_)
         stack_files_.push_back({static_cast<KwNameRef>(KwValueRetain(entry.stack_name)),
                                 static_cast<KwStringRef>(KwValueRetain(entry.file_path))});
+    copyFrom(source);
+    // The view is made for the whole copy, its cards and controls in place.
     if (const KwStackViewBase* view = source.peekView())
         copyViewSettings(*view);
-    copyFrom(source);
 }
 
 // The copy's own view starts with the source view's settings.

@@ -1,5 +1,6 @@
 // OpenSSL as the Windows build finds it: its DLLs and modules in the program's own folder, where
 // the build puts them, and the default authorities in the system's store of root certificates.
+#include "foundation-win32-calls.h"
 #include "system/ssl-library.h"
 
 #include <string>
@@ -9,24 +10,11 @@
 
 // The program's folder in UTF-8, with its trailing "\"; empty when the system cannot tell it.
 static std::string ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length == 0)
-            return "";
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    std::wstring path = KwSModulePath();
+    if (path.empty())
+        return "";
     path.resize(path.rfind(L'\\') + 1);
-    int size = WideCharToMultiByte(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0, nullptr,
-                                   nullptr);
-    std::string folder(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.data(), int(path.size()), folder.data(), size, nullptr,
-                        nullptr);
-    return folder;
+    return KwSUTF8FromWide(path);
 }
 
 std::string KwSslLibraryLocation(const char* name) {

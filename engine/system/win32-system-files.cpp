@@ -1,4 +1,5 @@
 // The Windows system: files and folders, opening files and devices, code modules and path forms.
+#include "foundation-win32-calls.h"
 #include "system/host-system.h"
 #include "system/system-paths.h"
 #include "system/system-settings.h"
@@ -77,21 +78,6 @@ KwFileHandle* MapWholeFile(HANDLE file) {
 
 bool StringOfNativePath(const std::wstring& path, KwStringRef& r_string) {
     return KwStringCreateWithSystemWideChars(path.data(), path.size(), r_string);
-}
-
-// The executable's full path in native form.
-bool ModulePath(std::wstring& r_path) {
-    r_path.assign(MAX_PATH + 1, L'\0');
-    for (;;) {
-        DWORD count = GetModuleFileNameW(nullptr, r_path.data(), DWORD(r_path.size()));
-        if (count == 0)
-            return false;
-        if (count < r_path.size()) {
-            r_path.resize(count);
-            return true;
-        }
-        r_path.resize(r_path.size() * 2);
-    }
 }
 
 // The system's folder for temporary files in native form, ending with its separator.
@@ -235,7 +221,8 @@ bool KwHostSystem::getSpecialFolder(KwStringRef name, KwStringRef& r_path) {
         if (!TemporaryFolder(folder))
             return false;
     } else if (EqualsIgnoringCase(name, "engine") || EqualsIgnoringCase(name, "resources")) {
-        if (!ModulePath(folder))
+        folder = KwSModulePath();
+        if (folder.empty())
             return false;
         folder.resize(folder.rfind(L'\\') != std::wstring::npos ? folder.rfind(L'\\') : 0);
     } else {
@@ -456,9 +443,9 @@ bool KwHostSystem::listFolderEntries(KwStringRef folder, KwFolderEntryCallback c
 }
 
 bool KwHostSystem::getExecutablePath(KwStringRef& r_path) {
-    std::wstring path;
+    std::wstring path = KwSModulePath();
     KwStringRef native;
-    if (!ModulePath(path) || !StringOfNativePath(path, native))
+    if (path.empty() || !StringOfNativePath(path, native))
         return false;
     bool converted = pathFromNative(native, r_path);
     KwValueRelease(native);

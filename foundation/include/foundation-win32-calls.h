@@ -10,6 +10,8 @@
 std::wstring KwSWideFromUTF8(std::string_view text);
 // The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
 std::string KwSUTF8FromWide(std::wstring_view wide);
+// The running program's full path, however long it is; empty when the loader cannot tell it.
+std::wstring KwSModulePath();
 // The C error number nearest to a system error code (GetLastError's): ENOENT for a missing file
 // or folder, EACCES for a refused or shared one, EEXIST, ENOTEMPTY,
 // ENOTDIR, and EIO for the rest.

@@ -1,5 +1,5 @@
-// UTF-8 text and the UTF-16 text of the W calls through the system's converter, and the C error
-// numbers of system errors.
+// UTF-8 text and the UTF-16 text of the W calls through the system's converter, the program's
+// path, and the C error numbers of system errors.
 #include "foundation-win32-calls.h"
 
 #include <cerrno>
@@ -16,6 +16,19 @@ std::wstring KwSWideFromUTF8(std::string_view text) {
     std::wstring wide(size_t(count), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), count);
     return wide;
+}
+
+std::wstring KwSModulePath() {
+    // A path cut short fills the whole buffer: grow it until the path fits.
+    for (std::wstring path(MAX_PATH, L'\0');; path.resize(path.size() * 2)) {
+        DWORD count = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (count == 0)
+            return {};
+        if (count < path.size()) {
+            path.resize(count);
+            return path;
+        }
+    }
 }
 
 std::string KwSUTF8FromWide(std::wstring_view wide) {

@@ -3,6 +3,7 @@
 
 #include "base/startup-globals.h"
 #include "base/value-helpers.h"
+#include "foundation-win32-calls.h"
 #include "objects/object-globals.h"
 #include "platform/instance-relaunch.h"
 #include "platform/win32/win32-display.h"
@@ -250,12 +251,11 @@ bool KwWin32RelaunchToRunningInstance(KwStringRef application_name) {
     std::wstring folder = LockFolder();
     if (folder.empty())
         return false;
-    wchar_t executable[4096] = {};
-    DWORD length = GetModuleFileNameW(nullptr, executable, 4096);
-    if (length == 0 || length >= 4096)
+    std::wstring executable = KwSModulePath();
+    if (executable.empty())
         return false;
     uint32_t identity[3] = {};
-    bool identified = ExecutableIdentity(executable, identity);
+    bool identified = ExecutableIdentity(executable.c_str(), identity);
     std::string path = Kwexecutablepath != nullptr ? KwUTF8TextOf(Kwexecutablepath) : "";
     KwInstanceRecord record = KwInstanceRecordFor(
         identified ? identity : nullptr, path, KwUTF8TextOf(application_name),

@@ -321,6 +321,11 @@ TEST_F(X11DragDropTest, EscapeEndsTheDragWithNoAction) {
     startDragFromTheField();
     moveTo(target_, 60, 25);
     moveTo(target_, 200, 25);
+    // The drag's own loop must be running (its image is shown once it has the grabs): a key
+    // pressed before that reaches the engine as an ordinary key, and under load the release
+    // would then drop.
+    ASSERT_TRUE(WaitFor([&] { return !shownOverrideRedirectWindows().empty(); }, 10000))
+        << engine_.log();
     KeyCode escape = XKeysymToKeycode(display_, XK_Escape);
     XTestFakeKeyEvent(display_, escape, True, CurrentTime);
     XTestFakeKeyEvent(display_, escape, False, CurrentTime);
