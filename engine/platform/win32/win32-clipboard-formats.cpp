@@ -24,12 +24,8 @@ uint32_t KwClipboardFormatFromName(KwStringRef name) {
         return 0;
     for (uint32_t row = 0; row < kKwClipboardFormatRowCount; row++) {
         const KwClipboardFormatRow& entry = kKwClipboardFormatTable[row];
-        KwStringRef table_name = nullptr;
-        if (entry.name == nullptr || !KwStringCreateWithCString(entry.name, table_name))
-            continue;
-        bool same = KwStringIsEqualTo(name, table_name, kKwStringOptionCaseless);
-        KwValueRelease(table_name);
-        if (!same)
+        if (entry.name == nullptr ||
+            !KwStringIsEqualToCString(name, entry.name, kKwStringOptionCaseless))
             continue;
         if (entry.id != 0)
             return entry.id;

@@ -5,6 +5,7 @@
 #include "images/image-bitmap.h"
 #include "images/image-rep.h"
 #include "platform/clipboard-format-rules.h"
+#include "platform/drag-actions.h"
 #include "platform/win32/win32-clipboard-formats.h"
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-ole-data-object.h"
@@ -18,7 +19,6 @@
 namespace {
 // The locale of the native text the engine puts on the clipboard: English (United States).
 constexpr uint32_t kNativeTextLocale = 1033;
-constexpr uint32_t kDropEffectCopy = 1;
 
 KwDataRef NewData(const void* bytes, size_t count) {
     KwDataRef data = nullptr;
@@ -34,15 +34,6 @@ KwDataRef NewLittleWord(uint32_t value) {
 
 std::string BytesOf(KwDataRef data) {
     return std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(data)), KwDataGetLength(data));
-}
-
-bool IsNamed(KwStringRef name, const char* table_name) {
-    KwStringRef other = nullptr;
-    if (!KwStringCreateWithCString(table_name, other))
-        return false;
-    bool same = KwStringIsEqualTo(name, other, kKwStringOptionCaseless);
-    KwValueRelease(other);
-    return same;
 }
 
 // The picture's first frame as a version-5 DIB; null when it does not decode.
@@ -184,24 +175,29 @@ bool KwWin32ClipboardItem::storeNamed(const char* name, KwDataRef bytes) {
     return stored;
 }
 
+bool KwWin32ClipboardItem::hasNamed(const char* name) const {
+    KwStringRef string = nullptr;
+    bool present = KwStringCreateWithCString(name, string) && has(string);
+    if (string != nullptr)
+        KwValueRelease(string);
+    return present;
+}
+
 bool KwWin32ClipboardItem::add(KwStringRef name, KwDataRef bytes) {
     if (own_ == nullptr || !store(name, bytes))
         return false;
     // The forms Windows programs look for beside the ones the engine names: the locale of native
     // text, the effect a pasted file list asks for, and a bitmap of every picture.
     uint32_t format = KwClipboardFormatFromName(name);
-    KwStringRef locale = nullptr, effect = nullptr;
     bool added = true;
-    if (format == kKwFormatText && KwStringCreateWithCString("CF_LOCALE", locale) && !has(locale))
+    if (format == kKwFormatText && !hasNamed("CF_LOCALE"))
         added = storeNamed("CF_LOCALE", NewLittleWord(kNativeTextLocale));
-    if (format == kKwFormatFileList &&
-        KwStringCreateWithCString("Preferred DropEffect", effect) && !has(effect))
-        added = storeNamed("Preferred DropEffect", NewLittleWord(kDropEffectCopy));
-    if (IsNamed(name, "PNG") || IsNamed(name, "GIF") || IsNamed(name, "JFIF"))
+    if (format == kKwFormatFileList && !hasNamed("Preferred DropEffect"))
+        added = storeNamed("Preferred DropEffect", NewLittleWord(kKwDropEffectCopy));
+    if (KwStringIsEqualToCString(name, "PNG", kKwStringOptionCaseless) ||
+        KwStringIsEqualToCString(name, "GIF", kKwStringOptionCaseless) ||
+        KwStringIsEqualToCString(name, "JFIF", kKwStringOptionCaseless))
         added = storeNamed("CF_DIBV5", CreateDibV5OfPicture(bytes));
-    for (KwStringRef string : {locale, effect})
-        if (string != nullptr)
-            KwValueRelease(string);
     return added;
 }
 

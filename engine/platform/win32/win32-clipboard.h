@@ -38,7 +38,9 @@ class KwWin32ClipboardItem final : public KwRawClipboardItem, private KwRawClipb
     bool fetchRepresentation(KwStringRef name, KwDataRef& r_bytes) override;
     // The representation in the item and in its data object.
     bool store(KwStringRef name, KwDataRef bytes);
+    // The same under a name of text, taking the bytes over (null: nothing stored).
     bool storeNamed(const char* name, KwDataRef bytes);
+    bool hasNamed(const char* name) const;
 
     KwOleDataObject* own_ = nullptr;
     IDataObject* external_ = nullptr;
