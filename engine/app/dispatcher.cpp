@@ -119,6 +119,22 @@ void KwDispatcher::removeStack(KwStack* stack) {
     main_stacks_changed_ = true;
 }
 
+// A stack that has gone leaves the list at the next change of it.
+void KwDispatcher::addInternalStack(KwStack* stack) {
+    std::erase_if(internal_stacks_, [](const KwObjectHandle& h) { return !h.isValid(); });
+    if (!isInternalStack(stack))
+        internal_stacks_.emplace_back(stack);
+}
+
+void KwDispatcher::removeInternalStack(const KwStack* stack) {
+    Remove(internal_stacks_, stack);
+}
+
+bool KwDispatcher::isInternalStack(const KwObject* stack) const {
+    return stack != nullptr && std::any_of(internal_stacks_.begin(), internal_stacks_.end(),
+                                           [stack](const KwObjectHandle& h) { return h.getObject() == stack; });
+}
+
 bool KwDispatcher::recomputeFonts(KwFont* parent_font, bool force) {
     bool changed = KwObject::recomputeFonts(parent_font, force);
     std::vector<KwObjectHandle> stacks = main_stacks_;
@@ -271,6 +287,17 @@ void KwDispatcherInstallServices() {
     };
     Kwstackservices.findStackFile = [](KwNameRef name) {
         return Kwdispatcher != nullptr ? Kwdispatcher->findStackFile(name) : nullptr;
+    };
+    Kwstackservices.addInternalStack = [](KwStack* stack) {
+        if (Kwdispatcher != nullptr)
+            Kwdispatcher->addInternalStack(stack);
+    };
+    Kwstackservices.removeInternalStack = [](const KwStack* stack) {
+        if (Kwdispatcher != nullptr)
+            Kwdispatcher->removeInternalStack(stack);
+    };
+    Kwstackservices.isInternalStack = [](const KwObject* stack) {
+        return Kwdispatcher != nullptr && Kwdispatcher->isInternalStack(stack);
     };
     Kwstackservices.appendStack = [](KwStack* stack) {
         if (Kwdispatcher != nullptr)

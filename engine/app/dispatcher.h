@@ -48,6 +48,13 @@ class KwDispatcher : public KwObject {
     void clearMenuStack() { menu_stack_.reset(); }
     KwObject* getMenuStack() const { return menu_stack_.getObject(); }
 
+    // --- the stacks the engine makes for itself (the tooltip, the player's and widgets'
+    // pop-ups): never among the stacks a script lists ---
+
+    void addInternalStack(KwStack* stack);
+    void removeInternalStack(const KwStack* stack);
+    bool isInternalStack(const KwObject* stack) const;
+
     // The default stack's start-up flag is set while "startUp" goes to its current card. With
     // check_relaunch, a default stack that handles "relaunch" first offers this process's command
     // line to a running instance of it: when one takes it this process quits, unstarted.
@@ -84,6 +91,7 @@ class KwDispatcher : public KwObject {
   private:
     std::vector<KwObjectHandle> main_stacks_;
     KwObjectHandle menu_stack_;
+    std::vector<KwObjectHandle> internal_stacks_;
     bool main_stacks_changed_ = false;
     bool dragging_ = false;    // a drag from the engine runs
     bool drag_ended_ = false;  // the drag source had its "dragEnd"

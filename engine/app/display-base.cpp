@@ -66,25 +66,6 @@ KwDisplayBase::~KwDisplayBase() {
     KwNotifyFinalize();
 }
 
-// --- cursors ---
-
-void KwDisplayBase::showCursor(KwWindowRef window, KwCursorRef cursor) {
-    shown_cursor_ = cursor;
-    setCursor(window, cursor);
-}
-
-void KwDisplayBase::setGlobalCursor(uint32_t which, KwCursorRef cursor) {
-    KwCursorRef& slot = global_cursors_[which & 1];
-    if (slot == cursor)
-        return;
-    if (slot != nullptr) {
-        if (shown_cursor_ == slot)
-            shown_cursor_ = nullptr;
-        freeCursor(slot);
-    }
-    slot = cursor;
-}
-
 // --- pending messages ---
 
 uint32_t KwDisplayBase::takeNextId() {

@@ -27,6 +27,10 @@ struct KwImageBitmap;
 struct KwSystemColors;
 typedef struct __KwColorTransform* KwColorTransformRef;
 
+// The engine's cursor table: 0 shows no cursor of the engine's, 1 to 28 are the standard cursors
+// (1 pointer, 8 arrow, 9 text, 13 cross, 14 watch, 15 help, 16 to 23 the busy cursor's frames).
+constexpr uint32_t kKwCursorTableSize = 29;
+
 // A callback that the wait runs on every pass, counted by registration.
 struct KwRunloopAction {
     void (*callback)(void* context);
@@ -196,6 +200,9 @@ class KwDisplayBase : public KwDisplayColors {
     virtual bool close(bool) { return true; }
     virtual KwNameRef getDisplayName() { return kKwEmptyName; } // lent
     virtual void updateScreenMetrics() {}
+    // --- cursors (display-cursors.cpp) ---
+
+    // The window shows the cursor (none: the host's own for its windows).
     virtual void setCursor(KwWindowRef, KwCursorRef) {}
     // The window shows the cursor, which is remembered as the one shown.
     void showCursor(KwWindowRef window, KwCursorRef cursor);
@@ -203,7 +210,25 @@ class KwDisplayBase : public KwDisplayColors {
     // releases the old through freeCursor, forgetting it as the one shown when it was.
     void setGlobalCursor(uint32_t which, KwCursorRef cursor);
     KwCursorRef getGlobalCursor(uint32_t which) const { return global_cursors_[which & 1]; }
+    // The standard cursor of the number (0 and numbers past the table have none).
+    KwCursorRef getStandardCursor(uint32_t number) const;
+    // The standard cursor at the number is released (forgotten as the one shown when it was)
+    // and replaced; numbers past the table release the cursor given.
+    void setStandardCursor(uint32_t number, KwCursorRef cursor);
+    // What a stack's cursor number shows: a standard number its table entry; a larger one is an
+    // image's id, shown through the script's cursor or default cursor made from it.
+    KwCursorRef cursorForNumber(uint32_t number) const;
+    // Rebuilds the table: each standard number takes the cursor made from the image of that id
+    // in an open main stack, else the host's own shape; the paint tools' pictures then replace
+    // their numbers; every main stack forgets a standard cursor it shows and applies its own.
+    void resetCursors();
+    // Releases every cursor held (the table and the two made from images); the hosts' close
+    // calls it while their connection still stands.
+    void freeCursors();
     virtual void grabPointer(KwWindowRef) {}
+    // The window keeps the pointer across presses and releases until ungrabPointer. A host whose
+    // grab ends with the release of the button overrides it; elsewhere it is the grab.
+    virtual void holdPointer(KwWindowRef window) { grabPointer(window); }
     virtual void ungrabPointer() {}
     virtual uint16_t getWidthMM() { return 1; }
     virtual uint16_t getHeightMM() { return 1; }
@@ -289,8 +314,8 @@ class KwDisplayBase : public KwDisplayColors {
     virtual bool transformImageColors(KwColorTransformRef, KwImageBitmap*) { return false; }
     virtual KwCursorRef createCursor(KwImageBitmap*, KwPoint, uint32_t) { return nullptr; }
     virtual void freeCursor(KwCursorRef) {}
-    // Rebuilds the cursor table; the base keeps none.
-    virtual void resetCursors() {}
+    // The host's own shape for a standard cursor number; none by default.
+    virtual KwCursorRef createStandardCursor(uint32_t) { return nullptr; }
     virtual uintptr_t getWindowId(KwWindowRef) { return 1; }
     virtual bool createWindowHandle(uintptr_t, KwWindowRef& r_window) {
         r_window = reinterpret_cast<KwWindowRef>(uintptr_t(1));
@@ -413,6 +438,7 @@ class KwDisplayBase : public KwDisplayColors {
     KwColor background_ = kKwDefaultStandardColors.background;
     KwColor custom_colors_[kKwCustomColorCount] = {};
     KwCursorRef global_cursors_[2] = {};
+    KwCursorRef standard_cursors_[kKwCursorTableSize] = {};
     KwCursorRef shown_cursor_ = nullptr;
 };
 

@@ -170,21 +170,29 @@ void KwDisplayInstallServices() {
         if (Kwscreen != nullptr)
             Kwscreen->setGlobalCursor(which, cursor);
     };
+    Kwdisplayservices.setStandardCursor = [](uint32_t number, KwCursorRef cursor) {
+        if (Kwscreen != nullptr)
+            Kwscreen->setStandardCursor(number, cursor);
+    };
     Kwdisplayservices.showCursor = [](KwStackBase* stack, uint32_t cursor) {
         KwWindowRef window = WindowOf(stack);
         if (Kwscreen == nullptr || window == nullptr)
             return;
-        // A number past the standard ones is an image's id: the cursor or default cursor made
-        // of it; the standard ones are the connection's own (the base keeps none).
-        KwCursorRef shown = cursor == Kwcursor         ? Kwscreen->getGlobalCursor(0)
-                            : cursor == Kwdefaultcursor ? Kwscreen->getGlobalCursor(1)
-                                                        : nullptr;
-        Kwscreen->showCursor(window, shown);
+        Kwscreen->showCursor(window, Kwscreen->cursorForNumber(cursor));
     };
     Kwdisplayservices.grabPointer = [](KwStackBase* stack) {
         KwWindowRef window = WindowOf(stack);
         if (Kwscreen != nullptr && window != nullptr)
             Kwscreen->grabPointer(window);
+    };
+    Kwdisplayservices.holdPointer = [](KwStackBase* stack) {
+        KwWindowRef window = WindowOf(stack);
+        if (Kwscreen != nullptr && window != nullptr)
+            Kwscreen->holdPointer(window);
+    };
+    Kwdisplayservices.releasePointer = [] {
+        if (Kwscreen != nullptr)
+            Kwscreen->ungrabPointer();
     };
     Kwdisplayservices.getLockMoves = [] { return Kwscreen != nullptr && Kwscreen->getLockMoves(); };
     Kwdisplayservices.setLockMoves = [](bool locked) {

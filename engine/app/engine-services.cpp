@@ -11,6 +11,7 @@
 #include "app/interface-global-properties.h"
 #include "app/menu-services.h"
 #include "app/stack-window-services.h"
+#include "app/widget-popup.h"
 #include "controls/control-services.h"
 #include "externals/external-services.h"
 #include "installer/installer-mode-hooks.h"
@@ -38,6 +39,7 @@ void KwEngineInstallServices() {
     KwMenuInstallServices();
     KwStackWindowInstallServices();
     KwInterfaceInstallServices();
+    KwWidgetPopupInstallServices();
 #ifdef ORVANE_GSTREAMER
     KwGStreamerPlayerInstall();
     KwGStreamerAudioOutputInstall();

@@ -1,15 +1,20 @@
 // The platform player over GStreamer: a playbin whose video ends in an application sink (frames
-// are drawn by the player from lockBitmap) and whose sound goes to the system's audio sink, or to
-// a fake sink that keeps time when the machine has no sound device. Movie times are milliseconds.
+// are drawn by the player from lockBitmap) and, when the player gave a window to show the movie
+// in, also in the X sink drawing into that window; its sound goes to the system's audio sink, or
+// to a fake sink that keeps time when the machine has no sound device. Movie times are
+// milliseconds.
 #include "app/gstreamer-player.h"
 
+#include "app/display-base.h"
 #include "app/notifications.h"
+#include "base/name-text.h"
 #include "base/platform-player.h"
 #include "images/image-bitmap.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <gst/video/videooverlay.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,11 +61,20 @@ class GStreamerPlayer : public KwPlatformPlayer {
   public:
     GStreamerPlayer() : serial_(Kwnextplayerserial++) { LivePlayers()[serial_] = this; }
 
+    // The window the movie shows in, when the player gave one.
     bool getNativeView(KwPlatformPlayerView& r_view) override {
-        r_view = nullptr;
-        return false; // frames are always drawn by the player
+        r_view = reinterpret_cast<KwPlatformPlayerView>(window_);
+        return window_ != 0;
     }
-    bool setNativeParentView(uintptr_t) override { return true; }
+    // The window (an X window id) the movie is to show in from its next load, and at once when
+    // one shows already. None leaves the frames to the player alone: the X sink is never told
+    // of no window, since it would open a window of its own.
+    bool setNativeParentView(uintptr_t window) override {
+        window_ = window;
+        if (window_sink_ != nullptr && window != 0)
+            gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(window_sink_), window);
+        return true;
+    }
     bool isPlaying() override { return playing_; }
 
     void start(double rate) override {
@@ -391,7 +405,7 @@ class GStreamerPlayer : public KwPlatformPlayer {
                          "enable-last-sample", TRUE, nullptr);
             gst_caps_unref(caps);
             gst_object_ref(video_sink_);
-            g_object_set(pipeline_, "video-sink", video_sink_, nullptr);
+            g_object_set(pipeline_, "video-sink", withWindowSink(video_sink_), nullptr);
         }
         if (GstElement* audio_sink = makeAudioSink())
             g_object_set(pipeline_, "audio-sink", audio_sink, nullptr);
@@ -421,6 +435,8 @@ class GStreamerPlayer : public KwPlatformPlayer {
         }
         if (video_sink_ != nullptr)
             gst_object_unref(std::exchange(video_sink_, nullptr));
+        if (window_sink_ != nullptr)
+            gst_object_unref(std::exchange(window_sink_, nullptr));
         tracks_.clear();
         width_ = height_ = 0;
         duration_ = last_position_ = last_reported_ = start_time_ = finish_time_ = 0;
@@ -465,6 +481,38 @@ class GStreamerPlayer : public KwPlatformPlayer {
                 gst_object_unref(pad);
         }
         duration_ = duration();
+    }
+
+    // The application sink alone, or with a window given, a bin that sends the frames both to it
+    // and, converted, to the X sink drawing into the window on the engine's display.
+    GstElement* withWindowSink(GstElement* frames) {
+        if (window_ == 0)
+            return frames;
+        GstElement* bin = gst_bin_new(nullptr);
+        GstElement* tee = gst_element_factory_make("tee", nullptr);
+        GstElement* frames_queue = gst_element_factory_make("queue", nullptr);
+        GstElement* window_queue = gst_element_factory_make("queue", nullptr);
+        GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        GstElement* sink = gst_element_factory_make("ximagesink", nullptr);
+        if (tee == nullptr || frames_queue == nullptr || window_queue == nullptr ||
+            convert == nullptr || sink == nullptr) {
+            for (GstElement* element : {bin, tee, frames_queue, window_queue, convert, sink})
+                if (element != nullptr)
+                    gst_object_unref(gst_object_ref_sink(element));
+            return frames;
+        }
+        if (Kwscreen != nullptr)
+            g_object_set(sink, "display", KwNameGetCString(Kwscreen->getDisplayName()), nullptr);
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), window_);
+        gst_bin_add_many(GST_BIN(bin), tee, frames_queue, frames, window_queue, convert, sink,
+                         nullptr);
+        gst_element_link_many(tee, frames_queue, frames, nullptr);
+        gst_element_link_many(tee, window_queue, convert, sink, nullptr);
+        GstPad* pad = gst_element_get_static_pad(tee, "sink");
+        gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+        gst_object_unref(pad);
+        window_sink_ = GST_ELEMENT(gst_object_ref(sink));
+        return bin;
     }
 
     static GstElement* makeAudioSink() {
@@ -558,6 +606,8 @@ class GStreamerPlayer : public KwPlatformPlayer {
     uint64_t serial_;
     GstElement* pipeline_ = nullptr;
     GstElement* video_sink_ = nullptr;
+    uintptr_t window_ = 0;                // the X window the movie shows in; 0 for none
+    GstElement* window_sink_ = nullptr;   // the X sink drawing into it, while loaded
     bool valid_ = false;
     bool playing_ = false;
     bool looping_ = false;

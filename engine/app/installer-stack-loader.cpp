@@ -4,6 +4,7 @@
 #include "installer/installer-stacks.h"
 
 #include "app/dispatcher-main-stacks.h"
+#include "app/display-base.h"
 #include "app/dispatcher.h"
 #include "objects/object-globals.h"
 #include "stacks/script-only-stack.h"
@@ -76,9 +77,12 @@ class KwCapsuleStackLoader final : public KwInstallerStacks {
     }
 
     // "startUp" goes to the main stack's current card. Stack windows come with the display
-    // platform; without them the main stack's scripts run without its being shown.
+    // platform; without them the main stack's scripts run without its being shown. The cursors
+    // are made first, from the images of the stacks now loaded where they have them.
     void open() override {
         Kwrecordeddefaultstack = Kwdefaultstack;
+        if (Kwscreen != nullptr)
+            Kwscreen->resetCursors();
         if (Kwdispatcher != nullptr)
             Kwdispatcher->sendStartup(true);
     }

@@ -31,7 +31,6 @@
 #include <string>
 
 uint16_t Kwdragdelta = 4;
-uint32_t Kwdefaultcursor = 0;
 uint32_t Kwicon = 0;
 KwStringRef Kwiconmenu = nullptr;
 uint32_t Kwstatusicon = 0;

@@ -12,8 +12,7 @@ class KwExecContext;
 
 // "dragdelta": how far the mouse moves before a press becomes a drag.
 extern uint16_t Kwdragdelta;
-// "defaultcursor", "icon", "statusicon" and the texts that go with them (null reads as empty).
-extern uint32_t Kwdefaultcursor;
+// "icon", "statusicon" and the texts that go with them (null reads as empty).
 extern uint32_t Kwicon;
 extern KwStringRef Kwiconmenu;
 extern uint32_t Kwstatusicon;

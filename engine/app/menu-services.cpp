@@ -1,9 +1,12 @@
-// The dispatcher keeps the button whose menu is open; the event queue the time of its event.
+// The dispatcher keeps the button whose menu is open; the event queue the time of its event; the
+// focused stack names its menu bar, else the default menu bar serves.
 #include "app/menu-services.h"
 
 #include "app/dispatcher.h"
 #include "app/event-queue.h"
+#include "app/interface-global-properties.h"
 #include "base/menu-services.h"
+#include "stacks/stack.h"
 
 void KwMenuInstallServices() {
     Kwmenuservices.setMenuObject = [](KwObject* button) {
@@ -18,4 +21,11 @@ void KwMenuInstallServices() {
         return Kwdispatcher != nullptr ? Kwdispatcher->getMenuStack() : nullptr;
     };
     Kwmenuservices.eventTime = []() -> uint32_t { return Kweventtime; };
+    Kwmenuservices.getMenuBar = []() -> KwObject* {
+        if (auto* stack = static_cast<KwStack*>(Kwfocusedstack.getObject()))
+            if (KwNameRef name = stack->getMenuBarName(); name != nullptr && !KwNameIsEmpty(name))
+                if (KwObject* group = stack->findControlByName(kKwObjectTypeGroup, name))
+                    return group;
+        return Kwdefaultmenubar.getObject();
+    };
 }

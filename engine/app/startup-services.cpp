@@ -67,9 +67,11 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
     services.deleteWidgetEventManager = KwWidgetEventManagerDelete;
     services.createTooltip = []() -> KwObject* { return new (std::nothrow) KwTooltip; };
     services.destroyTooltip = [](KwObject* tooltip) { delete tooltip; };
-    services.createDispatcher = [](KwObject*) {
+    services.createDispatcher = [](KwObject* tooltip) {
         KwDispatcherInstallServices();
         Kwdispatcher = new KwDispatcher;
+        if (KwStack* stack = KwStackFromObject(tooltip))
+            Kwdispatcher->addInternalStack(stack);
     };
     services.destroyTemplates = [] {
         KwPlayerPopupsDestroy();

@@ -16,6 +16,7 @@
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/secure-mode.h"
+#include "exec/exec-proxy-script.h"
 #include "exec/exec-regex.h"
 #include "exec/sound-recording.h"
 #include "images/paint-settings.h"
@@ -302,6 +303,7 @@ int32_t KwStartupShutdown() {
 
     Call(Kwstartupservices.closeDispatcher);
     Call(Kwstartupservices.destroyTemplates);
+    KwNetworkReleaseProxyScript(); // its script environment belongs to the display connection
     if (Kwscreen != nullptr)
         Kwscreen->close(true);
 

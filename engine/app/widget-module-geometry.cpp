@@ -7,6 +7,9 @@
 #include "controls/canvas-internal.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
+#include "images/image.h"
+#include "images/pattern-cache.h"
+#include "stacks/image-lookup.h"
 
 namespace {
 
@@ -72,6 +75,30 @@ void KwWidgetGetMyFont(KwValueRef& r_font) {
 }
 
 // A colour slot's colour as a solid paint; without a colour of its own, opaque black.
+// The host's pattern as a pattern paint: its image's picture under the pattern's own transform,
+// tiled from the pattern's origin in the control's coordinates. False when it gives none.
+bool MakePatternPaint(KwWidget& host, uint32_t pattern_id, int16_t origin_x, int16_t origin_y, KwValueRef& r_paint) {
+    KwImage* image = KwImageFromObject(KwObjectResolveImageById(&host, pattern_id));
+    KwPatternRef pattern = Kwpatterns != nullptr ? Kwpatterns->lockImage(pattern_id, &host) : nullptr;
+    if (image == nullptr || image->getRep() == nullptr || pattern == nullptr) {
+        if (pattern != nullptr)
+            Kwpatterns->unlockImage(pattern);
+        return false;
+    }
+    KwGAffineTransform tiling = KwGAffineTransformConcat(
+        pattern->transform, KwGAffineTransformMakeTranslation(float(origin_x - host.getRect().x),
+                                                              float(origin_y - host.getRect().y)));
+    Kwpatterns->unlockImage(pattern);
+    KwValueRef picture = nullptr;
+    KwCanvasImageCreateWithRep(image->getRep(), picture);
+    if (picture == nullptr)
+        return true; // with the error pending
+    KwCanvasPatternMakeWithTransformedImage(picture, tiling.a, tiling.b, tiling.c, tiling.d, tiling.tx, tiling.ty,
+                                            r_paint);
+    KwValueRelease(picture);
+    return true;
+}
+
 void KwWidgetGetMyPaint(uint32_t paint_type, KwValueRef& r_paint) {
     if (!KwWidgetEnsureCurrentWidget())
         return;
@@ -79,9 +106,12 @@ void KwWidgetGetMyPaint(uint32_t paint_type, KwValueRef& r_paint) {
     KwColor color{0, 0, 0};
     uint32_t pattern;
     int16_t origin_x, origin_y;
-    if (host == nullptr || !host->getEffectiveColor(paint_type, false, false, color, pattern, origin_x, origin_y,
-                                                    *host, false))
+    if (host != nullptr &&
+        !host->getEffectiveColor(paint_type, false, false, color, pattern, origin_x, origin_y, *host, false)) {
+        if (MakePatternPaint(*host, pattern, origin_x, origin_y, r_paint))
+            return;
         color = KwColor{0, 0, 0};
+    }
     KwValueRef value;
     if (!KwCanvasMakeColor({color.red / 65535.0f, color.green / 65535.0f, color.blue / 65535.0f, 1}, value))
         return;

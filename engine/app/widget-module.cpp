@@ -71,6 +71,24 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"KwWidgetSetEnabledOfWidget", "(in pEnabled CBool, in pWidget Widget)"},
     {"KwWidgetGetDisabledOfWidget", "(in pWidget Widget, out rDisabled CBool)"},
     {"KwWidgetSetDisabledOfWidget", "(in pDisabled CBool, in pWidget Widget)"},
+    {"KwWidgetExecPopupMenuAtLocation", "(in pMenu String, in pAt optional Point) returns optional String"},
+    {"KwWidgetExecPopupAtLocation", "(in pKind String, in pAt Point) returns any"},
+    {"KwWidgetExecPopupAtLocationWithProperties", "(in pKind String, in pAt Point, in pProperties Array) returns any"},
+    {"KwWidgetEvalIsPopup", "(out rIsPopup CBool)"},
+    {"KwWidgetExecClosePopup", "()"},
+    {"KwWidgetExecClosePopupWithResult", "(in pResult any)"},
+    {"KwWidgetGetNativeLayerOfWidget", "(in pWidget Widget, out rNativeLayer Pointer)"},
+    {"KwWidgetSetNativeLayerOfWidget", "(in pNativeLayer optional Pointer, in pWidget Widget)"},
+    {"KwWidgetGetNativeLayerCanRenderToContext", "(in pWidget Widget, out rCanRender CBool)"},
+    {"KwWidgetSetNativeLayerCanRenderToContext", "(in pEnabled CBool, in pWidget Widget)"},
+    {"KwWidgetGetStackNativeViewOfWidget", "(in pWidget Widget, out rView Pointer)"},
+    {"KwWidgetGetStackNativeDisplayOfWidget", "(in pWidget Widget, out rDisplay Pointer)"},
+    {"KwWidgetGetMyNativeLayer", "(out rNativeLayer Pointer)"},
+    {"KwWidgetSetMyNativeLayer", "(in pNativeLayer optional Pointer)"},
+    {"KwWidgetGetMyNativeLayerCanRenderToContext", "(out rCanRender CBool)"},
+    {"KwWidgetSetMyNativeLayerCanRenderToContext", "(in pEnabled CBool)"},
+    {"KwWidgetGetMyStackNativeView", "(out rView Pointer)"},
+    {"KwWidgetGetMyStackNativeDisplay", "(out rDisplay Pointer)"},
 };
 
 constexpr KwScriptImageSyntax kSyntax[] = {
@@ -111,6 +129,12 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"WidgetEnabledProperty", "KwWidgetGetEnabledOfWidget KwWidgetSetEnabledOfWidget"},
     {"WidgetDisabledProperty", "KwWidgetGetDisabledOfWidget KwWidgetSetDisabledOfWidget"},
     {"AnnotationOfWidget", "KwWidgetGetAnnotationOfWidget KwWidgetSetAnnotationOfWidget"},
+    {"PopupMenu", "KwWidgetExecPopupMenuAtLocation"},
+    {"PopupWidget", "KwWidgetExecPopupAtLocation"},
+    {"IsPoppedUp", "KwWidgetEvalIsPopup"},
+    {"ClosePopupWithResult", "KwWidgetExecClosePopup"},
+    {"NativeLayerOfWidget", "KwWidgetGetNativeLayerOfWidget KwWidgetSetNativeLayerOfWidget"},
+    {"MyNativeLayer", "KwWidgetGetMyNativeLayer KwWidgetSetMyNativeLayer"},
 };
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.widget", kTypes, kHandlers, {}, kSyntax};

@@ -1,7 +1,8 @@
 // The widget module of compiled code ("com.orvane.widget"): what a widget's module asks of the
 // engine about the widget that is running (its size, name, state), its current event (the click
 // button and count, the target), its messages and timer, redraws, and its child widgets (making,
-// placing and removing them, their properties, frames and annotations).
+// placing and removing them, their properties, frames and annotations); its popups are in
+// widget-popup.h.
 //
 // Every export is a plain function that the module image binds by name; each reports failure by
 // leaving an error pending, storing no out value. In parameters lend their values; out values and
@@ -76,6 +77,21 @@ void KwWidgetGetEnabledOfWidget(KwValueRef widget, bool& r_enabled);
 void KwWidgetSetEnabledOfWidget(bool enabled, KwValueRef widget);
 void KwWidgetGetDisabledOfWidget(KwValueRef widget, bool& r_disabled);
 void KwWidgetSetDisabledOfWidget(bool disabled, KwValueRef widget);
+// The hosting control's native layer (widget-module-native-layer.cpp): its view, set from a
+// foreign pointer (null drops the layer); the flag of drawing into a context; the platform's
+// handles of the stack's window and of the display connection (null where there is none).
+void KwWidgetGetNativeLayerOfWidget(KwValueRef widget, void*& r_view);
+void KwWidgetSetNativeLayerOfWidget(KwValueRef view, KwValueRef widget);
+void KwWidgetGetNativeLayerCanRenderToContext(KwValueRef widget, bool& r_can_render);
+void KwWidgetSetNativeLayerCanRenderToContext(bool can_render, KwValueRef widget);
+void KwWidgetGetStackNativeViewOfWidget(KwValueRef widget, void*& r_view);
+void KwWidgetGetStackNativeDisplayOfWidget(KwValueRef widget, void*& r_display);
+void KwWidgetGetMyNativeLayer(void*& r_view);
+void KwWidgetSetMyNativeLayer(KwValueRef view);
+void KwWidgetGetMyNativeLayerCanRenderToContext(bool& r_can_render);
+void KwWidgetSetMyNativeLayerCanRenderToContext(bool can_render);
+void KwWidgetGetMyStackNativeView(void*& r_view);
+void KwWidgetGetMyStackNativeDisplay(void*& r_display);
 }
 
 class KwStackBase;

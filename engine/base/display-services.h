@@ -65,12 +65,17 @@ struct KwDisplayServices {
 
     // The cursor table loaded afresh (the standard cursors and the script's).
     void (*resetCursors)();
-    // The pointer's events go to the stack's window until the button that holds it is released.
+    // The pointer's events go to the stack's window until the button that holds it is released;
+    // held, across presses and releases until it is let go.
     void (*grabPointer)(KwStackBase* stack);
+    void (*holdPointer)(KwStackBase* stack);
+    void (*releasePointer)();
     // A cursor of the bitmap (null when the connection makes none), and one of the two cursors
     // made from images (0 the cursor, 1 the default cursor) replaced; the old one is released.
     KwCursorRef (*createCursor)(KwImageBitmap* bitmap, KwPoint hot_spot);
     void (*setGlobalCursor)(uint32_t which, KwCursorRef cursor);
+    // The standard cursor of the number (a paint tool's) replaced; the old one is released.
+    void (*setStandardCursor)(uint32_t number, KwCursorRef cursor);
     // The stack's window shows the cursor of that number: an image's id shows the cursor made
     // from it, when one is.
     void (*showCursor)(KwStackBase* stack, uint32_t cursor);

@@ -141,6 +141,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorDragButton = 172,
     kKwExecErrorDragEnd = 173,
     kKwExecErrorDragStart = 175,
+    kKwExecErrorEditObject = 179,
     kKwExecErrorKwEncryptParam = 180,
     kKwExecErrorExp10Param = 182,
     kKwExecErrorExp10 = 183,
@@ -367,6 +368,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorRequestKeyword = 505,
     kKwExecErrorRequestExpression = 506,
     kKwExecErrorRequestProgram = 507,
+    kKwExecErrorResourceArgument = 509, // a resource function's parameter
     kKwExecErrorReturnValue = 511,
     kKwExecErrorRevertHome = 512, // the first main stack cannot be reverted
     kKwExecErrorRotateImageFile = 514, // rotate of an image that shows a file
@@ -428,6 +430,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorSwitchCase = 586,
     kKwExecErrorSwitchStatement = 587,
     kKwExecErrorTanParam = 588,
+    kKwExecErrorTextHeightSumObject = 590,
     kKwExecErrorThereIsOperand = 591,
     kKwExecErrorThrowValue = 592,
     kKwExecErrorModArray = 593,
@@ -560,6 +563,7 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorGroupNotOnCard = 796,
     kKwExecErrorMeasureTextObject = 797, // the object a measure function names is not there
     kKwExecErrorFontFileName = 798,
+    kKwExecErrorEditPosition = 799,
     kKwExecErrorPixelScaleRange = 801,  // a pixel scale of 0 or less
     kKwExecErrorScaleFactor = 802,      // a stack's scale factor of 0 or less
     kKwExecErrorPixelScaleFixed = 803,  // the platform cannot set the pixel scale
@@ -599,6 +603,8 @@ enum KwExecErrorCode : uint16_t {
     kKwExecErrorExtensionErrorLine = 866,
     kKwExecErrorLoadExtensionSource = 867, // the path or data of load extension
     kKwExecErrorLoadExtensionResourcePath = 868,
+    kKwExecErrorImportWidgetArray = 872, // the array of import widget does not evaluate
+    kKwExecErrorImportWidgetKind = 873,  // no "$kind" as a name or no "$state" as an array
     kKwExecErrorClipboardFormat = 874,    // a form absent, not convertible or not storable
     kKwExecErrorClipboardNewItem = 875,   // no raw clipboard item could be made
     kKwExecErrorClipboardNotLocked = 876, // raw access without lock clipboard

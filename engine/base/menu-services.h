@@ -1,5 +1,5 @@
 // What button menus ask of the application shell: the object whose open menu takes the input
-// events, and the time of the event being handled.
+// events, the time of the event being handled, and the group serving as the menu bar.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@ struct KwMenuServices {
     KwObject* (*getMenuObject)();
     // The time of the event being handled, in milliseconds.
     uint32_t (*eventTime)();
+    // The group serving as the menu bar: the one the focused stack names as its menu bar, else
+    // the default menu bar; null for none.
+    KwObject* (*getMenuBar)();
 };
 
 extern KwMenuServices Kwmenuservices;

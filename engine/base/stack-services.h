@@ -47,6 +47,10 @@ struct KwStackServices {
     std::vector<KwStack*> (*getMainStacks)();
     void (*appendStack)(KwStack* stack);
     void (*removeStack)(KwStack* stack);
+    // The stacks the engine makes for itself, which no script lists (null: none).
+    void (*addInternalStack)(KwStack* stack);
+    void (*removeInternalStack)(const KwStack* stack);
+    bool (*isInternalStack)(const KwObject* stack);
     // Drops the queued input events aimed at the stack (or at no live object), as it goes.
     void (*flushEventsForStack)(KwObject* stack);
     // The open stack of that name, else one loaded from a stack file of that name.

@@ -327,10 +327,14 @@ void Drawing::setTextColor() {
         return;
     }
     if (button.isDisabled()) {
-        if (macintosh)
+        if (macintosh) {
             use(context.getGray());
-        else
+        } else {
             useSlot(kKwSlotFore, false);
+            // Motif greys its text out by drawing every other pixel of it.
+            if (motif)
+                context.setFillStyle(kKwFillStyleStippled, nullptr, 0, 0);
+        }
         return;
     }
     bool focused = button.getState(kKwButtonStateFocused);
@@ -497,6 +501,7 @@ void Drawing::drawLabel() {
         last_x = x;
         last_width = width;
     }
+    context.setFillStyle(kKwFillStyleSolid, nullptr, 0, 0);
     if (button.label_width_ != 0 && !KwNameIsEmpty(button.getName())) {
         useSlot(kKwSlotFore, false);
         context.drawText(float(button.getRect().x + button.getLeftMargin()), int16_t(first),

@@ -28,7 +28,11 @@ enum : uint16_t {
     kChangedAll = 0x3FF,
 };
 
+// What pushed a record of properties: a saved state or a layer. Each ends only its own kind.
+enum class Pushed : uint8_t { kState, kLayer };
+
 struct Properties {
+    Pushed pushed_by;
     KwValueRef paint;
     int32_t fill_rule;
     bool antialias;
@@ -60,15 +64,22 @@ struct Canvas {
     uint16_t changed;
     std::vector<Properties>* stack; // capacity grows by one record when a push finds it full
     uint32_t index;
-    KwGContextRef context;
+    KwGContextRef context; // null once the paint that made it has ended
 
     Properties& current() { return (*stack)[index]; }
 
+    // The painter may free what the context draws into once the paint is over (a printed widget
+    // paints into a buffer of its own): a canvas kept past it lets the context go.
+    void end() {
+        if (context != nullptr)
+            KwGContextRelease(context);
+        context = nullptr;
+    }
     void release() {
         for (uint32_t i = 0; i <= index; i++)
             (*stack)[i].release();
         delete stack;
-        KwGContextRelease(context);
+        end();
     }
 };
 
@@ -79,6 +90,16 @@ Canvas& CanvasOf(KwValueRef canvas) {
 }
 Properties& PropertiesOf(KwValueRef canvas) {
     return CanvasOf(canvas).current();
+}
+
+// The canvas whose context may be drawn on; null with an error pending for one whose paint ended.
+Canvas* LiveCanvas(KwValueRef canvas) {
+    Canvas& c = CanvasOf(canvas);
+    if (c.context == nullptr) {
+        KwErrorThrowGeneric(KwSTR("canvas is used after its paint ended"));
+        return nullptr;
+    }
+    return &c;
 }
 
 bool CanvasesEqual(KwValueRef left, KwValueRef right) {
@@ -92,17 +113,19 @@ bool IsOfType(KwValueRef value, KwTypeInfoRef type) {
     return KwValueGetTypeInfo(value) == type;
 }
 
-void PushProperties(Canvas& canvas) {
+void PushProperties(Canvas& canvas, Pushed by) {
     if (canvas.index + 1 == canvas.stack->size())
         canvas.stack->push_back({});
     Properties copy = canvas.current();
     copy.retain();
+    copy.pushed_by = by;
     (*canvas.stack)[++canvas.index] = copy;
 }
 
-// At the bottom nothing happens; false then, so that the context is left alone too.
-bool PopProperties(Canvas& canvas) {
-    if (canvas.index == 0)
+// At the bottom, or over a record of the other kind, nothing happens; false then, so that the
+// context is left alone too (a restore must not end a layer, nor an end restore a state).
+bool PopProperties(Canvas& canvas, Pushed by) {
+    if (canvas.index == 0 || canvas.current().pushed_by != by)
         return false;
     canvas.current().release();
     canvas.current() = {};
@@ -136,9 +159,7 @@ void ApplyGradient(Canvas& canvas, const KwCanvasGradient& gradient) {
             KwProperListFetchElementAtIndex(gradient.ramp, i));
         const auto& c = KwCanvasPayload<KwCanvasColor>(stop.color);
         offsets[i] = stop.offset;
-        colors[i] = uint32_t(KwUnitFloatToByte(c.alpha)) << 24 |
-                    uint32_t(KwUnitFloatToByte(c.red)) << 16 |
-                    uint32_t(KwUnitFloatToByte(c.green)) << 8 | KwUnitFloatToByte(c.blue);
+        colors[i] = KwCanvasColorPackARGB(c);
     }
     bool mirror = (gradient.flags & kKwCanvasGradientMirror) != 0,
          wrap = (gradient.flags & kKwCanvasGradientWrap) != 0;
@@ -210,7 +231,10 @@ void ApplyChanges(Canvas& canvas) {
 
 // Fills or strokes the current path, inside a layer when opacity or blend mode ask for one.
 void Paint(KwValueRef canvas_value, bool stroke) {
-    Canvas& canvas = CanvasOf(canvas_value);
+    Canvas* live = LiveCanvas(canvas_value);
+    if (live == nullptr)
+        return;
+    Canvas& canvas = *live;
     ApplyChanges(canvas);
     KwGContextBegin(canvas.context, false);
     if (stroke)
@@ -221,10 +245,12 @@ void Paint(KwValueRef canvas_value, bool stroke) {
 }
 
 void Concatenate(KwValueRef canvas_value, const KwGAffineTransform& transform) {
-    Canvas& canvas = CanvasOf(canvas_value);
-    KwGContextConcatCTM(canvas.context, transform);
-    if (IsOfType(canvas.current().paint, kKwCanvasPatternTypeInfo))
-        canvas.changed |= kChangedPaint;
+    Canvas* canvas = LiveCanvas(canvas_value);
+    if (canvas == nullptr)
+        return;
+    KwGContextConcatCTM(canvas->context, transform);
+    if (IsOfType(canvas->current().paint, kKwCanvasPatternTypeInfo))
+        canvas->changed |= kChangedPaint;
 }
 
 // The source in image pixels at density 1, drawn into the destination from the bitmap for the
@@ -295,7 +321,7 @@ void KwCanvasCreate(KwGContextRef context, KwValueRef& r_canvas) {
             KwErrorThrowOutOfMemory();
         return;
     }
-    (*stack)[0] = {paint, 0, true, 1, 2, false, 2, KwValueRetain(font), 0, 0, 0, 0, dashes, 0};
+    (*stack)[0] = {Pushed::kState, paint, 0, true, 1, 2, false, 2, KwValueRetain(font), 0, 0, 0, 0, dashes, 0};
     new (KwValueGetExtraBytesPtr(value)) Canvas{kChangedAll, stack, 0, KwGContextRetain(context)};
     r_canvas = value;
 }
@@ -307,6 +333,8 @@ void KwCanvasPushCurrent(KwGContextRef context, KwValueRef& r_previous) {
 }
 
 void KwCanvasPopCurrent(KwValueRef previous) {
+    if (s_current != nullptr)
+        CanvasOf(s_current).end();
     KwValueRelease(s_current);
     s_current = previous;
 }
@@ -342,15 +370,20 @@ void KwCanvasThisCanvas(KwValueRef& r_canvas) {
 void KwCanvasPretendToAssignToThisCanvas(KwValueRef) {}
 
 void KwCanvasGetPixelWidthOfCanvas(KwValueRef canvas, uint32_t& r_width) {
-    r_width = KwGContextGetBaseWidth(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas))
+        r_width = KwGContextGetBaseWidth(c->context);
 }
 void KwCanvasGetPixelHeightOfCanvas(KwValueRef canvas, uint32_t& r_height) {
-    r_height = KwGContextGetBaseHeight(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas))
+        r_height = KwGContextGetBaseHeight(c->context);
 }
 
 // Each pixel's packed word as the bytes alpha, red, green, blue.
 void KwCanvasGetPixelDataOfCanvas(KwValueRef canvas, KwDataRef& r_data) {
-    KwGContextRef context = CanvasOf(canvas).context;
+    Canvas* c = LiveCanvas(canvas);
+    if (c == nullptr)
+        return;
+    KwGContextRef context = c->context;
     uint64_t pixels = uint64_t(KwGContextGetBaseWidth(context)) * KwGContextGetBaseHeight(context);
     if (pixels >= (uint64_t(1) << 30))
         return (void)KwErrorThrowOutOfMemory();
@@ -359,11 +392,8 @@ void KwCanvasGetPixelDataOfCanvas(KwValueRef canvas, KwDataRef& r_data) {
     if (!KwMemoryAllocate(size_t(pixels) * 4 + 1, buffer))
         return;
     auto* bytes = static_cast<uint8_t*>(buffer);
-    for (uint64_t i = 0; source != nullptr && i < pixels; i++) {
-        uint32_t p = source[i];
-        uint8_t argb[4] = {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        std::memcpy(bytes + 4 * i, argb, 4);
-    }
+    for (uint64_t i = 0; source != nullptr && i < pixels; i++)
+        KwCanvasStoreARGBBytes(source[i], bytes + 4 * i);
     KwDataRef data;
     if (KwDataCreateWithBytesAndRelease(bytes, uindex_t(pixels * 4), data))
         r_data = data;
@@ -488,7 +518,8 @@ void KwCanvasSetDashPhase(float phase, KwValueRef canvas) {
 }
 
 void KwCanvasGetClipBounds(KwValueRef canvas, KwValueRef& r_bounds) {
-    KwCanvasMakeRectangle(KwGContextGetClipBounds(CanvasOf(canvas).context), r_bounds);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwCanvasMakeRectangle(KwGContextGetClipBounds(c->context), r_bounds);
 }
 
 // Transforms, state and layers.
@@ -516,59 +547,72 @@ void KwCanvasTranslateWithList(KwValueRef canvas, KwProperListRef list) {
 }
 
 void KwCanvasSaveState(KwValueRef canvas) {
-    PushProperties(CanvasOf(canvas));
-    KwGContextSave(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas)) {
+        PushProperties(*c, Pushed::kState);
+        KwGContextSave(c->context);
+    }
 }
 void KwCanvasRestoreState(KwValueRef canvas) {
-    if (PopProperties(CanvasOf(canvas)))
-        KwGContextRestore(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas); c != nullptr && PopProperties(*c, Pushed::kState))
+        KwGContextRestore(c->context);
 }
 
 void KwCanvasBeginLayer(KwValueRef canvas) {
-    ApplyChanges(CanvasOf(canvas));
-    PushProperties(CanvasOf(canvas));
-    KwGContextBegin(CanvasOf(canvas).context, true);
+    if (Canvas* c = LiveCanvas(canvas)) {
+        ApplyChanges(*c);
+        PushProperties(*c, Pushed::kLayer);
+        KwGContextBegin(c->context, true);
+    }
 }
 void KwCanvasBeginLayerWithEffect(KwValueRef effect, KwValueRef canvas) {
-    Canvas& c = CanvasOf(canvas);
-    ApplyChanges(c);
-    PushProperties(c);
-    KwGContextBeginWithEffects(c.context, KwGContextGetClipBounds(c.context),
+    Canvas* c = LiveCanvas(canvas);
+    if (c == nullptr)
+        return;
+    ApplyChanges(*c);
+    PushProperties(*c, Pushed::kLayer);
+    KwGContextBeginWithEffects(c->context, KwGContextGetClipBounds(c->context),
                                KwCanvasEffectTranslate(KwCanvasPayload<KwCanvasEffect>(effect)));
 }
 void KwCanvasEndLayer(KwValueRef canvas) {
-    if (PopProperties(CanvasOf(canvas)))
-        KwGContextEnd(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas); c != nullptr && PopProperties(*c, Pushed::kLayer))
+        KwGContextEnd(c->context);
 }
 
 void KwCanvasClipToRect(KwValueRef rectangle, KwValueRef canvas) {
-    KwGContextClipToRect(CanvasOf(canvas).context, KwCanvasPayload<KwGRectangle>(rectangle));
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextClipToRect(c->context, KwCanvasPayload<KwGRectangle>(rectangle));
 }
 
 // Paths on the canvas.
 void KwCanvasAddPath(KwValueRef path, KwValueRef canvas) {
-    KwGContextAddPath(CanvasOf(canvas).context, KwCanvasPathOf(path));
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextAddPath(c->context, KwCanvasPathOf(path));
 }
 void KwCanvasMoveTo(KwValueRef point, KwValueRef canvas) {
     const auto& p = KwCanvasPayload<KwGPoint>(point);
-    KwGContextMoveTo(CanvasOf(canvas).context, p.x, p.y);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextMoveTo(c->context, p.x, p.y);
 }
 void KwCanvasLineTo(KwValueRef point, KwValueRef canvas) {
     const auto& p = KwCanvasPayload<KwGPoint>(point);
-    KwGContextLineTo(CanvasOf(canvas).context, p.x, p.y);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextLineTo(c->context, p.x, p.y);
 }
 void KwCanvasCurveThroughPoint(KwValueRef through, KwValueRef to, KwValueRef canvas) {
-    const auto &c = KwCanvasPayload<KwGPoint>(through), &p = KwCanvasPayload<KwGPoint>(to);
-    KwGContextQuadraticTo(CanvasOf(canvas).context, c.x, c.y, p.x, p.y);
+    const auto &t = KwCanvasPayload<KwGPoint>(through), &p = KwCanvasPayload<KwGPoint>(to);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextQuadraticTo(c->context, t.x, t.y, p.x, p.y);
 }
 void KwCanvasCurveThroughPoints(KwValueRef through_a, KwValueRef through_b, KwValueRef to,
                                 KwValueRef canvas) {
     const auto &a = KwCanvasPayload<KwGPoint>(through_a), &b = KwCanvasPayload<KwGPoint>(through_b),
                &p = KwCanvasPayload<KwGPoint>(to);
-    KwGContextCubicTo(CanvasOf(canvas).context, a.x, a.y, b.x, b.y, p.x, p.y);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextCubicTo(c->context, a.x, a.y, b.x, b.y, p.x, p.y);
 }
 void KwCanvasClosePath(KwValueRef canvas) {
-    KwGContextCloseSubpath(CanvasOf(canvas).context);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwGContextCloseSubpath(c->context);
 }
 
 void KwCanvasFill(KwValueRef canvas) {
@@ -592,25 +636,30 @@ void KwCanvasDrawImage(KwValueRef image, KwValueRef destination, KwValueRef canv
     KwImageRep* rep = KwCanvasImageRepOf(image);
     if (!rep->getGeometry(width, height))
         return (void)KwCanvasThrowError(kKwCanvasImageRepGetGeometryErrorTypeInfo);
-    DrawImage(CanvasOf(canvas), rep, {0, 0, float(width), float(height)},
-              KwCanvasPayload<KwGRectangle>(destination));
+    if (Canvas* c = LiveCanvas(canvas))
+        DrawImage(*c, rep, {0, 0, float(width), float(height)}, KwCanvasPayload<KwGRectangle>(destination));
 }
 
 void KwCanvasDrawRectOfImage(KwValueRef source, KwValueRef image, KwValueRef destination,
                              KwValueRef canvas) {
-    DrawImage(CanvasOf(canvas), KwCanvasImageRepOf(image), KwCanvasPayload<KwGRectangle>(source),
-              KwCanvasPayload<KwGRectangle>(destination));
+    if (Canvas* c = LiveCanvas(canvas))
+        DrawImage(*c, KwCanvasImageRepOf(image), KwCanvasPayload<KwGRectangle>(source),
+                  KwCanvasPayload<KwGRectangle>(destination));
 }
 
 void KwCanvasFillText(KwStringRef text, KwValueRef point, KwValueRef canvas) {
     const auto& p = KwCanvasPayload<KwGPoint>(point);
-    DrawText(CanvasOf(canvas), text, p.x, p.y);
+    if (Canvas* c = LiveCanvas(canvas))
+        DrawText(*c, text, p.x, p.y);
 }
 
 // The code holds (horizontal + 1) in bits 0-1 and (vertical + 1) in bits 2-3, each -1, 0 or 1.
 void KwCanvasFillTextAligned(KwStringRef text, int32_t alignment, KwValueRef rectangle,
                              KwValueRef canvas) {
-    Canvas& c = CanvasOf(canvas);
+    Canvas* live = LiveCanvas(canvas);
+    if (live == nullptr)
+        return;
+    Canvas& c = *live;
     int32_t horizontal = (alignment & 3) - 1, vertical = ((alignment >> 2) & 3) - 1;
     if (horizontal > 1 || vertical > 1)
         return;
@@ -626,11 +675,12 @@ void KwCanvasFillTextAligned(KwStringRef text, int32_t alignment, KwValueRef rec
 }
 
 KwValueRef KwCanvasMeasureText(KwStringRef text, KwValueRef canvas) {
-    Canvas& c = CanvasOf(canvas);
+    Canvas* c = LiveCanvas(canvas);
     KwValueRef bounds = nullptr;
-    KwCanvasMakeRectangle(KwCanvasTypographicBounds(text, KwCanvasFontOf(c.current().font),
-                                                    KwGContextGetDeviceTransform(c.context)),
-                          bounds);
+    if (c != nullptr)
+        KwCanvasMakeRectangle(KwCanvasTypographicBounds(text, KwCanvasFontOf(c->current().font),
+                                                        KwGContextGetDeviceTransform(c->context)),
+                              bounds);
     return bounds;
 }
 
@@ -645,9 +695,9 @@ void KwCanvasFontMeasureTextTypographicBoundsOnCanvas(KwStringRef text, KwValueR
 
 void KwCanvasFontMeasureTextImageBoundsOnCanvas(KwStringRef text, KwValueRef canvas,
                                                 KwValueRef& r_bounds) {
-    Canvas& c = CanvasOf(canvas);
-    KwCanvasMeasureImageBounds(text, KwCanvasFontOf(c.current().font),
-                               KwGContextGetDeviceTransform(c.context), r_bounds);
+    if (Canvas* c = LiveCanvas(canvas))
+        KwCanvasMeasureImageBounds(text, KwCanvasFontOf(c->current().font),
+                                   KwGContextGetDeviceTransform(c->context), r_bounds);
 }
 }
 

@@ -179,9 +179,7 @@ bool ApplyEntry(KwCanvasEffect& e, KwNameRef key, KwValueRef value) {
 }
 
 uint32_t PackColor(KwValueRef color) {
-    const auto& c = KwCanvasPayload<KwCanvasColor>(color);
-    return uint32_t(KwUnitFloatToByte(c.alpha)) << 24 | uint32_t(KwUnitFloatToByte(c.red)) << 16 |
-           uint32_t(KwUnitFloatToByte(c.green)) << 8 | KwUnitFloatToByte(c.blue);
+    return KwCanvasColorPackARGB(KwCanvasPayload<KwCanvasColor>(color));
 }
 
 } // namespace

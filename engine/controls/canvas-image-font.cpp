@@ -233,9 +233,7 @@ void KwCanvasImageGetPixels(KwValueRef image, KwDataRef& r_pixels) {
             for (uint32_t x = 0; x < bitmap->width; x++) {
                 uint32_t pixel;
                 std::memcpy(&pixel, row + 4 * x, 4);
-                uint8_t argb[4] = {uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8),
-                                   uint8_t(pixel)};
-                std::memcpy(row + 4 * x, argb, 4);
+                KwCanvasStoreARGBBytes(pixel, row + 4 * x);
             }
         }
         KwDataRef data;

@@ -23,6 +23,20 @@ struct KwCanvasColor {
     void release() {}
 };
 
+// A colour as a packed word: alpha, red, green and blue from the high byte down.
+inline uint32_t KwCanvasColorPackARGB(const KwCanvasColor& c) {
+    return uint32_t(KwUnitFloatToByte(c.alpha)) << 24 | uint32_t(KwUnitFloatToByte(c.red)) << 16 |
+           uint32_t(KwUnitFloatToByte(c.green)) << 8 | KwUnitFloatToByte(c.blue);
+}
+
+// A packed pixel written as the four bytes alpha, red, green, blue, whatever the host's order.
+inline void KwCanvasStoreARGBBytes(uint32_t pixel, uint8_t* r_bytes) {
+    r_bytes[0] = uint8_t(pixel >> 24);
+    r_bytes[1] = uint8_t(pixel >> 16);
+    r_bytes[2] = uint8_t(pixel >> 8);
+    r_bytes[3] = uint8_t(pixel);
+}
+
 struct KwCanvasSolidPaint {
     KwValueRef color;
     void release() { KwValueRelease(color); }

@@ -3,10 +3,13 @@
 
 #include "base/display-services.h"
 #include "base/exec-errors.h"
+#include "base/interface-services.h"
+#include "compiled-conversion.h"
 #include "controls/button.h"
 #include "exec/exec-context.h"
 #include "objects/interface-state.h"
 #include "objects/message-path.h"
+#include "script/exec-extensions.h"
 
 void KwInterfaceExecPopupButton(KwExecContext& ctxt, KwButton* button, const KwPoint* at) {
     if (!Kwmousestack.isValid()) {
@@ -26,4 +29,22 @@ void KwInterfaceExecPopupButton(KwExecContext& ctxt, KwButton* button, const KwP
             if (KwObject* target = Kwtarget.getObject())
                 target->mouseUp(which, true);
     button->openMenu(true);
+}
+
+void KwInterfaceExecPopupWidget(KwExecContext& ctxt, KwNameRef kind, const KwPoint* at, KwArrayRef properties) {
+    KwValueRef result = nullptr;
+    bool opened = Kwinterfaceservices.popupWidget != nullptr &&
+                  Kwinterfaceservices.popupWidget(kind, at, properties, result);
+    if (opened && result != nullptr && result != kKwNull && KwExtensionConvertValueFromModule(result)) {
+        ctxt.setTheResultToEmpty();
+        ctxt.setItToValue(result);
+        KwValueRelease(result);
+        return;
+    }
+    if (result != nullptr)
+        KwValueRelease(result);
+    if (KwErrorIsPending())
+        KwExtensionCatchError(ctxt);
+    ctxt.setTheResultToCString("Cancel");
+    ctxt.setItToValue(kKwEmptyString);
 }

@@ -1,9 +1,14 @@
-// Widget navigation: calls of the widget module's handlers with a proper list of arguments.
+// Widget navigation: calls of the widget module's handlers with a proper list of arguments; and
+// widgets imported from arrays.
 #include "controls/exec-interface-widgets.h"
 
 #include "base/exec-errors.h"
 #include "controls/widget.h"
 #include "exec/exec-context.h"
+#include "stacks/exec-interface-objects.h"
+#include "stacks/stack.h"
+
+#include <new>
 
 namespace {
 // The handler of the widget's root with the arguments; nothing is called when the list cannot
@@ -43,4 +48,48 @@ void KwInterfaceExecLaunchUrlInWidget(KwExecContext& ctxt, KwStringRef url, KwOb
 
 void KwInterfaceExecDoInWidget(KwExecContext& ctxt, KwStringRef script, KwObject* widget) {
     CallInWidget(ctxt, widget, kKwExecErrorLaunchNotAWidget, "OnDo", script);
+}
+
+namespace {
+// The kind and state an exported widget's array holds; false when either is missing or does not
+// convert.
+bool ReadWidgetArray(KwExecContext& ctxt, KwArrayRef array, KwNameRef& r_kind, KwArrayRef& r_state) {
+    KwValueRef kind = nullptr, state = nullptr;
+    if (!KwArrayFetchValue(array, false, KwNAME("$kind"), kind) ||
+        !KwArrayFetchValue(array, false, KwNAME("$state"), state) || !ctxt.convertToName(kind, r_kind))
+        return false;
+    if (ctxt.convertToArray(state, r_state))
+        return true;
+    KwValueRelease(r_kind);
+    return false;
+}
+} // namespace
+
+void KwInterfaceExecImportWidgetFromArray(KwExecContext& ctxt, KwArrayRef array, KwObject* container) {
+    constexpr uint32_t kPlaceCentred = 3;
+    KwStack* stack = container != nullptr ? KwStackOfObject(container) : KwDefaultStack();
+    if (stack == nullptr || stack->isCantModify()) {
+        ctxt.throwError(kKwExecErrorCreateCantModify);
+        return;
+    }
+    if (container == nullptr)
+        container = stack->getCurrentCard();
+    KwNameRef kind = nullptr;
+    KwArrayRef state = nullptr;
+    if (!ReadWidgetArray(ctxt, array, kind, state)) {
+        ctxt.throwError(kKwExecErrorImportWidgetKind);
+        return;
+    }
+    auto* widget = container != nullptr ? new (std::nothrow) KwWidget : nullptr;
+    if (widget != nullptr) {
+        widget->bindKind(KwNameIsEmpty(kind) ? nullptr : kind, state);
+        widget->setOwner(container);
+        widget->attach(kPlaceCentred, false);
+        KwInterfaceFinishNewObject(ctxt, widget, nullptr);
+    } else {
+        ctxt.throwError(container == nullptr ? kKwExecErrorCreateContainer
+                                             : kKwExecErrorOutOfMemory);
+    }
+    KwValueRelease(kind);
+    KwValueRelease(state);
 }

@@ -5,6 +5,7 @@
 #include "base/display-services.h"
 #include "base/menu-services.h"
 #include "base/name-constants.h"
+#include "base/stack-services.h"
 #include "controls/player-drawing.h"
 #include "controls/player.h"
 #include "objects/interface-state.h"
@@ -35,6 +36,8 @@ template <typename Popup> Popup* PopupGet(KwObjectHandle& handle, bool create) {
         return nullptr;
     auto* popup = new (std::nothrow) Popup;
     handle.setObject(popup);
+    if (popup != nullptr && Kwstackservices.addInternalStack != nullptr)
+        Kwstackservices.addInternalStack(popup);
     return popup;
 }
 
@@ -98,8 +101,9 @@ void KwPlayerPopup::openFor(KwPlayer& player, KwRectangle card_rect) {
     KwStack* stack = KwStackOfObject(&player);
     KwRectangle screen = card_rect;
     if (stack != nullptr) { // from the player's card to the screen, through its window
-        screen.x = int16_t(stack->getRect().x + card_rect.x);
-        screen.y = int16_t(stack->getRect().y + card_rect.y - stack->getVerticalScroll());
+        KwPoint origin = stack->transformPointToScreen(KwPoint{card_rect.x, card_rect.y});
+        screen.x = origin.x;
+        screen.y = origin.y;
     }
     if (Kwmenuservices.setMenuObject != nullptr)
         Kwmenuservices.setMenuObject(this);
@@ -120,11 +124,7 @@ void KwPlayerPopup::closePopup() {
 void KwPlayerPopup::lastPoint(int32_t& r_x, int32_t& r_y) const {
     r_x = mouse_x_;
     r_y = mouse_y_;
-    auto* over = KwStackFromObject(Kwmousestack.getObject());
-    if (over != nullptr && over != this) {
-        r_x += over->getRect().x - getRect().x;
-        r_y += over->getRect().y - getRect().y;
-    }
+    mapPointFromMouseStack(r_x, r_y);
 }
 
 void KwPlayerPopup::redrawWithPlayer() {

@@ -224,6 +224,8 @@ void KwPlayer::close() {
         closePopups();
         controller_flags_ &= uint8_t(~kKwPlayerControllerVolumeOpen);
         KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
+        // After the platform player, which draws into the layer's window until it goes.
+        dropNativeLayer();
     }
     KwCardControl::close();
 }
@@ -256,7 +258,17 @@ KwRectangle KwPlayer::mapNativeLayerRect(KwRectangle rectangle) const {
 
 void KwPlayer::setShowBorder(bool on) {
     KwCardControl::setShowBorder(on);
+    nativeLayerGeometryChanged();
     refresh();
+}
+
+// A movie does not play on under a tool that edits, where its window is hidden.
+void KwPlayer::nativeLayerToolChanged() {
+    KwStackBase* stack = getStackObject();
+    uint16_t tool = stack != nullptr ? stack->getTool(this) : Kwtool;
+    if (tool != kKwToolBrowse && tool != kKwToolHelp)
+        playPause(true);
+    KwCardControl::nativeLayerToolChanged();
 }
 
 KwRectangle KwPlayer::getMovieArea() const {
@@ -511,6 +523,15 @@ bool KwPlayer::resolveFilename(KwStringRef name, KwStringRef& r_path) {
     return false;
 }
 
+uintptr_t KwPlayer::movieWindow() {
+    if (getFlag(kKwPlayerFlagAlwaysBuffer) ||
+        (getNativeLayer() == nullptr && !setNativeLayer(nullptr)))
+        return 0;
+    void* view = nullptr;
+    getNativeLayerView(view);
+    return reinterpret_cast<uintptr_t>(view);
+}
+
 bool KwPlayer::prepare(KwStringRef) {
     if (isPrepared())
         return true;
@@ -521,8 +542,7 @@ bool KwPlayer::prepare(KwStringRef) {
         if (platform_player_ == nullptr)
             return false;
     }
-    // The stack's window is the platform's business: this engine hands the player none.
-    if (!KwPlatformPlayerSetNativeParentView(platform_player_, 0))
+    if (!KwPlatformPlayerSetNativeParentView(platform_player_, movieWindow()))
         return false;
     KwStringRef path = nullptr;
     bool resolved = resolveFilename(file_name_, path);

@@ -172,7 +172,12 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     void deselect() override;
     uint32_t timer(KwNameRef name, KwParameter* parameters) override;
     KwRectangle mapNativeLayerRect(KwRectangle rectangle) const override;
+    // The window the movie shows in, the view of the player's native layer, made when the player
+    // shows its movie in a window rather than drawing it (alwaysBuffer clear); 0 when it draws
+    // it, or the platform has no layers.
+    uintptr_t movieWindow();
     void setShowBorder(bool on) override;
+    void nativeLayerToolChanged() override;
 
     // --- media (player.cpp) ---
     uint64_t getDuration() override;

@@ -15,6 +15,7 @@
 #include "objects/object-globals.h"
 #include "objects/selection-list.h"
 #include "objects/undo-list.h"
+#include "stacks/stack-list.h"
 #include "stacks/stack.h"
 #include "text/field-selection.h"
 
@@ -119,6 +120,8 @@ void KwChooseTool(KwExecContext& ctxt, KwStringRef name, uint32_t number) {
         stack->resetCursor(true);
     if (tool == kKwToolBrowse)
         RestartIdle(KwStackOfObject(ctxt.getObject()));
+    if (Kwstacks != nullptr)
+        Kwstacks->toolChanged();
     if (KwObject* object = ctxt.getObject()) {
         KwStringRef tool_name = nullptr;
         if (KwStringCreateWithCString(kToolNames[tool], tool_name)) {

@@ -92,43 +92,33 @@ void KwWidgetEventManager::setPressWidget(KwWidgetRef widget) {
     Assign(press_widget_, widget);
 }
 
-bool KwWidgetEventManager::dispatch(KwWidgetRef widget, KwNameRef handler, bool to_all) {
+// Each widget of the chain is held while its handler runs, and its owner read afterwards: a
+// handler may unplace it, dropping its last holder.
+template <typename Offer> bool KwWidgetEventManager::dispatchUp(KwWidgetRef widget, bool to_all, Offer offer) {
     KwWidgetRef saved = target_;
     bool ok = true;
-    // The chain is held while handlers run: one may unplace a widget of it.
     KwValueRetain(widget);
-    for (KwWidgetRef at = widget; at != nullptr; at = KwWidgetRefGetOwner(at)) {
+    for (KwWidgetRef at = KwValueRetain(widget); at != nullptr;) {
         target_ = at == widget ? nullptr : widget;
         bool pass;
-        if (!KwWidgetOnMouseEvent(at, handler, pass)) {
+        if (!offer(at, pass)) {
             pass = true;
             ok = false;
         }
-        if (!to_all && !pass)
-            break;
+        KwWidgetRef owner = to_all || pass ? KwWidgetRefGetOwner(at) : nullptr;
+        if (owner != nullptr)
+            KwValueRetain(owner);
+        KwValueRelease(at);
+        at = owner;
     }
     KwValueRelease(widget);
     target_ = saved;
     return ok;
 }
 
-bool KwWidgetEventManager::dispatchScroll(KwWidgetRef widget, double dx, double dy) {
-    KwWidgetRef saved = target_;
-    bool ok = true;
-    KwValueRetain(widget);
-    for (KwWidgetRef at = widget; at != nullptr; at = KwWidgetRefGetOwner(at)) {
-        target_ = at == widget ? nullptr : widget;
-        bool pass;
-        if (!KwWidgetOnMouseScroll(at, dx, dy, pass)) {
-            pass = true;
-            ok = false;
-        }
-        if (!pass)
-            break;
-    }
-    KwValueRelease(widget);
-    target_ = saved;
-    return ok;
+bool KwWidgetEventManager::dispatch(KwWidgetRef widget, KwNameRef handler, bool to_all) {
+    return dispatchUp(widget, to_all,
+                      [handler](KwWidgetRef at, bool& r_pass) { return KwWidgetOnMouseEvent(at, handler, r_pass); });
 }
 
 void KwWidgetEventManager::enter(KwWidgetRef widget) {
@@ -148,6 +138,10 @@ bool KwWidgetEventManager::mouseMove(KwWidget* control, int32_t x, int32_t y) {
         return false;
     KwWidgetRef root = control->getRootWidget();
     KwWidgetRef found = root != nullptr ? KwWidgetHitTest(root, float(x), float(y)) : nullptr;
+    // A selected control's handles stand outside its rectangle: the root is under them too.
+    if (found == nullptr && root != nullptr && control->KwObject::getState(kKwObjectStateSelected) &&
+        control->hitTestHandles(x, y) != 0)
+        found = root;
     if (found == nullptr && ((mouse_widget_ != nullptr && !ownedBy(mouse_widget_, control)) ||
                              (press_widget_ != nullptr && !ownedBy(press_widget_, control))))
         return false;
@@ -301,7 +295,8 @@ bool KwWidgetEventManager::scrollKey(KwWidget* control, uint32_t key) {
     default:
         return false;
     }
-    dispatchScroll(mouse_widget_, dx, dy);
+    dispatchUp(mouse_widget_, false,
+               [dx, dy](KwWidgetRef at, bool& r_pass) { return KwWidgetOnMouseScroll(at, dx, dy, r_pass); });
     return false;
 }
 

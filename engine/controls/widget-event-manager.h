@@ -67,7 +67,9 @@ class KwWidgetEventManager {
     // owner when to_all): the target is null while the widget's own handler runs and the widget
     // while an owner's does. False when any call failed.
     bool dispatch(KwWidgetRef widget, KwNameRef handler, bool to_all);
-    bool dispatchScroll(KwWidgetRef widget, double dx, double dy);
+    // The same walk for any call: offer (widget, r_pass) calls the widget's handler and answers
+    // false when it failed, which counts as passing the event on.
+    template <typename Offer> bool dispatchUp(KwWidgetRef widget, bool to_all, Offer offer);
     void enter(KwWidgetRef widget);
     void leave(KwWidgetRef widget);
     bool press(KwWidgetRef widget, uint16_t button);

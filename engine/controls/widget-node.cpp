@@ -10,7 +10,9 @@
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
 #include "objects/message-path.h"
+#include "objects/native-layer.h"
 #include "objects/object-globals.h"
+#include "render/graphics-context.h"
 #include "stacks/stack.h"
 
 #include <algorithm>
@@ -79,6 +81,20 @@ struct CurrentWidgetScope {
     ~CurrentWidgetScope() { Kwcurrentwidget = saved; }
 };
 
+// The host counts as running a handler while its module runs, so that no script deletes it
+// meanwhile.
+struct HostBusyScope {
+    KwObjectHandle host;
+    explicit HostBusyScope(KwWidget* control) : host(control) {
+        if (control != nullptr)
+            control->enterHandler();
+    }
+    ~HostBusyScope() {
+        if (KwObject* control = host.getObject())
+            control->leaveHandler();
+    }
+};
+
 struct NoScriptAccessScope {
     NoScriptAccessScope() { Kwnoscriptaccess++; }
     ~NoScriptAccessScope() { Kwnoscriptaccess--; }
@@ -117,21 +133,65 @@ bool ReportFailure(KwWidgetBase* node, KwWidgetCallForm form) {
     return false;
 }
 
-// The handler's name and each child's call in list order, all made; false when any failed.
-template <typename Call> bool ForEachChild(KwWidgetBase* node, Call call) {
-    bool ok = true;
+// Holds a widget for a scope in which handlers run: one may unplace it and so drop its last
+// holder while its calls go on.
+struct HeldWidget {
+    KwWidgetRef widget;
+    explicit HeldWidget(KwWidgetRef held) : widget(KwValueRetain(held)) {}
+    ~HeldWidget() { KwValueRelease(widget); }
+    HeldWidget(const HeldWidget&) = delete;
+    HeldWidget& operator=(const HeldWidget&) = delete;
+};
+
+// Each child's call in list order (or the reverse), all made; false when any failed. Handlers
+// may change the list: the walk goes over the children as they were when it began, each held,
+// and skips one that an earlier handler took out of this widget.
+template <typename Call> bool ForEachChild(KwWidgetRef widget, Call call, bool reverse = false) {
+    KwWidgetBase* node = KwWidgetGetNode(widget);
     if (node->children == nullptr)
-        return ok;
-    for (uindex_t i = 0; i < KwProperListGetLength(node->children); i++)
-        ok = call(KwProperListFetchElementAtIndex(node->children, i)) && ok;
+        return true;
+    HeldWidget owner(widget);
+    KwProperListRef children;
+    if (!KwProperListCopy(node->children, children))
+        return false;
+    bool ok = true;
+    uindex_t length = KwProperListGetLength(children);
+    for (uindex_t n = 0; n < length; n++) {
+        KwWidgetRef child = KwProperListFetchElementAtIndex(children, reverse ? length - 1 - n : n);
+        if (KwWidgetRefGetOwner(child) == widget)
+            ok = call(child) && ok;
+    }
+    KwValueRelease(children);
     return ok;
 }
 
 bool CallOnTree(KwWidgetRef widget, KwNameRef name, KwValueRef* arguments, uindex_t count) {
+    HeldWidget held(widget);
     bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, name, arguments, count, nullptr);
-    return ForEachChild(KwWidgetGetNode(widget),
-                        [&](KwWidgetRef child) { return CallOnTree(child, name, arguments, count); }) &&
+    return ForEachChild(widget, [&](KwWidgetRef child) { return CallOnTree(child, name, arguments, count); }) &&
            ok;
+}
+
+// The handler of an event the module exports: r_pass is true when it exports none or its handler
+// gave the boolean true, so that the owner is offered the event next.
+bool CallEventHandler(KwWidgetRef widget, KwNameRef name, KwValueRef* arguments, uindex_t count, bool& r_pass) {
+    KwWidgetBase* node = KwWidgetGetNode(widget);
+    KwScriptDefinition* event;
+    r_pass = true;
+    if (node->instance == nullptr ||
+        !KwScriptLookupEventDefinitionInModule(KwScriptGetModuleOfInstance(node->instance), name, event) ||
+        event == nullptr) {
+        // Lookups that find nothing may leave their reason pending; not exporting it is no error.
+        if (KwErrorIsPending())
+            DropPendingError();
+        return true;
+    }
+    KwValueRef result;
+    if (!KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, name, arguments, count, &result))
+        return false;
+    r_pass = result == kKwTrue;
+    KwValueRelease(result);
+    return true;
 }
 
 bool IsHostOpen(KwWidgetBase* node) {
@@ -143,13 +203,13 @@ void DestroyNode(KwWidgetBase* node) {
     if (node->instance == nullptr)
         return;
     KwWidgetCancelTimer(node->self);
-    ForEachChild(node, [](KwWidgetRef child) {
-        if (auto* placed = static_cast<KwWidgetChild*>(KwWidgetGetNode(child)))
-            placed->owner = nullptr;
-        return true;
-    });
-    if (node->children != nullptr)
+    if (node->children != nullptr) {
+        for (uindex_t i = 0; i < KwProperListGetLength(node->children); i++)
+            if (auto* placed = static_cast<KwWidgetChild*>(KwWidgetGetNode(
+                    KwProperListFetchElementAtIndex(node->children, i))))
+                placed->owner = nullptr;
         KwValueRelease(node->children);
+    }
     node->children = nullptr;
     // The value is being freed: the handler sees the node through a value that is not retained.
     KwWidgetCallHandler(node->self, KwWidgetCallForm::kQuiet, KwNAME("OnDestroy"), nullptr, 0, nullptr);
@@ -181,6 +241,7 @@ bool Bind(KwWidgetBase* node, KwNameRef kind, KwWidgetRef& r_widget) {
     bool created;
     {
         CurrentWidgetScope current(widget);
+        HostBusyScope busy(node->getHost());
         NoScriptAccessScope region;
         KwValueRef ignored;
         created = KwScriptCallHandlerOfInstanceIfFound(node->instance, KwNAME("OnCreate"), nullptr, 0, ignored);
@@ -268,6 +329,7 @@ bool KwWidgetCallHandler(KwWidgetRef widget, KwWidgetCallForm form, KwNameRef na
     bool called;
     {
         CurrentWidgetScope current(widget);
+        HostBusyScope busy(host);
         if (form == KwWidgetCallForm::kEvent && host != nullptr) {
             HostTargetScope target(host);
             called = KwScriptCallHandlerOfInstanceIfFound(node->instance, name, arguments, count, result);
@@ -304,6 +366,7 @@ bool KwWidgetGetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef& r_value
     if (node == nullptr || node->instance == nullptr)
         return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
     CurrentWidgetScope current(widget);
+    HostBusyScope busy(node->getHost());
     return KwScriptGetPropertyOfInstance(node->instance, name, r_value);
 }
 
@@ -312,6 +375,7 @@ bool KwWidgetSetProperty(KwWidgetRef widget, KwNameRef name, KwValueRef value) {
     if (node == nullptr || node->instance == nullptr)
         return KwErrorThrowGeneric(KwSTR("widget has no module instance"));
     CurrentWidgetScope current(widget);
+    HostBusyScope busy(node->getHost());
     return KwScriptSetPropertyOfInstance(node->instance, name, value);
 }
 
@@ -333,20 +397,17 @@ bool KwWidgetSave(KwWidgetRef widget, KwValueRef& r_state) {
 }
 
 bool KwWidgetOnOpen(KwWidgetRef widget) {
-    KwWidgetBase* node = KwWidgetGetNode(widget);
+    HeldWidget held(widget);
     bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, KwNAME("OnOpen"), nullptr, 0, nullptr);
-    ok = ForEachChild(node, KwWidgetOnOpen) && ok;
+    ok = ForEachChild(widget, KwWidgetOnOpen) && ok;
     return ok && KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, KwNAME("OnAttach"), nullptr, 0, nullptr);
 }
 
 bool KwWidgetOnClose(KwWidgetRef widget) {
-    KwWidgetBase* node = KwWidgetGetNode(widget);
+    HeldWidget held(widget);
     if (!KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, KwNAME("OnDetach"), nullptr, 0, nullptr))
         return false;
-    bool ok = true;
-    if (node->children != nullptr)
-        for (uindex_t i = KwProperListGetLength(node->children); i > 0; i--)
-            ok = KwWidgetOnClose(KwProperListFetchElementAtIndex(node->children, i - 1)) && ok;
+    bool ok = ForEachChild(widget, KwWidgetOnClose, true);
     ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, KwNAME("OnClose"), nullptr, 0, nullptr) && ok;
     KwWidgetCancelTimer(widget);
     return ok;
@@ -374,41 +435,14 @@ bool KwWidgetOnToolChanged(KwWidgetRef widget, uint16_t tool) {
             Kwdisplayservices.delayMessageWithValue(host, widget, KwNAME("internal"), 0);
         node->flags |= kKwWidgetFlagTimerPending;
     }
-    return ForEachChild(node, [tool](KwWidgetRef child) { return KwWidgetOnToolChanged(child, tool); });
+    return ForEachChild(widget, [tool](KwWidgetRef child) { return KwWidgetOnToolChanged(child, tool); });
 }
 
 bool KwWidgetOnMouseEvent(KwWidgetRef widget, KwNameRef name, bool& r_pass) {
-    KwWidgetBase* node = KwWidgetGetNode(widget);
-    KwScriptDefinition* event;
-    r_pass = true;
-    if (node->instance == nullptr ||
-        !KwScriptLookupEventDefinitionInModule(KwScriptGetModuleOfInstance(node->instance), name, event) ||
-        event == nullptr) {
-        // Lookups that find nothing may leave their reason pending; not exporting it is no error.
-        if (KwErrorIsPending())
-            DropPendingError();
-        return true;
-    }
-    KwValueRef result;
-    if (!KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, name, nullptr, 0, &result))
-        return false;
-    r_pass = result == kKwTrue;
-    KwValueRelease(result);
-    return true;
+    return CallEventHandler(widget, name, nullptr, 0, r_pass);
 }
 
 bool KwWidgetOnMouseScroll(KwWidgetRef widget, double dx, double dy, bool& r_pass) {
-    KwWidgetBase* node = KwWidgetGetNode(widget);
-    KwScriptDefinition* event;
-    r_pass = true;
-    KwNameRef name = KwNAME("OnMouseScroll");
-    if (node->instance == nullptr ||
-        !KwScriptLookupEventDefinitionInModule(KwScriptGetModuleOfInstance(node->instance), name, event) ||
-        event == nullptr) {
-        if (KwErrorIsPending())
-            DropPendingError();
-        return true;
-    }
     KwNumberRef amounts[2] = {nullptr, nullptr};
     if (!KwNumberCreateWithReal(dx, amounts[0]) || !KwNumberCreateWithReal(dy, amounts[1])) {
         if (amounts[0] != nullptr)
@@ -416,14 +450,9 @@ bool KwWidgetOnMouseScroll(KwWidgetRef widget, double dx, double dy, bool& r_pas
         return false;
     }
     KwValueRef arguments[2] = {amounts[0], amounts[1]};
-    KwValueRef result;
-    bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kEvent, name, arguments, 2, &result);
+    bool ok = CallEventHandler(widget, KwNAME("OnMouseScroll"), arguments, 2, r_pass);
     KwValueRelease(arguments[0]);
     KwValueRelease(arguments[1]);
-    if (ok) {
-        r_pass = result == kKwTrue;
-        KwValueRelease(result);
-    }
     return ok;
 }
 
@@ -499,7 +528,8 @@ bool KwWidgetRefPlaceWidget(KwWidgetRef owner, KwWidgetRef child, KwWidgetRef re
     } else {
         target = before ? 0 : length;
     }
-    if (placed->owner != nullptr) {
+    bool moved = placed->owner != nullptr;
+    if (moved) {
         if (placed->owner != owner)
             return KwErrorThrowGeneric(KwSTR("Widget is already placed inside another widget"));
         if (child == relative)
@@ -515,7 +545,8 @@ bool KwWidgetRefPlaceWidget(KwWidgetRef owner, KwWidgetRef child, KwWidgetRef re
     if (!KwProperListInsertElement(node->children, child, target))
         return false;
     placed->owner = owner;
-    if (IsHostOpen(node))
+    // A child moved within its owner is open already.
+    if (!moved && IsHostOpen(node))
         KwWidgetOnOpen(child);
     if (KwWidgetEventManager* manager = KwWidgetEventManagerGet())
         manager->widgetPlaced(child);
@@ -639,8 +670,19 @@ bool KwWidgetPaint(KwWidgetRef widget, KwGContextRef context) {
     KwGContextSave(context);
     KwGContextClipToRect(context, KwGRectangle{frame.x, frame.y, frame.width, frame.height});
     KwGContextTranslateCTM(context, frame.x, frame.y);
-    bool ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0, nullptr);
-    ok = ForEachChild(node, [context](KwWidgetRef child) { return KwWidgetPaint(child, context); }) && ok;
+    // A host's native view shows itself while browsing; under an editing tool its picture stands
+    // in for it when it can give one.
+    KwWidget* host = node->getHost();
+    KwNativeLayer* layer = host != nullptr ? host->getNativeLayer() : nullptr;
+    bool ok = true;
+    if (layer != nullptr && host->getTool() != kKwToolBrowse && layer->getCanRenderToContext()) {
+        KwGraphicsContext drawing(context);
+        layer->onPaint(drawing);
+    } else if (layer == nullptr || host->getTool() != kKwToolBrowse) {
+        ok = KwWidgetCallHandler(widget, KwWidgetCallForm::kPlain, KwNAME("OnPaint"), nullptr, 0,
+                                 nullptr);
+    }
+    ok = ForEachChild(widget, [context](KwWidgetRef child) { return KwWidgetPaint(child, context); }) && ok;
     KwGContextRestore(context);
     KwCanvasPopCurrent(previous);
     return ok;

@@ -234,6 +234,13 @@ void KwWidget::applyRect(KwRectangle rectangle) {
         KwWidgetOnGeometryChanged(root_);
 }
 
+void KwWidget::nativeLayerToolChanged() {
+    KwCardControl::nativeLayerToolChanged();
+    if (root_ != nullptr)
+        if (KwWidgetEventManager* manager = Manager())
+            manager->toolChanged(this, getTool());
+}
+
 // --- input ---
 
 void KwWidget::keyboardFocus() {
@@ -361,7 +368,14 @@ void KwWidget::draw(KwContext& context, KwRectangle dirty, bool isolated, bool s
             context.setOpacity(uint8_t(getBlendValue() * 255 / 100));
             context.setFunction(getInk());
         }
-        context.begin(true);
+        if (const KwBitmapEffects* effects = getBitmapEffects()) {
+            // The effects' layer may find nothing to draw; what it covers is all there is.
+            if (!context.beginWithEffects(effects, KwRectangleInset(getRect(), -int32_t(getFocusMargin()))))
+                return;
+            dirty = context.getClip();
+        } else {
+            context.begin(true);
+        }
     }
     KwWidgetEventManager* manager = Manager();
     KwGContextRef gcontext;

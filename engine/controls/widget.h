@@ -40,6 +40,8 @@ class KwWidget : public KwCardControl {
     void setDisabled(uint32_t part, bool disabled) override;
     void setVisible(bool visible) override;
     void applyRect(KwRectangle rectangle) override;
+    // The tool in force changed: the native layer hears of it, then the widgets.
+    void nativeLayerToolChanged() override;
 
     void keyboardFocus() override;
     void keyboardUnfocus() override;

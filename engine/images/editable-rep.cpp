@@ -39,6 +39,7 @@ bool KwEditableImageRep::create(const KwImageBitmap* bitmap, KwRectangle image_r
 }
 
 KwEditableImageRep::~KwEditableImageRep() {
+    releasePointer();
     for (KwImageBitmap* bitmap :
          {canvas_, lent_bitmap_, floating_selection_, undo_bitmap_, backup_bitmap_})
         if (bitmap != nullptr)

@@ -97,6 +97,8 @@ class KwEditableImageRep : public KwImageRep {
     bool mouseDoubleUp(uint16_t button);
     void endIfDragging();
     bool isActing() const { return (state_ & (kStateDragging | kStateMoving)) != 0; }
+    // The pointer held for a polygon is let go (also when the canvas goes before it is closed).
+    void releasePointer();
     // What the paint changed since the last call, in card coordinates (empty for nothing).
     KwRectangle takeChangedRect();
 
@@ -151,6 +153,7 @@ class KwEditableImageRep : public KwImageRep {
     KwRectangle changed_{};     // card area changed since takeChangedRect
     std::vector<Point> points_; // of a curve or polygon
     uint16_t polygon_button_ = 0;
+    bool holds_pointer_ = false; // a polygon being drawn keeps the pointer
 };
 
 // The smallest rectangle holding every pixel whose alpha exceeds the threshold; the whole bitmap

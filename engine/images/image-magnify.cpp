@@ -7,8 +7,8 @@
 #include "images/image-bitmap.h"
 #include "images/image.h"
 #include "images/paint-settings.h"
+#include "images/screen-pixel.h"
 
-#include "base/display-colors.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
@@ -297,23 +297,7 @@ void KwImage::pickMagnifiedColor() {
     KwRectangle r = getRect(), frame = window->getRect();
     int32_t x = frame.x + z * (getMouseX() - r.x - Kwmagnifyrect.x);
     int32_t y = frame.y + z * (getMouseY() - r.y - Kwmagnifyrect.y);
-    KwColor color = kKwDefaultStandardColors.black;
-    if (Kwdisplayservices.getStandardColors != nullptr) {
-        KwStandardColors standard;
-        Kwdisplayservices.getStandardColors(standard);
-        color = standard.black;
-    }
-    KwImageBitmap* pixel =
-        Kwdisplayservices.snapshot != nullptr
-            ? Kwdisplayservices.snapshot(KwRectangleMake(int16_t(x), int16_t(y), 1, 1), 0, nullptr,
-                                         nullptr)
-            : nullptr;
-    if (pixel != nullptr) {
-        uint32_t argb = KwImageBitmapGetPixel(pixel, 0, 0);
-        color = {uint16_t(((argb >> 16) & 0xFF) * 257), uint16_t(((argb >> 8) & 0xFF) * 257),
-                 uint16_t((argb & 0xFF) * 257)};
-        KwImageBitmapDestroy(pixel);
-    }
+    KwColor color = KwScreenPixelColor(x, y);
     // With Control the brush takes the colour, else the pen; either drops its pattern.
     KwExecContext ctxt(nullptr, nullptr, nullptr);
     KwInterfaceNamedColor named = {color, nullptr};

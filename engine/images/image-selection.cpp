@@ -9,6 +9,13 @@
 
 #include <utility>
 
+void KwImage::finishEditableRep() {
+    if (KwEditableImageRep* rep = editableRep()) {
+        rep->dropSelection();
+        redrawPainted(rep);
+    }
+}
+
 void KwImage::deleteSelection() {
     KwEditableImageRep* rep = convertToEditable();
     if (rep == nullptr)

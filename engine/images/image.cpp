@@ -526,6 +526,8 @@ bool KwImage::getStoredData(KwDataRef& r_data) {
 void KwImage::flushEditableRep() {
     if (getOpenCount() == 0 || rep_ == nullptr || rep_->getType() != kKwImageRepEditable)
         return;
+    // Only the canvas is stored: a selection still floating over it comes down into it first.
+    editableRep()->dropSelection();
     for (KwObjectHandle* painting : {&Kweditedimage, &Kwselectedimage})
         if (painting->getObject() == this)
             painting->reset();

@@ -174,6 +174,8 @@ class KwImage : public KwCardControl {
     void endEditing(bool keep_selection);
 
     // --- the paint selection, the clipboard and undo (image-selection.cpp) ---
+    // The paint selection is put down (a floating one into the canvas) and redrawn away.
+    void finishEditableRep();
     // Clears the selected pixels (the whole canvas without a selection) and redraws; nothing when
     // the picture cannot be made editable.
     void deleteSelection();

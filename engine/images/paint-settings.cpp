@@ -1,11 +1,13 @@
 // The paint settings: their setters, reset paint and their global property rows.
 #include "images/paint-settings.h"
 
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/exec-errors.h"
 #include "base/rectangle.h"
 #include "exec/exec-context.h"
 #include "exec/global-properties.h"
+#include "images/brush-shapes.h"
 #include "images/image-rep.h"
 #include "images/image.h"
 #include "stacks/image-lookup.h"
@@ -55,7 +57,6 @@ enum : uint32_t {
 constexpr uint32_t kNoPattern = 136;
 constexpr uint32_t kBuiltInPatterns = 164;
 constexpr uint32_t kFirstBuiltInShape = 100;
-constexpr uint32_t kBuiltInShapes = 36;
 constexpr uint16_t kLargestPolygon = 3500;
 
 void dropPattern(KwPaint& paint) {
@@ -106,27 +107,48 @@ uint32_t* shapeId(KwPaintShapeKind kind) {
     return &Kwspray;
 }
 
-// The image the id names from the running object becomes the tool's shape; with `required`, an
-// id that names none is error 445, else the id is kept and the tool has no shape.
+bool isBuiltInShape(uint32_t id) {
+    return id > kFirstBuiltInShape && id <= kFirstBuiltInShape + kKwPaintBuiltInShapeCount;
+}
+
+// The built-in shape of the id, when it names one, becomes the tool's; otherwise it has none.
+void setBuiltInShape(KwPaintShapeKind kind, uint32_t id) {
+    KwPaintShape shape;
+    if (!isBuiltInShape(id) || !KwPaintMakeBuiltInShape(id - kFirstBuiltInShape, shape)) {
+        KwPaintSetShape(kind, nullptr, 0, 0);
+        return;
+    }
+    KwPaintSetShape(kind, shape.image, shape.hot_x, shape.hot_y);
+    KwGImageRelease(shape.image);
+}
+
+// The image the id names from the running object becomes the tool's shape, else the built-in
+// shape of the id; with `required`, an id that names neither is error 445, else the id is kept
+// and the tool has no shape.
 void setShapeFromId(KwExecContext& ctxt, KwPaintShapeKind kind, uint32_t id, bool required) {
-    if (id <= kBuiltInShapes)
+    if (id <= kKwPaintBuiltInShapeCount)
         id += kFirstBuiltInShape;
     KwImage* image = KwImageFromObject(KwObjectResolveImageById(ctxt.getObject(), id));
-    if (image == nullptr && required) {
+    if (image == nullptr && required && !isBuiltInShape(id)) {
         ctxt.throwError(kKwExecErrorToolShape);
         return;
     }
     *shapeId(kind) = id;
+    if (image == nullptr) {
+        setBuiltInShape(kind, id);
+        return;
+    }
     KwGImageRef picture = nullptr;
     KwImageBitmap* bitmap = nullptr;
-    if (image != nullptr && image->copyBitmap(true, bitmap)) {
+    if (image->copyBitmap(true, bitmap)) {
         if (!KwImageBitmapCopyAsGImage(bitmap, true, picture))
             picture = nullptr;
         KwImageBitmapDestroy(bitmap);
     }
-    KwPaintSetShape(kind, picture, image != nullptr ? image->x_hot_ : 0,
-                    image != nullptr ? image->y_hot_ : 0);
+    KwPaintSetShape(kind, picture, image->x_hot_, image->y_hot_);
     KwGImageRelease(picture);
+    if (image != nullptr)
+        KwPaintSetToolCursor(kind, *image);
 }
 
 // --- the rows' accessors ---
@@ -160,9 +182,7 @@ void setPenPattern(KwExecContext& ctxt, const void*, const uint32_t* value) {
 
 template <KwPaintShapeKind kind> void getShape(KwExecContext&, const void*, uint32_t& r_value) {
     uint32_t id = *shapeId(kind);
-    r_value = id > kFirstBuiltInShape && id <= kFirstBuiltInShape + kBuiltInShapes
-                  ? id - kFirstBuiltInShape
-                  : id;
+    r_value = isBuiltInShape(id) ? id - kFirstBuiltInShape : id;
 }
 // The running object's stack then shows the tool's new shape.
 template <KwPaintShapeKind kind> void setShape(KwExecContext& ctxt, const void*, uint32_t value) {
@@ -285,6 +305,10 @@ const KwPropertyInfo kPaintProperties[] = {
 } // namespace
 
 const KwPaintShape& KwPaintGetShape(KwPaintShapeKind kind) {
+    // Until a script sets it (and after a shape is let go), a tool has the built-in shape of its
+    // id: the engine's own picture, which no stack needs to hold.
+    if (shapes[kind].image == nullptr)
+        setBuiltInShape(kind, *shapeId(kind));
     return shapes[kind];
 }
 
@@ -294,6 +318,16 @@ void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, in
     shape.image = image != nullptr ? KwGImageRetain(image) : nullptr;
     shape.hot_x = hot_x;
     shape.hot_y = hot_y;
+}
+
+uint32_t KwPaintGetShapeImageId(KwPaintShapeKind kind) {
+    return *shapeId(kind);
+}
+
+void KwPaintSetToolCursor(KwPaintShapeKind kind, KwImage& image) {
+    constexpr uint32_t kToolCursors[] = {2, 4, 3}; // by kind: brush, eraser, spray
+    if (Kwdisplayservices.setStandardCursor != nullptr)
+        Kwdisplayservices.setStandardCursor(kToolCursors[kind], image.makeCursor());
 }
 
 void KwInterfaceSetBrushColor(KwExecContext&, const KwInterfaceNamedColor& color) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class KwExecContext;
+class KwImage;
 
 // How one of the two paints reads: its colour name (null when none was given; the colour is
 // Kwpencolor or Kwbrushcolor) and the pattern made from the image its pattern id names (null
@@ -31,9 +32,15 @@ struct KwPaintShape {
     int32_t hot_x = 0, hot_y = 0;
 };
 enum KwPaintShapeKind { kKwPaintShapeBrush, kKwPaintShapeEraser, kKwPaintShapeSpray };
+// The tool's shape: the one set, else the built-in shape its id names (brush-shapes.h), else none.
 const KwPaintShape& KwPaintGetShape(KwPaintShapeKind kind);
 // Takes a reference to the image (null: none) as the tool's shape.
 void KwPaintSetShape(KwPaintShapeKind kind, KwGImageRef image, int32_t hot_x, int32_t hot_y);
+// The id of the image the tool's shape was taken from ("brush", "eraser", "spray").
+uint32_t KwPaintGetShapeImageId(KwPaintShapeKind kind);
+// The cursor made from the image replaces the tool's standard cursor (the brush 2, the spray 3,
+// the eraser 4) in the display's table.
+void KwPaintSetToolCursor(KwPaintShapeKind kind, KwImage& image);
 
 void KwInterfaceSetBrushColor(KwExecContext& ctxt, const KwInterfaceNamedColor& color);
 void KwInterfaceSetPenColor(KwExecContext& ctxt, const KwInterfaceNamedColor& color);

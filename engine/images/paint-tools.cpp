@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 bool Kwpainterasing = false;
 
@@ -168,8 +169,14 @@ bool KwEditableImageRep::mouseDown(uint16_t button) {
         shape_area_ = boxBetween(current_.x, current_.y, current_.x, current_.y);
         return true;
     }
-    if (Kwtool == kPolygon)
+    if (Kwtool == kPolygon) {
+        // The polygon takes clicks until it is closed, also those outside the image's window.
         polygon_button_ = button;
+        if (Kwdisplayservices.holdPointer != nullptr && owner_ != nullptr) {
+            Kwdisplayservices.holdPointer(owner_->getStackObject());
+            holds_pointer_ = true;
+        }
+    }
     beginAction();
     return true;
 }
@@ -212,6 +219,11 @@ bool KwEditableImageRep::mouseDoubleUp(uint16_t button) {
     return true;
 }
 
+void KwEditableImageRep::releasePointer() {
+    if (std::exchange(holds_pointer_, false) && Kwdisplayservices.releasePointer != nullptr)
+        Kwdisplayservices.releasePointer();
+}
+
 void KwEditableImageRep::endIfDragging() {
     if (isActing())
         endAction();
@@ -234,8 +246,12 @@ void KwEditableImageRep::noteChanged(KwRectangle card_rect) {
 
 void KwEditableImageRep::beginAction() {
     start_ = previous_ = current_;
-    saveUndo();
     uint16_t tool = Kwtool;
+    // One image at a time holds the active selection: another's is put down first.
+    if (KwImage* holder = KwImageFromObject(Kwselectedimage.getObject());
+        tool == kSelect && holder != nullptr && holder != owner_)
+        holder->finishEditableRep();
+    saveUndo();
     if (isStampTool(tool)) {
         if (!allocateMask())
             return;
@@ -290,6 +306,9 @@ void KwEditableImageRep::endAction() {
     bool dragging = (state_ & kStateDragging) != 0;
     state_ &= ~kStateDragging;
     uint16_t tool = Kwtool;
+    // A polygon left by a change of tool (select all, a paste) lets the pointer go too.
+    if (tool != kPolygon && tool != kCurve)
+        releasePointer();
     if (tool == kSelect) {
         endSelect();
         return;
@@ -302,6 +321,7 @@ void KwEditableImageRep::endAction() {
         if (!Kwpainterasing)
             rubberBandShape();
     } else if (tool == kPolygon || tool == kCurve) {
+        releasePointer();
         drawPolyline(true);
         points_.clear();
     } else if (isShapeTool(tool)) {

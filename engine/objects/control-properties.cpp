@@ -20,11 +20,18 @@ enum : uint32_t {
     kPropertyRightMargin = 489,
     kPropertyTopMargin = 490,
     kPropertyBottomMargin = 491,
+    kPropertyNumber = 225,
     kPropertyLayerMode = 621,
 };
 
 KwControl& ControlOf(const void* target) {
     return static_cast<KwControl&>(KwObjectOfTarget(target));
+}
+
+// A control's number among the controls of its kind on its card.
+void getNumber(KwExecContext&, const void* target, uint32_t& r_number) {
+    KwControl& control = ControlOf(target);
+    r_number = control.getNumberOnCard(control.getType());
 }
 
 // --- margins ---
@@ -191,6 +198,7 @@ constexpr uint16_t kInnerGlow = kKwBitmapEffectsFirstPropertyId + kKwBitmapEffec
 constexpr uint16_t kColorOverlay = kKwBitmapEffectsFirstPropertyId + kKwBitmapEffectColorOverlay;
 
 const KwPropertyInfo kControlRows[] = {
+    KwObjectPropertyRow(kPropertyNumber, kKwPropertyTypeUInt32, KwPropertyAccess(getNumber)),
     KwObjectPropertyRow(kPropertyLeftMargin, kKwPropertyTypeInt16,
                         KwPropertyAccess(getMargin<&KwControl::getLeftMargin>),
                         KwPropertyAccess(setMargin<&KwControl::setLeftMargin>)),

@@ -42,6 +42,11 @@ void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t pr
     StoreIntoMessageBox(ctxt, value, KwEnginePrepositionToSetMode(preposition));
 }
 
+void KwIdeExecEditScriptOfObject(KwExecContext&, KwObject* object, KwStringRef position) {
+    KwMessagesUnlocked unlocked;
+    object->editScript(position);
+}
+
 bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value) {
     constexpr uint32_t kPropertyText = 568;
     KwObject* me = ctxt.getObject();

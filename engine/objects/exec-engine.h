@@ -18,6 +18,10 @@ void KwEngineExecPutOutput(KwExecContext& ctxt, KwStringRef value);
 // Into, after or before the message box's contents; 467 when the store fails.
 void KwIdeExecPutIntoMessage(KwExecContext& ctxt, KwStringRef value, uint32_t preposition);
 
+// Asks that the object's script be edited (its card gets "editScript" with the object's long id
+// and the position when one is given), delivered even while messages are locked.
+void KwIdeExecEditScriptOfObject(KwExecContext& ctxt, KwObject* object, KwStringRef position);
+
 // What "me" is as a value: the running object's text when it is a field or a button, else its
 // name; false with the status error when there is no object or the property cannot be read.
 bool KwEngineEvalMe(KwExecContext& ctxt, KwStringRef& r_value);

@@ -1,4 +1,5 @@
-// The Legacy module's functions: fixed answers, the menu object's name and the screen's kind.
+// The Legacy module's functions: fixed answers, the menu object's name, the screen's kind and
+// the height of an object's text.
 #include "objects/exec-legacy.h"
 
 #include "base/display-services.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int32_t kReportedSpace = 1000000;
+constexpr uint32_t kPropertyFormattedHeight = 558;
 
 // By the display's visual class.
 constexpr const char* kScreenTypes[] = {"StaticGray",  "GrayScale", "StaticColor",
@@ -90,6 +92,13 @@ void KwLegacyEvalHeapSpace(KwExecContext&, int32_t& r_bytes) {
 
 void KwLegacyEvalStackSpace(KwExecContext&, int32_t& r_bytes) {
     r_bytes = kReportedSpace;
+}
+
+void KwLegacyEvalTextHeightSum(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                               int32_t& r_height) {
+    uint32_t height = 0;
+    object->getUnsignedProperty(ctxt, part, kPropertyFormattedHeight, false, height);
+    r_height = int32_t(height);
 }
 
 void KwLegacyEvalMenus(KwExecContext&, KwStringRef& r_menus) {

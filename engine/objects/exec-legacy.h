@@ -4,6 +4,7 @@
 #include "foundation.h"
 
 class KwExecContext;
+class KwObject;
 
 // Whether a block of that many bytes can be had now (it is given back at once).
 void KwLegacyEvalHasMemory(KwExecContext& ctxt, uint32_t bytes, bool& r_available);
@@ -12,6 +13,9 @@ void KwLegacyEvalIsNumber(KwExecContext& ctxt, KwStringRef text, bool& r_number)
 // 1000000 each.
 void KwLegacyEvalHeapSpace(KwExecContext& ctxt, int32_t& r_bytes);
 void KwLegacyEvalStackSpace(KwExecContext& ctxt, int32_t& r_bytes);
+// The object's "formattedHeight".
+void KwLegacyEvalTextHeightSum(KwExecContext& ctxt, KwObject* object, uint32_t part,
+                               int32_t& r_height);
 // Empty: this engine has no menus of that kind.
 void KwLegacyEvalMenus(KwExecContext& ctxt, KwStringRef& r_menus);
 // The name of the object whose menu is being chosen from, or empty.

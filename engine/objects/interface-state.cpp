@@ -12,6 +12,7 @@
 uint16_t Kwlockscreen = 0;
 bool Kwbusycursor = false;
 uint32_t Kwcursor = 0;
+uint32_t Kwdefaultcursor = 0;
 bool Kwlockcursor = false;
 bool Kwlockmenus = false;
 bool Kwlockmessages = false;

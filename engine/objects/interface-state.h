@@ -13,6 +13,8 @@ void KwInterfaceUnlockScreen();
 // turn while Kwlockcursor is set.
 extern bool Kwbusycursor;
 extern uint32_t Kwcursor;
+// "defaultcursor": the browse tool's cursor when set (0 for none).
+extern uint32_t Kwdefaultcursor;
 extern bool Kwlockcursor;
 // "lockmenus": the menu bar is updated once the handlers are done.
 extern bool Kwlockmenus;

@@ -74,6 +74,7 @@ void KwObject::setVisible(bool visible) {
     if (!changeFlag(visible, kKwObjectFlagVisible))
         return;
     markPropertiesChanged(272);
+    nativeLayerVisibilityChanged(isVisibleThroughGroups());
     // Through the layer's visibility change: a hidden control is no longer shown, so a plain
     // redraw of it would leave it on the screen.
     if (open_count_ != 0 && getType() >= kKwObjectTypeGroup) {

@@ -7,7 +7,6 @@
 #include "base/stack-services.h"
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
-#include "objects/control.h"
 #include "objects/object-pointer.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
@@ -23,7 +22,6 @@ enum : uint32_t {
     kPropertyAbbreviatedId = 222,
     kPropertyLongId = 223,
     kPropertyAltId = 224,
-    kPropertyNumber = 225,
     kPropertyScript = 318,
     kPropertyLayer = 455,
     kPropertyOwner = 356, // the short, abbreviated and long forms follow
@@ -169,16 +167,6 @@ void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
     } while (entry != first);
 }
 
-// A control's number among the controls of its kind on its card; cards and stacks answer from
-// their own rows.
-void getNumber(KwExecContext&, const void* target, void* r_record) {
-    KwObject& object = KwObjectOfTarget(target);
-    *static_cast<uint32_t*>(r_record) =
-        object.getType() >= kKwObjectTypeGroup
-            ? static_cast<KwControl&>(object).getNumberOnCard(object.getType())
-            : 0;
-}
-
 // The control goes below the one now at the layer (with itself left out), or on top when the
 // layer is above every control.
 void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
@@ -292,7 +280,6 @@ const KwPropertyInfo kIdentityRows[] = {
                         KwPropertyAccess(getOwnerForm<kKwNameFormLongName>)),
     KwObjectPropertyRow(kPropertyLayer, kKwPropertyTypeCustom, KwPropertyAccess(getLayer),
                         KwPropertyAccess(setLayer), &kKwCustomLayer),
-    KwObjectPropertyRow(kPropertyNumber, kKwPropertyTypeUInt32, KwPropertyAccess(getNumber)),
     KwObjectPropertyRow(kPropertyScript, kKwPropertyTypeString, KwPropertyAccess(getScript),
                         KwPropertyAccess(setScript)),
     KwObjectPropertyRow(kPropertyScriptStatus, kKwPropertyTypeEnum,

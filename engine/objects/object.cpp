@@ -6,6 +6,7 @@
 #include "base/script-error-globals.h"
 #include "base/script-run-globals.h"
 #include "base/value-helpers.h"
+#include "objects/native-layer.h"
 #include "objects/object-globals.h"
 #include "objects/object-pool.h"
 #include "objects/parent-script-use.h"
@@ -68,6 +69,7 @@ KwObject::KwObject(const KwObject& source)
 KwObject::~KwObject() {
     while (open_count_ != 0)
         close();
+    dropNativeLayer();
     clearFontAttributes();
     setBehaviorUse(nullptr);
     if (Kwobjectservices.removeBreakpoints != nullptr)
@@ -114,11 +116,15 @@ void KwObject::open() {
     if (Kwobjectservices.lockPattern != nullptr)
         for (uint16_t i = 0; i < pattern_count_; i++)
             patterns_[i].image = Kwobjectservices.lockPattern(this, patterns_[i].id);
+    if (native_layer_ != nullptr)
+        native_layer_->onOpen();
 }
 
 void KwObject::close() {
     if (open_count_ == 0 || --open_count_ != 0)
         return;
+    if (native_layer_ != nullptr)
+        native_layer_->onClose();
     for (uint16_t i = 0; i < pattern_count_; i++)
         if (patterns_[i].image != nullptr && Kwobjectservices.unlockPattern != nullptr)
             Kwobjectservices.unlockPattern(std::exchange(patterns_[i].image, nullptr));

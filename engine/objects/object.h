@@ -34,6 +34,7 @@ class KwParameter;
 class KwParentScript;
 class KwParentScriptUse;
 class KwStackBase;
+class KwNativeLayer;
 struct KwObjectPoolFrame;
 struct KwPattern;
 struct KwUndoRecord;
@@ -216,7 +217,8 @@ class KwObject : public KwListNode {
     // that no handler takes runs as a statement on the object, as a send's does.
     virtual uint32_t timer(KwNameRef name, KwParameter* parameters);
     virtual uint16_t getFocusMargin() const { return 0; }
-    virtual void applyRect(KwRectangle rectangle) { rectangle_ = rectangle; }
+    // Stores the rectangle; an open object tells its native layer.
+    virtual void applyRect(KwRectangle rectangle);
     // The rectangle, as a move or resize by script or tool sets it: what hangs on it follows.
     virtual void setRect(KwRectangle rectangle) { applyRect(rectangle); }
     virtual void select() { state_ |= kKwObjectStateSelected; }
@@ -235,6 +237,35 @@ class KwObject : public KwListNode {
     // With effective, grown on every side by the focus margin.
     virtual KwRectangle getRectangle(bool effective) const;
     virtual KwRectangle mapNativeLayerRect(KwRectangle rectangle) const { return rectangle; }
+
+    // --- native layer: a system view shown in the stack's window in place of the object ---
+    KwNativeLayer* getNativeLayer() const { return native_layer_; }
+    // The layer's system view; false without a layer.
+    bool getNativeLayerView(void*& r_view) const;
+    // A layer of the platform's kind for the view (null: a plain child window the layer makes),
+    // in place of the one the object had, set up as the object stands: opened when the object
+    // is open, given its geometry, viewport, tool and visibility. False when none could be made:
+    // the object keeps the layer it had.
+    bool setNativeLayer(void* view);
+    void dropNativeLayer();
+    // What the object's native layer is told, passed on by containers to their controls.
+    // The tool in force for the object changed.
+    virtual void nativeLayerToolChanged();
+    // The object's visibility as the layer must follow it (a control in a hidden group is hidden).
+    virtual void nativeLayerVisibilityChanged(bool visible);
+    // The object's rectangle changed; the layer gets it through mapNativeLayerRect.
+    virtual void nativeLayerGeometryChanged();
+    // The part of the card the object is seen through changed.
+    virtual void nativeLayerViewportChanged(KwRectangle viewport);
+    virtual void nativeLayerRelayer();
+    // The stack's window was made or is going.
+    virtual void nativeLayerAttach();
+    virtual void nativeLayerDetach();
+    // The part of the card the object is seen through: its owning groups' rectangles, cut by
+    // one another; unbounded on a card.
+    KwRectangle getNativeLayerViewport() const;
+    // Visible, and so are the groups that hold it.
+    bool isVisibleThroughGroups() const;
     // Queues the object for deletion in its pool frame, its handles reading empty from now on;
     // as_child means an owner being deleted frees it, so nothing is done.
     virtual void scheduleDeletion(bool as_child);
@@ -925,6 +956,7 @@ class KwObject : public KwListNode {
     KwHandlerList* handlers_ = nullptr;
     bool handlers_stale_ = false;
     KwParentScriptUse* behavior_use_ = nullptr;
+    KwNativeLayer* native_layer_ = nullptr; // owned
 };
 
 // The object's font mapped for the length of a scope (KwObject::getFontRetained); null when the

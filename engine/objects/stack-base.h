@@ -1,6 +1,7 @@
 // What the object base asks of the stack an object lives in: the interface stacks implement.
 #pragma once
 
+#include "base/engine-settings.h"
 #include "objects/object.h"
 
 #include <memory>
@@ -77,6 +78,8 @@ class KwStackBase : public KwObject {
     // A stack is its own stack.
     KwObjectHandle getStack() const override { return KwObjectHandle(this); }
 
+    // The tool in force for the object of the stack.
+    virtual uint16_t getTool(const KwObject* /*object*/) const { return Kwtool; }
     // The next object id of the stack (the highest handed out plus one).
     virtual uint32_t newObjectId() = 0;
     // Takes the object out of the stack's lookup table by id and clears its kKwObjectInIdCache

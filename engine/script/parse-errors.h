@@ -11,6 +11,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorAddOperand = 7,
     kKwParseErrorAddPreposition = 8,
     kKwParseErrorAliasReferenceParam = 9,
+    kKwParseErrorHttpProxyForUrlParams = 9,
     kKwParseErrorAnnuityParams = 10,
     kKwParseErrorAnswerNoSetup = 11, // "page" not followed by "setup"
     kKwParseErrorAnswerOperand = 12, // also a missing word, and "as" without "sheet" in ask
@@ -91,6 +92,9 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorDragNoTo = 90,
     kKwParseErrorDriverNamesParam = 91,
     kKwParseErrorDrivesParam = 92,
+    kKwParseErrorEditNoOf = 93,       // no "of" after the property of edit
+    kKwParseErrorEditNoProperty = 94, // edit names no property
+    kKwParseErrorEditObject = 95,
     kKwParseErrorKwEncryptParam = 96,
     kKwParseErrorBadTransferTarget = 97,  // exit or exit to with a word it does not take
     kKwParseErrorNoTransferTarget = 98,   // exit to with nothing after it
@@ -337,6 +341,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorRequestNoEventPart = 347,
     kKwParseErrorRequestEventPart = 348,
     kKwParseErrorResetTarget = 349,
+    kKwParseErrorResourceParams = 350, // a resource function's parameter count
     kKwParseErrorReturnValue = 351,
     kKwParseErrorRotateImage = 352,
     kKwParseErrorRotateAngle = 353,
@@ -500,6 +505,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorMeasureTextMode = 533,
     kKwParseErrorResolveImage = 534, // no "image", or its name or id does not parse
     kKwParseErrorResolveRelativeTo = 535,
+    kKwParseErrorEditPosition = 536,
     kKwParseErrorAssertExpression = 538,
     kKwParseErrorSecureNoSocket = 539,
     kKwParseErrorSecureSocket = 540,
@@ -527,6 +533,7 @@ enum KwParseErrorCode : uint16_t {
     kKwParseErrorIsStrictlyType = 562, // no type word after "strictly"
     kKwParseErrorIsStrictlyBinary = 563, // "binary" without "string"
     kKwParseErrorIsStrictlyBadType = 564,
+    kKwParseErrorImportArray = 565, // the expression after "from array"
     kKwParseErrorExportArray = 566,
     kKwParseErrorGoWidget = 567, // the widget after "back in" or "forward in"
     kKwParseErrorLaunchWidget = 568, // the widget after "launch url ... in"

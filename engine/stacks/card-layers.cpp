@@ -376,6 +376,9 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
     } else if (control->getOwner() != old_group) {
         old_group->forgetControl(control);
     }
+    // A move into or out of a group changes what the control is seen through.
+    control->nativeLayerViewportChanged(control->getNativeLayerViewport());
+    control->nativeLayerRelayer();
     return true;
 }
 

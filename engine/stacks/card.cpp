@@ -454,6 +454,34 @@ void KwCard::recompute() {
     endWalk();
 }
 
+// --- native layers ---
+
+void KwCard::forEachControl(void (KwObject::*operation)()) {
+    beginWalk();
+    forEachEntry(entries_, false, [operation](KwObjectPointer* entry) {
+        if (KwObject* control = entry->getObject())
+            (control->*operation)();
+        return true;
+    });
+    endWalk();
+}
+
+void KwCard::nativeLayerToolChanged() {
+    forEachControl(&KwObject::nativeLayerToolChanged);
+}
+
+void KwCard::nativeLayerRelayer() {
+    forEachControl(&KwObject::nativeLayerRelayer);
+}
+
+void KwCard::nativeLayerAttach() {
+    forEachControl(&KwObject::nativeLayerAttach);
+}
+
+void KwCard::nativeLayerDetach() {
+    forEachControl(&KwObject::nativeLayerDetach);
+}
+
 // --- backgrounds and groups ---
 
 bool KwCard::openOrCloseBackground(KwGroupBase* group, bool pre, bool open) {

@@ -58,6 +58,11 @@ class KwCard : public KwObject {
     void close() override;
     // Passed to every entry's control in layer order.
     void recompute() override;
+    // Passed on to the controls shown.
+    void nativeLayerToolChanged() override;
+    void nativeLayerRelayer() override;
+    void nativeLayerAttach() override;
+    void nativeLayerDetach() override;
     // When the card's own font changed, every control recomputes from the card's font; true
     // only when some control's changed.
     bool recomputeFonts(KwFont* parent_font, bool force) override;
@@ -297,6 +302,8 @@ class KwCard : public KwObject {
     // The walks of a card that is not open purge first and drop handles after.
     void beginWalk();
     void endWalk();
+    // The operation on every entry's control, bottom first, inside a walk.
+    void forEachControl(void (KwObject::*operation)());
     void forgetEntry(KwObjectPointer* entry);
     // Events (card-events.cpp).
     bool focusWalk(bool forward, bool from_start);

@@ -55,8 +55,9 @@ class DefaultStackKeeper {
     KwObjectHandle saved_;
 };
 
-// The name given, then `it`: the new object's long id.
-void FinishNewObject(KwExecContext& ctxt, KwObject* object, KwStringRef name) {
+} // namespace
+
+void KwInterfaceFinishNewObject(KwExecContext& ctxt, KwObject* object, KwStringRef name) {
     if (name != nullptr)
         object->setStringProperty(ctxt, 0, kPropertyName, false, name);
     KwStringRef long_id = nullptr;
@@ -65,6 +66,8 @@ void FinishNewObject(KwExecContext& ctxt, KwObject* object, KwStringRef name) {
         KwValueRelease(long_id);
     }
 }
+
+namespace {
 
 // A new stack copied from the template stack, visible as the template is unless invisible;
 // appended to the dispatcher's stacks unless it is to be a substack of main_stack.
@@ -144,7 +147,7 @@ void KwInterfaceExecCreateStack(KwExecContext& ctxt, KwObject* main_stack, KwStr
     if (stack == nullptr)
         return;
     OpenAsDefault(stack);
-    FinishNewObject(ctxt, stack, name);
+    KwInterfaceFinishNewObject(ctxt, stack, name);
 }
 
 void KwInterfaceExecCreateStackWithGroup(KwExecContext& ctxt, KwObject* group, KwStringRef name,
@@ -166,7 +169,7 @@ void KwInterfaceExecCreateStackWithGroup(KwExecContext& ctxt, KwObject* group, K
         copy->attach(0, false);
     }
     OpenAsDefault(stack);
-    FinishNewObject(ctxt, stack, name);
+    KwInterfaceFinishNewObject(ctxt, stack, name);
 }
 
 void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name) {
@@ -181,7 +184,7 @@ void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name)
     KwStackSendMessage(stack, "newStack");
     stack->setFlag(false, kKwObjectFlagVisible);
     stack->setAsScriptOnly(kKwEmptyString);
-    FinishNewObject(ctxt, stack, name);
+    KwInterfaceFinishNewObject(ctxt, stack, name);
     OpenAsDefault(stack);
 }
 
@@ -195,7 +198,7 @@ void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name) {
     stack->stopEditingGroup();
     KwCard* card = model->clone(true, false);
     if (card != nullptr)
-        FinishNewObject(ctxt, card, name);
+        KwInterfaceFinishNewObject(ctxt, card, name);
 }
 
 void KwInterfaceExecCreateControl(KwExecContext& ctxt, KwStringRef name, uint32_t type_code,
@@ -223,7 +226,7 @@ KwObject* KwInterfaceExecCreateControlFrom(KwExecContext& ctxt, KwStringRef name
     KwCardControl* control = model.clone(true, kPlaceCentred, invisible);
     model.setOwner(nullptr);
     if (control != nullptr)
-        FinishNewObject(ctxt, control, name);
+        KwInterfaceFinishNewObject(ctxt, control, name);
     return control;
 }
 
@@ -286,7 +289,7 @@ void KwInterfaceExecClone(KwExecContext& ctxt, KwObject* object, KwStringRef nam
         return;
     }
     if (copy != nullptr)
-        FinishNewObject(ctxt, copy, name);
+        KwInterfaceFinishNewObject(ctxt, copy, name);
 }
 
 // --- copy and cut into a container ---
@@ -324,7 +327,7 @@ void KwInterfaceExecCopyObjectsToContainer(KwExecContext& ctxt, const KwObjectAn
         control->setOwner(old_owner.getObject());
     }
     if (last != nullptr)
-        FinishNewObject(ctxt, last, nullptr);
+        KwInterfaceFinishNewObject(ctxt, last, nullptr);
 }
 
 void KwInterfaceExecCutObjectsToContainer(KwExecContext& ctxt, const KwObjectAndPart* objects,
@@ -390,7 +393,7 @@ KwGroup* GroupControlsInGroup(KwExecContext& ctxt, KwGroup& parent,
         group->attach(0, false);
     else // the group that waited
         parent.appendAndOpenControl(group);
-    FinishNewObject(ctxt, group, nullptr);
+    KwInterfaceFinishNewObject(ctxt, group, nullptr);
     return group;
 }
 
@@ -453,7 +456,7 @@ KwGroup* GroupControlsOnCard(KwExecContext& ctxt, const KwObjectAndPart* control
         stack->appendControl(group);
         card->insertObject(group);
     }
-    FinishNewObject(ctxt, group, nullptr);
+    KwInterfaceFinishNewObject(ctxt, group, nullptr);
     return group;
 }
 

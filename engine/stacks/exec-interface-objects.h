@@ -23,6 +23,8 @@ void KwInterfaceExecCreateStackWithGroup(KwExecContext& ctxt, KwObject* group, K
                                          bool invisible);
 // A new script-only stack with an empty script, opened.
 void KwInterfaceExecCreateScriptOnlyStack(KwExecContext& ctxt, KwStringRef name);
+// The name given to a new object, then `it`: its long id.
+void KwInterfaceFinishNewObject(KwExecContext& ctxt, KwObject* object, KwStringRef name);
 // A copy of the template card after the default stack's current card, which it becomes; 134
 // when the stack can't be modified.
 void KwInterfaceExecCreateCard(KwExecContext& ctxt, KwStringRef name);

@@ -153,6 +153,59 @@ void KwGroup::recompute() {
     });
 }
 
+void KwGroup::forEachChildDo(void (KwObject::*operation)()) {
+    forEachChild([operation](KwCardControl* child) {
+        (child->*operation)();
+        return true;
+    });
+}
+
+void KwGroup::nativeLayerToolChanged() {
+    KwGroupBase::nativeLayerToolChanged();
+    forEachChildDo(&KwObject::nativeLayerToolChanged);
+}
+
+void KwGroup::nativeLayerRelayer() {
+    KwGroupBase::nativeLayerRelayer();
+    forEachChildDo(&KwObject::nativeLayerRelayer);
+}
+
+void KwGroup::nativeLayerAttach() {
+    KwGroupBase::nativeLayerAttach();
+    forEachChildDo(&KwObject::nativeLayerAttach);
+}
+
+void KwGroup::nativeLayerDetach() {
+    forEachChildDo(&KwObject::nativeLayerDetach);
+    KwGroupBase::nativeLayerDetach();
+}
+
+void KwGroup::nativeLayerVisibilityChanged(bool visible) {
+    KwGroupBase::nativeLayerVisibilityChanged(visible);
+    forEachChild([visible](KwCardControl* child) {
+        child->nativeLayerVisibilityChanged(visible && child->getFlag(kKwObjectFlagVisible));
+        return true;
+    });
+}
+
+void KwGroup::nativeLayerGeometryChanged() {
+    KwGroupBase::nativeLayerGeometryChanged();
+    KwRectangle inside = KwRectangleIntersect(getNativeLayerViewport(), getRect());
+    forEachChild([inside](KwCardControl* child) {
+        child->nativeLayerViewportChanged(inside);
+        return true;
+    });
+}
+
+void KwGroup::nativeLayerViewportChanged(KwRectangle viewport) {
+    KwGroupBase::nativeLayerViewportChanged(viewport);
+    KwRectangle inside = KwRectangleIntersect(viewport, getRect());
+    forEachChild([inside](KwCardControl* child) {
+        child->nativeLayerViewportChanged(inside);
+        return true;
+    });
+}
+
 void KwGroup::removeReferences() {
     forEachChild([](KwCardControl* child) {
         child->removeReferences();

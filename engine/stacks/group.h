@@ -65,6 +65,15 @@ class KwGroup : public KwGroupBase {
     void open() override;
     void close() override;
     void recompute() override;
+    // The group's layer first, then its children's; the children are seen through the group and
+    // hidden with it. Detaching goes the other way round.
+    void nativeLayerToolChanged() override;
+    void nativeLayerRelayer() override;
+    void nativeLayerAttach() override;
+    void nativeLayerDetach() override;
+    void nativeLayerVisibilityChanged(bool visible) override;
+    void nativeLayerGeometryChanged() override;
+    void nativeLayerViewportChanged(KwRectangle viewport) override;
     // When the group's own font changed, every child recomputes from the group's font; true
     // when a child's changed or the group shows a name or label, whose room follows the font.
     bool recomputeFonts(KwFont* parent_font, bool force) override;
@@ -143,6 +152,7 @@ class KwGroup : public KwGroupBase {
     // Calls step on each child from the bottom up until it answers false; the next child is read
     // first, so step may unlink the one it gets. Whether every step answered true.
     template <typename Step> bool forEachChild(Step step) const;
+    void forEachChildDo(void (KwObject::*operation)());
     // A control at the top, fitted around, and opened as often as the group is.
     void appendAndOpenControl(KwCardControl* control) { insertAndOpenControl(control, nullptr); }
     // The same directly below before (at the top when null).

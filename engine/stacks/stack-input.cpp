@@ -364,3 +364,15 @@ void KwStack::dragStart() {
     if (KwCard* card = CurrentCardOf(*this))
         card->dragStart();
 }
+
+void KwStack::mapPointFromMouseStack(int32_t& x_x, int32_t& x_y) const {
+    auto* over = KwStackFromObject(Kwmousestack.getObject());
+    if (over == nullptr || over == this)
+        return;
+    x_x += over->getRect().x - getRect().x;
+    x_y += over->getRect().y - getRect().y;
+}
+
+KwPoint KwStack::transformPointToScreen(KwPoint card_point) const {
+    return KwPoint{int16_t(getRect().x + card_point.x), int16_t(getRect().y + card_point.y - vertical_scroll_)};
+}

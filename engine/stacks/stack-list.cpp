@@ -2,7 +2,10 @@
 #include "stacks/stack-list.h"
 
 #include "base/key-codes.h"
+#include "base/menu-services.h"
+#include "objects/redraw.h"
 #include "base/engine-settings.h"
+#include "base/stack-services.h"
 #include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
@@ -118,12 +121,22 @@ void KwStackList::dirtyAll() {
             stack->dirtyAll();
 }
 
+void KwStackList::toolChanged() {
+    // A handler a layer's redraw runs may close stacks: go over a copy of the list.
+    std::vector<KwObjectHandle> stacks = stacks_;
+    for (const KwObjectHandle& handle : stacks)
+        if (KwObject* stack = handle.getObject())
+            stack->nativeLayerToolChanged();
+}
+
 KwStack* KwStackList::stackAt(uint32_t n) const {
     if (n == 0 || n > stacks_.size())
         return nullptr;
     auto* stack = static_cast<KwStack*>(stacks_[n - 1].getObject());
     KwObject* owner = stack != nullptr ? stack->getOwner() : nullptr;
     if (owner != nullptr && owner->getType() == kKwObjectTypeButton)
+        return nullptr;
+    if (Kwstackservices.isInternalStack != nullptr && Kwstackservices.isInternalStack(stack))
         return nullptr;
     return stack;
 }
@@ -158,21 +171,51 @@ bool KwStackList::handleAccelerator(uint32_t key, uint16_t modifiers) {
     uint8_t mask = character == 0 || IsLowerCaseLetter(character)
                        ? kKwAcceleratorShift | kKwAcceleratorCommand | kKwAcceleratorOption
                        : kKwAcceleratorCommand | kKwAcceleratorOption;
-    // The activation may change the table: the matching buttons are taken first.
-    std::vector<KwObjectHandle> matching;
-    for (const Accelerator& entry : accelerators_)
-        if (entry.key == key && (entry.modifiers & mask) == (modifiers & mask) &&
-            contains(static_cast<KwStack*>(entry.stack.getObject())))
-            matching.push_back(entry.button);
-    for (const KwObjectHandle& held : matching) {
-        auto* button = static_cast<KwCardControl*>(held.getObject());
-        // A disabled button takes no key: the next one may.
-        if (button == nullptr || button->getFlag(kKwObjectFlagDisabled))
-            continue;
-        button->activateByKey(key);
-        return true;
+    // The buttons whose entry matches and passes the test, in the table's order; the activation
+    // (and the menu bar's mouseDown) may change the table, so they are taken first.
+    auto matching = [&](auto&& passes) {
+        std::vector<KwObjectHandle> buttons;
+        for (const Accelerator& entry : accelerators_)
+            if (entry.key == key && (entry.modifiers & mask) == (modifiers & mask) && passes(entry))
+                buttons.push_back(entry.button);
+        return buttons;
+    };
+    // The first of them still there and enabled (a disabled button takes no key: the next may).
+    auto activateFirst = [key](const std::vector<KwObjectHandle>& buttons, KwObject* owner) {
+        for (const KwObjectHandle& held : buttons) {
+            auto* button = static_cast<KwCardControl*>(held.getObject());
+            if (button == nullptr || button->getFlag(kKwObjectFlagDisabled) ||
+                (owner != nullptr && button->getOwner() != owner))
+                continue;
+            button->activateByKey(key);
+            return true;
+        }
+        return false;
+    };
+    // The menu bar's menus hear "mouseDown" first, so that they can bring their items up to
+    // date before the key picks one.
+    KwObject* bar = Kwmenuservices.getMenuBar != nullptr ? Kwmenuservices.getMenuBar() : nullptr;
+    if (bar != nullptr) {
+        KwObjectHandle held_bar(bar);
+        auto owned = [bar](const Accelerator& entry) {
+            KwObject* button = entry.button.getObject();
+            return button != nullptr && button->getOwner() == bar;
+        };
+        KwRedrawLockScreen();
+        bool activated = false;
+        if (!matching(owned).empty()) {
+            bar->messageWithValue(KwNAME("mouseDown"), kKwEmptyString);
+            if (KwObject* still = held_bar.getObject())
+                activated = activateFirst(matching(owned), still);
+        }
+        KwRedrawUnlockScreen();
+        if (activated)
+            return true;
     }
-    return false;
+    return activateFirst(matching([this](const Accelerator& entry) {
+                             return contains(static_cast<KwStack*>(entry.stack.getObject()));
+                         }),
+                         nullptr);
 }
 
 // --- menu mnemonics ---

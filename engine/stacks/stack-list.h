@@ -36,8 +36,10 @@ class KwStackList {
     void closeAll();
     // Every stack of the list is drawn again.
     void dirtyAll();
-    // The stack n places from the front (from 1); none past the end and for a menu stack (one a
-    // button owns).
+    // Every stack of the list tells its native layers the tool changed, front first.
+    void toolChanged();
+    // The stack n places from the front (from 1); none past the end, for a menu stack (one a
+    // button owns) and for a stack the engine made for itself.
     KwStack* stackAt(uint32_t n) const;
     bool contains(const KwStack* stack) const;
 
@@ -47,8 +49,9 @@ class KwStackList {
     // The first entry of the button and stack; with no stack, every entry of the button.
     void removeAccelerators(const KwObject* button, const KwStack* stack);
     // The first enabled button whose accelerator is the key under the modifiers (shift counts for
-    // a letter or a key without a character, not for a digit or punctuation) and whose stack is
-    // open is activated for the key; false when none is.
+    // a letter or a key without a character, not for a digit or punctuation) is activated for the
+    // key: a button of the menu bar first, after the bar heard "mouseDown", else one whose stack
+    // is open; false when none is.
     bool handleAccelerator(uint32_t key, uint16_t modifiers);
 
     // --- menu mnemonics ---

@@ -415,6 +415,8 @@ void KwStack::close() {
 }
 
 bool KwStack::takeOverWindow(KwStack* other) {
+    // The other stack's views leave the window before it changes hands.
+    other->nativeLayerDetach();
     if (KwCard* card = other->current_card_) {
         if (!card->closeGroups() || KwStackSendFailed(card, KwN_closeCard) ||
             !card->closeBackgrounds(nullptr) || KwStackSendFailed(card, KwN_closeStack))

@@ -22,6 +22,7 @@ enum : uint32_t {
     kCursorCross = 13,
     kCursorWatch = 14,
     kCursorHelp = 15,
+    kStandardCursors = 28,
 };
 
 enum : uint16_t {
@@ -38,7 +39,7 @@ uint32_t CursorOfTool(uint16_t tool) {
     case kKwToolBrowse:
         if (Kwtexthovercount > 0)
             return kCursorText;
-        return kCursorArrow;
+        return Kwdefaultcursor != 0 ? Kwdefaultcursor : kCursorArrow;
     case kKwToolPointer:
         return kCursorPointer;
     case kToolBrush:
@@ -89,6 +90,11 @@ void KwStack::setCursor(uint32_t cursor, bool force) {
     cursor_ = applied;
     if (Kwdisplayservices.showCursor != nullptr)
         Kwdisplayservices.showCursor(this, applied); // nothing without a window
+}
+
+void KwStack::forgetStandardCursor() {
+    if (cursor_ <= kStandardCursors)
+        cursor_ = 0;
 }
 
 void KwStack::enterTextCursor() {

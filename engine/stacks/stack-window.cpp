@@ -55,12 +55,16 @@ KwStackWindowSpec KwStack::describeWindow() const {
 bool KwStack::realizeWindow() {
     if (window_ != nullptr)
         return true;
-    if (Kwstackwindowservices.create == nullptr)
+    if (Kwstackwindowservices.create == nullptr ||
+        !Kwstackwindowservices.create(this, describeWindow(), window_))
         return false;
-    return Kwstackwindowservices.create(this, describeWindow(), window_);
+    nativeLayerAttach();
+    return true;
 }
 
 void KwStack::destroyWindow() {
+    if (window_ != nullptr)
+        nativeLayerDetach();
     if (window_ != nullptr && Kwstackwindowservices.destroy != nullptr)
         Kwstackwindowservices.destroy(window_);
     window_ = nullptr;

@@ -254,6 +254,26 @@ void KwStack::recompute() {
         current_card_->recompute();
 }
 
+void KwStack::nativeLayerToolChanged() {
+    if (current_card_ != nullptr)
+        current_card_->nativeLayerToolChanged();
+}
+
+void KwStack::nativeLayerRelayer() {
+    if (current_card_ != nullptr)
+        current_card_->nativeLayerRelayer();
+}
+
+void KwStack::nativeLayerAttach() {
+    if (current_card_ != nullptr)
+        current_card_->nativeLayerAttach();
+}
+
+void KwStack::nativeLayerDetach() {
+    if (current_card_ != nullptr)
+        current_card_->nativeLayerDetach();
+}
+
 KwExecStatus KwStack::handle(uint32_t kind, KwNameRef message, KwParameter* parameters,
                              bool pass_on) {
     KwExecStatus status = Kwstackservices.handleSelf != nullptr

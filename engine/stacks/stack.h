@@ -148,6 +148,11 @@ class KwStack : public KwStackBase {
     bool visitSelf(KwObjectVisitor& visitor) override;
     bool visitChildren(uint32_t flags, uint32_t part, KwObjectVisitor& visitor) override;
     void recompute() override;
+    // Passed on to the controls shown.
+    void nativeLayerToolChanged() override;
+    void nativeLayerRelayer() override;
+    void nativeLayerAttach() override;
+    void nativeLayerDetach() override;
     // Every open stack is drawn again: any may show what this stack's look gives its substacks.
     void redrawAppearance() override;
     // When the stack's own font changed, the current card of an open stack recomputes from it,
@@ -281,6 +286,11 @@ class KwStack : public KwStackBase {
     bool doubleDown(uint16_t which) override;
     bool doubleUp(uint16_t which) override;
     void mouseUnfocus() override;
+    // A point as the engine reports the pointer, in the card of the stack under the mouse, moved
+    // into this stack's window: a pop-up that takes the input of every stack reads the pointer so.
+    void mapPointFromMouseStack(int32_t& x_x, int32_t& x_y) const;
+    // A point of the card on the screen, through the window's origin and the scroll.
+    KwPoint transformPointToScreen(KwPoint card_point) const;
     // Where the pointer last moved on the card.
     int32_t getLastMouseX() const { return last_mouse_x_; }
     int32_t getLastMouseY() const { return last_mouse_y_; }
@@ -312,7 +322,7 @@ class KwStack : public KwStackBase {
 
     // The tool in force for the object: the help tool stays, any mode but top-level browses,
     // and the pointer needs an object that may be edited.
-    uint16_t getTool(const KwObject* object) const;
+    uint16_t getTool(const KwObject* object) const override;
     // The cursor (a number of the engine's cursor table) that the tool in force shows.
     uint32_t getCursorForTool() const;
     // The busy cursor while busy, else a locked cursor, else the one given becomes the stack's;
@@ -320,6 +330,9 @@ class KwStack : public KwStackBase {
     void setCursor(uint32_t cursor, bool force);
     void resetCursor(bool force) { setCursor(getCursorForTool(), force); }
     uint32_t getCursor() const { return cursor_; }
+    // The cursor table is being rebuilt: a standard cursor stored as the one applied is
+    // forgotten, so that the next one applied reaches the window.
+    void forgetStandardCursor();
     // The mouse entered (or left) editable text: the text cursor shows while the count is
     // positive.
     void enterTextCursor();

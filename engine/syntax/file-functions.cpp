@@ -1,6 +1,6 @@
 // The functions of files, folders, the process and the network: listings, special folders and
-// path forms, the file queries, the command line, UUIDs, socket addresses, host names and the
-// URL queries.
+// path forms, the file queries, the command line, UUIDs, socket addresses, host names, the proxy
+// a script chooses for a URL and the URL queries.
 #include "syntax/file-functions.h"
 
 #include "base/exec-errors.h"
@@ -9,6 +9,7 @@
 #include "exec/exec-engine-info.h"
 #include "exec/exec-files.h"
 #include "exec/exec-network.h"
+#include "exec/exec-proxy-script.h"
 #include "objects/exec-urls.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
@@ -148,6 +149,7 @@ class QueryFunction : public KwExpression {
 constexpr uint32_t kFunctionFolders = 54;
 constexpr uint32_t kFunctionFiles = 70;
 constexpr uint32_t kFunctionHostNameToAddress = 97;
+constexpr uint32_t kFunctionHttpProxyForUrl = 261;
 
 // "hostNameToAddress(host[, message])": the addresses of a host, or with a message the empty
 // answer and the addresses later, sent to the running object.
@@ -184,6 +186,43 @@ class HostNameToAddressFunction : public KwExpression {
     KwExpression* message_ = nullptr;
 };
 
+// "httpProxyForURL(url, host[, script])": the proxy a proxy auto-config script gives the URL;
+// with a script, that script replaces the one kept.
+class HttpProxyForUrlFunction : public KwExpression {
+  public:
+    ~HttpProxyForUrlFunction() override {
+        delete url_;
+        delete host_;
+        delete script_;
+    }
+    uint32_t parse(KwScriptTokenizer& sp, bool) override {
+        initPosition(sp);
+        if (parseTwoOrThreeParams(sp, url_, host_, script_) != kKwParseOk)
+            return KwParseFail(sp, kKwParseErrorHttpProxyForUrlParams);
+        return kKwParseOk;
+    }
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override {
+        KwStringRef url = nullptr, host = nullptr, script = nullptr;
+        if (ctxt.evalExprAsString(url_, 0, url) && ctxt.evalExprAsString(host_, 0, host) &&
+            (script_ == nullptr || ctxt.evalExprAsString(script_, 0, script))) {
+            KwStringRef proxy = nullptr;
+            if (script_ == nullptr)
+                KwNetworkEvalHTTPProxyForURL(ctxt, url, host, proxy);
+            else
+                KwNetworkEvalHTTPProxyForURLWithPAC(ctxt, url, host, script, proxy);
+            GiveString(ctxt, proxy, r_value);
+        }
+        for (KwStringRef held : {url, host, script})
+            if (held != nullptr)
+                KwValueRelease(held);
+    }
+
+  private:
+    KwExpression* url_ = nullptr;
+    KwExpression* host_ = nullptr;
+    KwExpression* script_ = nullptr;
+};
+
 } // namespace
 
 KwExpression* KwFileFunctionCreate(uint32_t id) {
@@ -197,6 +236,8 @@ KwExpression* KwFileFunctionCreate(uint32_t id) {
         return new (std::nothrow) KwFolderListFunction(id == kFunctionFiles);
     if (id == kFunctionHostNameToAddress)
         return new (std::nothrow) HostNameToAddressFunction;
+    if (id == kFunctionHttpProxyForUrl)
+        return new (std::nothrow) HttpProxyForUrlFunction;
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "base/display-colors.h"
 #include "base/exec-errors.h"
 #include "controls/exec-import-media.h"
+#include "controls/exec-interface-widgets.h"
 #include "controls/hc-conversion.h"
 #include "controls/widget.h"
 #include "exec/exec-context.h"
@@ -39,6 +40,7 @@ enum : uint32_t {
     kFormatRawIndexed = 26,
     kSourceArray = 28,
     kChunkStack = 41,
+    kChunkWidget = 59,
     kPropertyRectangle = 263,
     kPropertySize = 354,
     kPropertyMetadata = 591,
@@ -393,17 +395,27 @@ uint32_t KwImport::parse(KwScriptTokenizer& sp) {
         return KwParseFail(sp, kKwParseErrorImportNothing);
     sp.backup();
     format_ = NextFormat(sp);
+    if (format_ == 0 && KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkWidget))
+        format_ = kSourceArray;
     if (format_ == 0)
         return KwParseFail(sp, kKwParseErrorImportFormat);
     if (format_ == kFormatSnapshot)
         return ParseSnapshotClause(sp, snapshot_);
     if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeFrom, 0))
         return KwParseFail(sp, kKwParseErrorImportFrom);
-    if (!KwParseAccepts(sp, kKwKeywordSubTableOpenKind, kKwTokenTypePlain, kChannelFile))
+    // A widget comes from an array and nothing else does.
+    if (format_ == kSourceArray) {
+        if (!KwParseAcceptsWord(sp, "array"))
+            return KwParseFail(sp, kKwParseErrorImportChannel);
+        if (KwParseClauseExpression(sp, false, true, kKwParseErrorImportArray, file_) != kKwParseOk)
+            return kKwParseError;
+    } else if (!KwParseAccepts(sp, kKwKeywordSubTableOpenKind, kKwTokenTypePlain, kChannelFile)) {
         return KwParseFail(sp, kKwParseErrorImportChannel);
-    if (KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, file_) != kKwParseOk)
+    } else if (KwParseClauseExpression(sp, false, true, kKwParseErrorSnapshotClause, file_) !=
+               kKwParseOk) {
         return kKwParseError;
-    if (KwParseAcceptsWord(sp, "with")) {
+    }
+    if (format_ != kSourceArray && KwParseAcceptsWord(sp, "with")) { // a mask file for a picture
         if (NextFormat(sp) == 0)
             return KwParseFail(sp, kKwParseErrorImportMaskWord);
         if (KwParseClauseExpression(sp, false, true, kKwParseErrorImportMaskFile, mask_file_) !=
@@ -443,6 +455,7 @@ void KwImport::exec(KwExecContext& ctxt) {
         }
         return;
     }
+    // Widgets and images go into a card or a group (the default stack's current card without one).
     KwObject* container = nullptr;
     if (container_ != nullptr) {
         KwObjectAndPart object;
@@ -454,6 +467,14 @@ void KwImport::exec(KwExecContext& ctxt) {
             return;
         }
         container = object.object;
+    }
+    if (format_ == kSourceArray) {
+        KwArrayRef array = nullptr;
+        if (ctxt.evalExprAsArray(file_, kKwExecErrorImportWidgetArray, array)) {
+            KwInterfaceExecImportWidgetFromArray(ctxt, array, container);
+            KwValueRelease(array);
+        }
+        return;
     }
     KwStringRef file = nullptr, mask_file = nullptr;
     if (ctxt.evalOptionalExprAsString(file_, kKwExecErrorImportOperand, file) &&

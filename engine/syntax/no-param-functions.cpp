@@ -7,6 +7,7 @@
 #include "exec/exec-scripting.h"
 #include "exec/exec-security.h"
 #include "images/exec-selection-edits.h"
+#include "images/screen-pixel.h"
 #include "objects/exec-engine-environment.h"
 #include "objects/exec-engine-queries.h"
 #include "objects/exec-interface-moves.h"
@@ -84,6 +85,7 @@ constexpr KwNoParamMember kMembers[] = {
     {134, Call<KwInterfaceEvalMouseCharChunk>},
     {135, Call<KwInterfaceEvalMouseChunk>},
     {136, Call<KwInterfaceEvalMouseClick>},
+    {137, Call<KwInterfaceEvalMouseColor>},
     {138, Call<KwInterfaceEvalMouseControl>},
     {139, Call<KwInterfaceEvalMouseH>},
     {140, Call<KwInterfaceEvalMouseLine>},

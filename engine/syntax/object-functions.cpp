@@ -1,10 +1,11 @@
-// The functions that test objects or report on them: owner, exists, target, within, intersect,
-// the selected-text functions and selectedButton.
+// The functions that test objects or report on them: owner, exists, textHeightSum, target,
+// within, intersect, the selected-text functions and selectedButton.
 #include "syntax/object-functions.h"
 
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/exec-engine.h"
+#include "objects/exec-legacy.h"
 #include "objects/exec-interface-hit-tests.h"
 #include "render/exec-interface-intersect.h"
 #include "text/exec-interface-text-queries.h"
@@ -76,6 +77,31 @@ void KwOwnerFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (object_->getObjectOrThrow(ctxt, object, true) &&
         KwEngineEvalOwner(ctxt, object.object, object.part, owner))
         KwExecValueSetValueRef(r_value, owner);
+}
+
+// --- textHeightSum ---
+
+KwTextHeightSumFunction::~KwTextHeightSumFunction() {
+    delete object_;
+}
+
+uint32_t KwTextHeightSumFunction::parse(KwScriptTokenizer& sp, bool) {
+    initPosition(sp);
+    return parseObjectParam(sp, object_);
+}
+
+void KwTextHeightSumFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwObjectAndPart object;
+    if (!object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorTextHeightSumObject);
+        return;
+    }
+    int32_t height = 0;
+    KwLegacyEvalTextHeightSum(ctxt, object.object, object.part, height);
+    if (!ctxt.hasError()) {
+        r_value.type = kKwExecTypeInt;
+        r_value.payload.intValue = height;
+    }
 }
 
 // --- exists ---

@@ -17,6 +17,17 @@ class KwOwnerFunction : public KwExpression {
     KwChunk* object_ = nullptr;
 };
 
+// "the textHeightSum of obj", "textHeightSum(obj)": the height of the object's laid-out text.
+class KwTextHeightSumFunction : public KwExpression {
+  public:
+    ~KwTextHeightSumFunction() override;
+    uint32_t parse(KwScriptTokenizer& sp, bool the_flag) override;
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+};
+
 // "exists(obj)", "the existence of obj": whether the reference names an object, with no error.
 class KwExistenceFunction : public KwExpression {
   public:

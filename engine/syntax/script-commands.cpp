@@ -16,9 +16,13 @@
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
 #include "script/script-tokenizer.h"
+#include "syntax/chunk.h"
 #include "system/system-interface.h"
 
 namespace {
+
+constexpr uint32_t kPrepositionAt = 3;
+constexpr uint32_t kPropertyScript = 318;
 
 bool Accepts(KwScriptTokenizer& sp, uint32_t sub_table, uint32_t token_type, uint32_t id) {
     return sp.skipToken(sub_table, token_type, id) == kKwParseOk;
@@ -153,6 +157,41 @@ void KwInclude::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
     KwServerExecInclude(ctxt, file, is_require_);
     KwValueRelease(file);
+}
+
+KwEdit::~KwEdit() {
+    delete object_;
+    delete position_;
+}
+
+uint32_t KwEdit::parse(KwScriptTokenizer& sp) {
+    initPosition(sp);
+    KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeThe, 0);
+    // Only a script has an editor.
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyScript))
+        return KwParseFail(sp, kKwParseErrorEditNoProperty);
+    if (!KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeOf, 0))
+        return KwParseFail(sp, kKwParseErrorEditNoOf);
+    if (KwChunkParseClause(sp, false, kKwParseErrorEditObject, object_) != kKwParseOk)
+        return kKwParseError;
+    if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt))
+        return KwParseClauseExpression(sp, false, true, kKwParseErrorEditPosition, position_);
+    return kKwParseOk;
+}
+
+void KwEdit::exec(KwExecContext& ctxt) {
+    KwObjectAndPart object;
+    if (!object_->getObjectOrThrow(ctxt, object, true)) {
+        ctxt.throwError(kKwExecErrorEditObject);
+        return;
+    }
+    KwStringRef position = nullptr;
+    if (position_ != nullptr &&
+        !ctxt.evalExprAsString(position_, kKwExecErrorEditPosition, position))
+        return;
+    KwIdeExecEditScriptOfObject(ctxt, object.object, position);
+    if (position != nullptr)
+        KwValueRelease(position);
 }
 
 KwDoMenu::~KwDoMenu() {

@@ -1,10 +1,12 @@
-// The commands that act on running script as a whole: assert, quit, include and require, and
-// doMenu.
+// The commands that act on running script as a whole: assert, quit, include and require, edit
+// and doMenu.
 #pragma once
 
 #include <cstdint>
 
 #include "script/statement.h"
+
+class KwChunk;
 
 // "assert [true|false|success|failure] expression": an assertion that does not hold sends
 // "assertError" to the object with the handler's name, the line, the column and the object's long
@@ -44,6 +46,18 @@ class KwInclude : public KwStatement {
   private:
     bool is_require_;
     KwExpression* file_ = nullptr;
+};
+
+// "edit [the] script of object [at position]": asks for the object's script editor.
+class KwEdit : public KwStatement {
+  public:
+    ~KwEdit() override;
+    uint32_t parse(KwScriptTokenizer& sp) override;
+    void exec(KwExecContext& ctxt) override;
+
+  private:
+    KwChunk* object_ = nullptr;
+    KwExpression* position_ = nullptr;
 };
 
 // "doMenu item": runs what the classic menu item did.

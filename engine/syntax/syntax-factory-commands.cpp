@@ -143,7 +143,7 @@ constexpr KwSyntaxClassRow<KwStatement> kKwSyntaxCommandClasses[] = {
     {32, "KwDrag", KwSyntaxMake<KwDrag, KwStatement>},
     {33, "KwDrawer", KwSubwindow::make},
     {34, "KwServerText", nullptr}, // the literal text of a server script
-    {35, "KwEdit", nullptr},
+    {35, "KwEdit", KwSyntaxMake<KwEdit, KwStatement>},
     {36, "KwEnable", MakeEnable},
     {37, "KwEncrypt", MakeEncrypt},
     {38, "KwExit", KwSyntaxMake<KwExit, KwStatement>},

@@ -17,6 +17,7 @@
 #include "syntax/one-param-functions.h"
 #include "syntax/pattern-functions.h"
 #include "syntax/registry-functions.h"
+#include "syntax/resource-functions.h"
 #include "syntax/statistics-functions.h"
 #include "syntax/syntax-factories.h"
 #include "syntax/target-function.h"
@@ -104,12 +105,12 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {45, "KwCompress", KwOneParamFunction::create},
     {46, "KwConstantNames", KwNoParamFunction::create},
     {47, "KwControlKey", KwNoParamFunction::create},
-    {48, "KwCopyResource", nullptr},
+    {48, "KwCopyResource", KwResourceFunctionCreate},
     {49, "KwCos", KwOneParamFunction::create},
     {50, "KwDate", KwNoParamFunction::create},
     {51, "KwDateFormat", KwNoParamFunction::create},
     {52, "KwDecompress", KwOneParamFunction::create},
-    {53, "KwDeleteResource", nullptr},
+    {53, "KwDeleteResource", KwResourceFunctionCreate},
     {54, "KwFolders", KwFileFunctionCreate},
     {55, "KwDiskSpace", KwFileFunctionCreate},
     {56, "KwDnsServers", KwFileFunctionCreate},
@@ -142,8 +143,8 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {83, "KwFoundText", KwNoParamFunction::create},
     {84, "KwFrontScripts", MakeScriptList},
     {85, "KwFunctionNames", KwNoParamFunction::create},
-    {86, "KwGetResource", nullptr},
-    {87, "KwGetResources", nullptr},
+    {86, "KwGetResource", KwResourceFunctionCreate},
+    {87, "KwGetResources", KwResourceFunctionCreate},
     {88, "KwGeometricMean", KwListFunction::create},
     {89, "KwGlobalLoc", KwOneParamFunction::create},
     {90, "KwGlobals", KwNoParamFunction::create},
@@ -192,7 +193,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {134, "KwMouseCharChunk", KwNoParamFunction::create},
     {135, "KwMouseChunk", KwNoParamFunction::create},
     {136, "KwMouseClick", KwNoParamFunction::create},
-    {137, "KwMouseColor", nullptr},
+    {137, "KwMouseColor", KwNoParamFunction::create},
     {138, "KwMouseControl", KwNoParamFunction::create},
     {139, "KwMouseH", KwNoParamFunction::create},
     {140, "KwMouseLine", KwNoParamFunction::create},
@@ -255,7 +256,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {199, "KwSelectedObjects", KwNoParamFunction::create},
     {200, "KwSentenceOffset", KwOffsetFunction::create},
     {201, "KwSetRegistry", KwRegistryFunctionCreate},
-    {202, "KwSetResource", nullptr},
+    {202, "KwSetResource", KwResourceFunctionCreate},
     {203, "KwShell", KwFileFunctionCreate},
     {204, "KwShiftKey", KwNoParamFunction::create},
     {205, "KwShortFilePath", KwFileFunctionCreate},
@@ -276,7 +277,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {220, "KwTempName", KwFileFunctionCreate},
     {233, "KwTextDecode", KwTwoParamFunction::create},
     {234, "KwTextEncode", KwTwoParamFunction::create},
-    {235, "KwTextHeightSum", nullptr},
+    {235, "KwTextHeightSum", KwSyntaxMake<KwTextHeightSumFunction, KwExpression>},
     {236, "KwTicks", KwNoParamFunction::create},
     {237, "KwTime", KwNoParamFunction::create},
     {238, "KwToLower", KwOneParamFunction::create},
@@ -301,7 +302,7 @@ constexpr KwSyntaxClassRow<KwExpression> kKwSyntaxFunctionClasses[] = {
     {258, "KwWordOffset", KwOffsetFunction::create},
     {259, "KwDeleteRegistry", KwOneParamFunction::create},
     {260, "KwListRegistry", KwOneParamFunction::create},
-    {261, "KwHttpProxyForUrl", nullptr},
+    {261, "KwHttpProxyForUrl", KwFileFunctionCreate},
     {262, "KwArrayEncode", KwSyntaxMake<KwArrayEncodeFunction, KwExpression>},
     {263, "KwArrayDecode", KwOneParamFunction::create},
     {264, "KwRandomBytes", KwOneParamFunction::create},

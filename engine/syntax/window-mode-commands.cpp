@@ -21,6 +21,7 @@ enum : uint32_t {
     kPrepositionAt = 3,
     kPrepositionAligned = 14,
     kChunkTypeWidget = 59,
+    kPropertyProperties = 364,
 };
 
 bool acceptsStackWord(KwScriptTokenizer& sp) {
@@ -65,17 +66,18 @@ KwSubwindow::~KwSubwindow() {
     delete parent_window_;
     delete location_;
     delete alignment_;
+    delete widget_;
+    delete properties_;
 }
 
 uint32_t KwSubwindow::parse(KwScriptTokenizer& sp) {
     initPosition(sp);
-    // Widgets, which "popup widget" shows, are not in this build.
     if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeChunk, kChunkTypeWidget)) {
-        Kwparsingerrors.addCString(kKwParseErrorBadStatement, line, column, "popup widget");
+        if (KwParseClauseExpression(sp, false, false, kKwParseErrorSubwindow, widget_) != kKwParseOk)
+            return kKwParseError;
+    } else if (KwChunkParseClause(sp, false, kKwParseErrorSubwindow, stack_) != kKwParseOk) {
         return kKwParseError;
     }
-    if (KwChunkParseClause(sp, false, kKwParseErrorSubwindow, stack_) != kKwParseOk)
-        return kKwParseError;
     if (KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypePreposition, kPrepositionAt) &&
         KwParseClauseExpression(sp, false, true, kKwParseErrorSubwindow, location_) != kKwParseOk)
         return kKwParseError;
@@ -101,11 +103,20 @@ uint32_t KwSubwindow::parse(KwScriptTokenizer& sp) {
             kKwParseOk)
             return kKwParseError;
     }
+    if (KwParseAcceptsWord(sp, "with")) {
+        KwParseAccepts(sp, kKwKeywordSubTableFactor, kKwTokenTypeProperty, kPropertyProperties);
+        if (KwParseClauseExpression(sp, false, false, kKwParseErrorSubwindow, properties_) != kKwParseOk)
+            return kKwParseError;
+    }
     return kKwParseOk;
 }
 
 void KwSubwindow::exec(KwExecContext& ctxt) {
     ctxt.setLineAndColumn(line, column);
+    if (widget_ != nullptr) {
+        execPopupWidget(ctxt);
+        return;
+    }
     ctxt.setTheResultToEmpty();
     KwObject* object = nullptr;
     {
@@ -160,6 +171,21 @@ void KwSubwindow::exec(KwExecContext& ctxt) {
         fputs("Subwindow: ERROR bad mode\n", stderr);
     }
     for (KwNameRef held : {name, parent})
+        if (held != nullptr)
+            KwValueRelease(held);
+}
+
+void KwSubwindow::execPopupWidget(KwExecContext& ctxt) {
+    KwNameRef kind = nullptr;
+    KwPoint point;
+    KwPoint* at = &point;
+    KwArrayRef properties = nullptr;
+    if (ctxt.evalExprAsName(widget_, kKwExecErrorSubwindowStack, kind) &&
+        ctxt.evalOptionalExprAsPoint(location_, nullptr, kKwExecErrorSubwindowStack, at) &&
+        ctxt.evalOptionalExprAsArrayWithDefault(properties_, kKwEmptyArray, kKwExecErrorSubwindowStack,
+                                                properties))
+        KwInterfaceExecPopupWidget(ctxt, kind, at, properties);
+    for (KwValueRef held : {static_cast<KwValueRef>(kind), static_cast<KwValueRef>(properties)})
         if (held != nullptr)
             KwValueRelease(held);
 }

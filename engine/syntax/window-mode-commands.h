@@ -12,7 +12,8 @@ class KwExpression;
 class KwStack;
 
 // "mode stack [at location] [in this stack | in stack parent] [aligned [to] alignment]", the
-// mode set by the keyword that made it; "popup" also takes a button.
+// mode set by the keyword that made it; "popup" also takes a button, and
+// "popup widget kind [at location] [with [properties] array]" shows a widget of a kind.
 class KwSubwindow : public KwStatement {
   public:
     explicit KwSubwindow(int32_t mode) : mode_(mode) {}
@@ -25,12 +26,15 @@ class KwSubwindow : public KwStatement {
 
   private:
     void execDrawer(KwExecContext& ctxt, KwStack* stack, KwNameRef name);
+    void execPopupWidget(KwExecContext& ctxt);
 
     KwChunk* stack_ = nullptr;
     bool this_window_ = false;
     KwExpression* parent_window_ = nullptr;
     KwExpression* location_ = nullptr;
     KwExpression* alignment_ = nullptr;
+    KwExpression* widget_ = nullptr; // the kind of a popup widget
+    KwExpression* properties_ = nullptr;
     int32_t mode_;
 };
 

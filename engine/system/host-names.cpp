@@ -146,6 +146,12 @@ uint32_t KwSHostLookupsPending() {
     return uint32_t(Kwmessagelookups.size());
 }
 
+void KwSHostLookupsFinalize() {
+    for (MessageLookup* lookup : Kwmessagelookups)
+        lookup->owner = nullptr;
+    KwResolverDispatch();
+}
+
 void KwSHostLookupsForgetObject(KwObject* object) {
     for (MessageLookup* lookup : Kwmessagelookups)
         if (lookup->owner == object)

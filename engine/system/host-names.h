@@ -27,5 +27,8 @@ bool KwSDnsResolve(const std::string& name, std::string& r_address);
 std::string KwSListNetworkInterfaces();
 // The object is dying: the look-ups it waits for tell it nothing.
 void KwSHostLookupsForgetObject(KwObject* object);
+// At shutdown, once the objects are gone: the answers already in are taken and dropped, so that
+// no look-up is left holding its record.
+void KwSHostLookupsFinalize();
 // The look-ups whose message is still to come.
 uint32_t KwSHostLookupsPending();

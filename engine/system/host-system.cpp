@@ -4,6 +4,7 @@
 
 #include "base/display-services.h"
 #include "base/script-environment.h"
+#include "system/host-names.h"
 #include "system/process-table.h"
 #include "system/sockets.h"
 #include "system/system-settings.h"
@@ -65,6 +66,7 @@ bool KwHostSystem::initialize() {
 
 void KwHostSystem::finalize() {
     setAlarm(0);
+    KwSHostLookupsFinalize();
     finalizeHost();
     for (KwStringRef* setting : {&Kwshellcommand, &Kwserialcontrolstring}) {
         if (*setting != nullptr)

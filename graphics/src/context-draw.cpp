@@ -352,6 +352,14 @@ void KwGContextCompositeFillColor(KwGContextRef context, const KwGCoverage& cove
     paint.composite(KwGContextCanvas(context), coverage);
 }
 
+void KwGContextCompositeFill(KwGContextRef context, const KwGCoverage& coverage) {
+    KwGPaintBuilder paint;
+    if (paint.buildFill(context, coverage.area))
+        paint.composite(KwGContextCanvas(context), coverage);
+    else
+        context->valid = false;
+}
+
 extern "C" {
 
 void KwGContextBeginPath(KwGContextRef context) {

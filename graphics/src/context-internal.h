@@ -108,3 +108,6 @@ KwGIntegerBounds KwGImageNineSliceCentre(KwGRectangle centre);
 // Draws coverage in a straight colour with a blend mode, through the current canvas.
 void KwGContextCompositeFillColor(KwGContextRef context, const KwGCoverage& coverage, uint32_t color,
                                   KwGBlendMode mode);
+// Draws coverage in the state's fill paint (its colour, gradient, pattern or stipple) with the state's
+// blend mode; a paint that cannot be made leaves the context invalid.
+void KwGContextCompositeFill(KwGContextRef context, const KwGCoverage& coverage);

@@ -400,7 +400,7 @@ void KwGDrawAlignedRun(KwGContextRef context, KwGFontFaceRef face, const KwGShap
             if (image != nullptr)
                 KwGBlitGlyphImage(*image, glyph.x + image->left, glyph.y - image->top, coverage);
         }
-        KwGContextCompositeFillColor(context, coverage, context->state->fill_color, context->state->blend_mode);
+        KwGContextCompositeFill(context, coverage);
         KwGCoverageFree(coverage);
     }
     KwMemoryDeleteArray(placed);
@@ -456,7 +456,7 @@ void KwGDrawTransformedRun(KwGContextRef context, const void* text, uint32_t byt
         for (size_t i = 0; i < count; i++)
             coverage.bytes[i] = coverage.bytes[i] >= 128 ? 255 : 0;
     }
-    KwGContextCompositeFillColor(context, coverage, context->state->fill_color, context->state->blend_mode);
+    KwGContextCompositeFill(context, coverage);
     KwGCoverageFree(coverage);
 }
 

@@ -2,9 +2,12 @@
 // (written to a file by a fixture program) and the widget tests: it keeps a "label" (a property;
 // "new" at creation), saves and loads the label as its state, keeps what it is asked to do or
 // launch (or "Back", "Forward") as its label, and answers a mouse-up by sending
-// "widgetMouseUp" to its control. With painting, it draws a red circle and the text "Hi" in blue
-// on its canvas. With a recorder, each pointer handler first calls that foreign
-// function with its own name and answers the module's "pass" property, so that a test sees which
+// "widgetMouseUp" to its control and closing the popup it is in with its label as the result. Its
+// "preferredSize" is a property (empty at creation); setting "askMenu" pops up a menu of that text,
+// setting "askPopup" a popup widget of that kind, each keeping the answer as the label. With
+// painting, it draws a red circle and the text "Hi" in blue
+// on its canvas. With a recorder, each pointer handler (and "OnOpen", "OnParentPropertyChanged"
+// and "OnStartEditing") first calls that foreign function with its own name and answers the module's "pass" property, so that a test sees which
 // handlers ran and decides whether they pass the event on.
 #pragma once
 
@@ -59,9 +62,7 @@ inline uindex_t Number(KwScriptModuleBuilderRef b, double value) {
 
 // "OnPaint": a red circle of radius 20 at (40, 30) and "Hi" at (70, 40) in blue, in the widget's
 // own coordinates.
-inline void DefinePaint(KwScriptModuleBuilderRef b, uindex_t no_arguments) {
-    uindex_t canvas;
-    KwScriptAddDependencyToModule(b, KwNAME("com.orvane.canvas"), canvas);
+inline void DefinePaint(KwScriptModuleBuilderRef b, uindex_t canvas, uindex_t no_arguments) {
     auto import = [&](const char* name) {
         uindex_t definition;
         KwScriptImportDefinitionInModule(b, canvas, kKwScriptDefinitionKindHandler, KwNAME(name), definition);
@@ -110,15 +111,27 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         BuiltinImports builtins = ImportBuiltins(b);
         uindex_t widget;
         KwScriptAddDependencyToModule(b, KwNAME("com.orvane.widget"), widget);
-        uindex_t send;
-        KwScriptImportDefinitionInModule(b, widget, kKwScriptDefinitionKindHandler, KwNAME("KwWidgetExecSend"), send);
+        uindex_t canvas;
+        KwScriptAddDependencyToModule(b, KwNAME("com.orvane.canvas"), canvas);
+        auto import = [&](uindex_t from, const char* name) {
+            uindex_t definition;
+            KwScriptImportDefinitionInModule(b, from, kKwScriptDefinitionKindHandler, KwNAME(name), definition);
+            return definition;
+        };
+        uindex_t send = import(widget, "KwWidgetExecSend");
+        uindex_t close_popup = import(widget, "KwWidgetExecClosePopupWithResult");
 
+        // The label may be nothing: a menu dismissed without a pick leaves it so.
+        uindex_t optional_any;
+        KwScriptAddOptionalTypeToModule(b, builtins.any, optional_any);
         uindex_t label = Define(b, kKwScriptDefinitionKindVariable);
-        KwScriptDefineVariableInModule(b, label, KwNAME("mLabel"), builtins.any);
+        KwScriptDefineVariableInModule(b, label, KwNAME("mLabel"), optional_any);
         uindex_t pass = Define(b, kKwScriptDefinitionKindVariable);
         KwScriptDefineVariableInModule(b, pass, KwNAME("mPass"), builtins.any);
+        uindex_t preferred_size = Define(b, kKwScriptDefinitionKindVariable);
+        KwScriptDefineVariableInModule(b, preferred_size, KwNAME("mPreferredSize"), builtins.any);
         uindex_t no_arguments = Signature(b, false, builtins.undefined, {});
-        uindex_t returns_any = Signature(b, false, builtins.any, {});
+        uindex_t returns_any = Signature(b, false, optional_any, {});
         uindex_t takes_any = Signature(b, false, builtins.undefined, {{kIn, builtins.any}});
 
         uindex_t handler = Begin(b, "OnCreate", no_arguments, 0);
@@ -128,6 +141,9 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, kKwFalse),
                                      kKwScriptEndOfOperands);
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, pass, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 0, Constant(b, kKwEmptyString),
+                                     kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 0, preferred_size, kKwScriptEndOfOperands);
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
         End(b, handler);
 
@@ -147,6 +163,33 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         };
         property("label", label);
         property("pass", pass);
+        property("preferredSize", preferred_size);
+
+        // Popups, as write-only properties whose setters keep the answer as the label: "askMenu"
+        // pops up a menu of that text where the mouse is; "askPopup" a popup widget of that kind at
+        // the widget's top left. Registers: 0 the value, 1 the point, 2 the answer, 5 and 6
+        // numbers, 9 unused results.
+        auto popup_property = [&](const char* name, uindex_t popup, bool at_origin) {
+            uindex_t setter = Begin(b, (std::string("set") + name).c_str(), takes_any, 1);
+            if (at_origin) {
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 5, Number(b, 0),
+                                             kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, import(canvas, "KwCanvasPointMake"), 9, 5,
+                                             5, 1, kKwScriptEndOfOperands);
+            } else {
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 1, Constant(b, kKwNull),
+                                             kKwScriptEndOfOperands);
+            }
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, popup, 2, 0, 1, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 2, label, kKwScriptEndOfOperands);
+            KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+            End(b, setter);
+            uindex_t definition = Define(b, kKwScriptDefinitionKindProperty);
+            KwScriptDefinePropertyInModule(b, definition, KwNAME(name), kKwScriptNoDefinition, setter);
+            KwScriptExportDefinitionInModule(b, definition);
+        };
+        popup_property("askMenu", import(widget, "KwWidgetExecPopupMenuAtLocation"), false);
+        popup_property("askPopup", import(widget, "KwWidgetExecPopupAtLocation"), true);
 
         handler = Begin(b, "OnSave", Signature(b, false, builtins.undefined, {{kOut, builtins.any}}), 1);
         KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, label, kKwScriptEndOfOperands);
@@ -174,7 +217,7 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
             End(b, handler);
         }
         if (paint)
-            DefinePaint(b, no_arguments);
+            DefinePaint(b, canvas, no_arguments);
         uindex_t record = kKwScriptNoDefinition;
         if (!recorder.empty()) {
             record = Define(b, kKwScriptDefinitionKindForeignHandler);
@@ -186,7 +229,7 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         // answer whether the event passes on.
         uindex_t event_signature = Signature(b, false, builtins.any, {});
         for (const char* name : {"OnMouseDown", "OnMouseUp", "OnMouseEnter", "OnMouseLeave", "OnMouseMove",
-                                 "OnMouseCancel", "OnClick"}) {
+                                 "OnMouseCancel", "OnClick", "OnOpen", "OnParentPropertyChanged", "OnStartEditing"}) {
             bool is_up = std::string(name) == "OnMouseUp";
             if (record == kKwScriptNoDefinition && !is_up)
                 continue;
@@ -203,6 +246,8 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
                 KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpAssignConstant, 1,
                                              Constant(b, KwSTR("widgetMouseUp")), kKwScriptEndOfOperands);
                 KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, send, 2, 0, 1, kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, label, kKwScriptEndOfOperands);
+                KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpInvoke, close_popup, 2, 0, kKwScriptEndOfOperands);
             }
             KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpFetch, 0, pass, kKwScriptEndOfOperands);
             KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 0, kKwScriptEndOfOperands);

@@ -9,6 +9,7 @@
 #include "images/image-bitmap.h"
 #include "platform/event-context.h"
 #include "platform/screen-coordinates.h"
+#include "platform/standard-cursors.h"
 #include "platform/win32/win32-bitmaps.h"
 #include "platform/win32/win32-screen-services.h"
 #include "platform/win32/win32-stack-window.h"
@@ -36,7 +37,7 @@ bool RegisterClass(const wchar_t* name, UINT style, WNDPROC procedure) {
     description.cbWndExtra = 4;
     description.hInstance = GetModuleHandleW(nullptr);
     description.hIcon = LoadIconW(description.hInstance, MAKEINTRESOURCEW(kApplicationIconId));
-    // The engine sets no cursor of its own on its windows: they show the arrow.
+    // The arrow, until the stack shows a cursor of its own over a stack window's content.
     description.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     description.lpszMenuName = L"Orvane";
     description.lpszClassName = name;
@@ -183,6 +184,7 @@ bool KwWin32Display::open() {
 }
 
 bool KwWin32Display::close(bool) {
+    freeCursors();
     status_icon_.reset();
     backdrop_.reset();
     if (hidden_window_ != nullptr)
@@ -340,13 +342,58 @@ void KwWin32Display::setBeepAttribute(KwNameRef name, int32_t value) {
 KwCursorRef KwWin32Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) {
     if (bitmap == nullptr)
         return nullptr;
-    HICON cursor = KwWin32IconFromBitmap(bitmap, bitmap->width, bitmap->height, true, hot_spot);
+    HICON icon = KwWin32IconFromBitmap(bitmap, bitmap->width, bitmap->height, true, hot_spot);
+    if (icon == nullptr)
+        return nullptr;
+    auto* cursor = new (std::nothrow) KwWin32Cursor{icon, true};
+    if (cursor == nullptr)
+        DestroyIcon(icon);
     return reinterpret_cast<KwCursorRef>(cursor);
 }
 
+KwCursorRef KwWin32Display::createStandardCursor(uint32_t number) {
+    // The system cursors' resource numbers.
+    WORD id;
+    switch (KwStandardCursorShapeOf(number)) {
+    case KwStandardCursorShape::kNone:
+        return nullptr;
+    case KwStandardCursorShape::kArrow:
+        id = 32512; // arrow
+        break;
+    case KwStandardCursorShape::kText:
+        id = 32513; // text beam
+        break;
+    case KwStandardCursorShape::kWait:
+        id = 32514; // wait
+        break;
+    case KwStandardCursorShape::kCross:
+        id = 32515; // cross
+        break;
+    case KwStandardCursorShape::kHelp:
+        id = 32651; // help
+        break;
+    case KwStandardCursorShape::kSize:
+        id = 32646; // size in every direction
+        break;
+    }
+    HCURSOR shared = LoadCursorW(nullptr, MAKEINTRESOURCEW(id));
+    if (shared == nullptr)
+        return nullptr;
+    return reinterpret_cast<KwCursorRef>(new (std::nothrow) KwWin32Cursor{shared, false});
+}
+
 void KwWin32Display::freeCursor(KwCursorRef cursor) {
-    if (cursor != nullptr)
-        DestroyIcon(reinterpret_cast<HICON>(cursor));
+    auto* record = reinterpret_cast<KwWin32Cursor*>(cursor);
+    if (record == nullptr)
+        return;
+    if (record->owned)
+        DestroyIcon(record->handle);
+    delete record;
+}
+
+void KwWin32Display::setCursor(KwWindowRef window, KwCursorRef cursor) {
+    if (window != nullptr)
+        KwWin32StackWindow::from(window)->setCursor(KwWin32Cursor::handleOf(cursor));
 }
 
 void KwWin32Display::queueMessage(const MSG& message) {

@@ -18,6 +18,16 @@ class KwWin32StatusIcon;
 
 // An input message that came while the engine could not take it, with the modifiers and the
 // time it came with; replayed at the next dispatching pass, as it would have been handled then.
+// A cursor of the engine's: a system cursor, shared and never destroyed, or one made from an
+// image, which its record owns.
+struct KwWin32Cursor {
+    HCURSOR handle;
+    bool owned;
+    static HCURSOR handleOf(KwCursorRef cursor) {
+        return cursor != nullptr ? reinterpret_cast<KwWin32Cursor*>(cursor)->handle : nullptr;
+    }
+};
+
 struct KwWin32QueuedEvent {
     MSG message;
     uint16_t modifiers;
@@ -104,7 +114,11 @@ class KwWin32Display : public KwDisplayBase {
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
+    // The standard numbers' shapes are the system's shared cursors.
+    KwCursorRef createStandardCursor(uint32_t number) override;
     void freeCursor(KwCursorRef cursor) override;
+    // The stack's window shows the cursor over its content (none: the arrow).
+    void setCursor(KwWindowRef window, KwCursorRef cursor) override;
 
     // --- stack windows (win32-stack-window.cpp) ---
 

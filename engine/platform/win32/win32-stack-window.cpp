@@ -284,6 +284,17 @@ bool KwWin32StackWindow::getRect(KwRectangle& r_rect) {
     return true;
 }
 
+void KwWin32StackWindow::setCursor(HCURSOR cursor) {
+    cursor_ = cursor;
+    POINT at{};
+    if (window_ != nullptr && GetCursorPos(&at) && WindowFromPoint(at) == window_) {
+        ScreenToClient(window_, &at);
+        RECT client{};
+        if (GetClientRect(window_, &client) && PtInRect(&client, at))
+            SetCursor(cursor != nullptr ? cursor : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    }
+}
+
 void KwWin32StackWindow::setOpacity(uint8_t alpha) {
     alpha_ = alpha;
     if (soft_shape_ != nullptr) {

@@ -59,6 +59,10 @@ class KwWin32StackWindow {
     // Copies the view's pixels inside the area (device pixels of the window) to the window.
     void present(KwRectangle area);
 
+    // The cursor the window shows while the pointer is over its content (null: the arrow); it
+    // shows at once when the pointer is there now.
+    void setCursor(HCURSOR cursor);
+    HCURSOR getCursor() const { return cursor_; }
     // The window procedure's share (win32-window-procedure.cpp): true when the message was
     // handled, with its result.
     bool handleMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& r_result);
@@ -93,6 +97,7 @@ class KwWin32StackWindow {
     KwOleDropTarget* drop_target_ = nullptr; // null while OLE refuses the window drops
     KwRectangle last_rect_ = {0, 0, 0, 0}; // the content as the stack last knew it (logical)
     KwPoint last_pointer_ = {-32768, -32768};
+    HCURSOR cursor_ = nullptr;
     bool moving_ = false;       // the engine moves the window: its WM_MOVE and WM_SIZE are its own
     bool tracking_leave_ = false;
     bool dead_key_seen_ = false; // a dead key waits for the key it composes with

@@ -289,6 +289,13 @@ bool KwWin32StackWindow::handleMessage(UINT message, WPARAM wparam, LPARAM lpara
     case WM_MOUSEMOVE:
         handleMotion(lparam);
         return true;
+    case WM_SETCURSOR:
+        // The frame keeps the system's cursors; the content shows the stack's.
+        if (LOWORD(lparam) != HTCLIENT)
+            return false;
+        SetCursor(cursor_ != nullptr ? cursor_ : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+        r_result = TRUE;
+        return true;
     case WM_MOUSELEAVE:
         tracking_leave_ = false;
         last_pointer_ = KwPoint{-32768, -32768};

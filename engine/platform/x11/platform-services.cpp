@@ -8,6 +8,7 @@
 #include "platform/x11/gtk-theme.h"
 #include "platform/x11/relaunch.h"
 #include "platform/x11/x11-display.h"
+#include "platform/x11/x11-native-layer.h"
 #include "system/system-settings.h"
 
 #include <new>
@@ -57,4 +58,5 @@ void KwPlatformInstallServices() {
     Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
     Kwdrawingservices.getThemeColor = KwGtkSystemColor;
     Kwdrawingservices.getThemeFont = KwGtkSystemFont;
+    KwX11NativeLayerInstall();
 }

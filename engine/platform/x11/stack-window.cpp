@@ -481,7 +481,7 @@ void KwX11StackWindow::handleButton(XButtonEvent& event) {
     } else {
         KwEventQueuePostMousePress(owner, uint32_t(event.time), modifiers, kKwMouseButtonUp,
                                    queue_button);
-        display_.ungrabPointer(); // a grab lasts while the button is held
+        display_.endGrabOfRelease(); // a grab lasts while the button is held, or is held on
         // The pointer left while the button held it: it leaves now.
         if (left_while_held_) {
             left_while_held_ = false;
@@ -603,6 +603,13 @@ bool KwX11Display::createStackWindow(KwStackBase* stack, const KwStackWindowSpec
                          : nullptr;
     r_window = window != nullptr ? window->asRef() : nullptr;
     return window != nullptr;
+}
+
+void* KwX11Display::getNativeView(KwStackBase* stack) {
+    KwWindowRef window = stack != nullptr ? static_cast<KwStack*>(stack)->getWindowRef() : nullptr;
+    return window != nullptr
+               ? reinterpret_cast<void*>(uintptr_t(KwX11StackWindow::from(window)->getXWindow()))
+               : nullptr;
 }
 
 void KwX11Display::destroyWindow(KwWindowRef window) {

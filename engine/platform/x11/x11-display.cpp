@@ -141,7 +141,8 @@ bool KwX11Display::open() {
 }
 
 bool KwX11Display::close(bool) {
-    // Their windows go while the connection is still there.
+    // Their windows and the cursors go while the connection is still there.
+    freeCursors();
     backdrop_.reset();
     status_icon_.reset();
     if (wait_descriptor_ >= 0)

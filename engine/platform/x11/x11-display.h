@@ -98,6 +98,11 @@ class KwX11Display : public KwDisplayBase {
     uint16_t getDepth() override;
     uint32_t getImageDepth() override { return 32; }
     uintptr_t getRootWindow() override { return root_; }
+    // The Xlib connection, for code that puts its own windows into the engine's.
+    bool getNativeDisplay(void*& r_display) override {
+        r_display = display_;
+        return display_ != nullptr;
+    }
     KwPoint logicalToScreenPoint(KwPoint point) override;
     KwPoint screenToLogicalPoint(KwPoint point) override;
     KwRectangle logicalToScreenRect(KwRectangle rect) override;
@@ -127,6 +132,8 @@ class KwX11Display : public KwDisplayBase {
     bool createStackWindow(KwStackBase* stack, const KwStackWindowSpec& spec,
                            KwWindowRef& r_window) override;
     void destroyWindow(KwWindowRef window) override;
+    // The stack window's X window id; null without a window.
+    void* getNativeView(KwStackBase* stack) override;
     void showWindow(KwWindowRef window, bool above_others) override;
     void hideWindow(KwWindowRef window) override;
     void raiseWindow(KwWindowRef window) override;
@@ -173,11 +180,16 @@ class KwX11Display : public KwDisplayBase {
 
     KwCursorRef createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, uint32_t) override;
     void freeCursor(KwCursorRef cursor) override;
+    KwCursorRef createStandardCursor(uint32_t number) override;
     // The window shows the cursor; none gives it the screen's own.
     void setCursor(KwWindowRef window, KwCursorRef cursor) override;
     // The window takes every pointer event until the release of the button that pressed.
     void grabPointer(KwWindowRef window) override;
+    // A grab that the release does not end.
+    void holdPointer(KwWindowRef window) override;
     void ungrabPointer() override;
+    // A button's release ends a grab unless it is held.
+    void endGrabOfRelease();
     KwImageBitmap* snapshot(KwRectangle rect, uintptr_t window, KwNameRef screen,
                             const KwPoint* size) override;
     void enableBackdrop(bool use) override;
@@ -215,6 +227,7 @@ class KwX11Display : public KwDisplayBase {
     int watched_wake_descriptor_ = -1;
     bool last_pass_dispatched_ = false;
     bool pointer_grabbed_ = false;
+    bool pointer_held_ = false;
     double last_button_poll_ = 0;
     KwNameRef display_name_ = nullptr;
     KwNameRef vendor_name_ = nullptr;

@@ -1,10 +1,13 @@
 // The display's backdrop and status icon operations, over their windows, cursors from images and
-// the pointer grab.
+// the standard shapes of the cursor font, and the pointer grab.
+#include "platform/standard-cursors.h"
 #include "platform/x11/backdrop.h"
 #include "platform/x11/stack-window.h"
 #include "platform/x11/status-icon.h"
 #include "platform/x11/x11-bitmaps.h"
 #include "platform/x11/x11-display.h"
+
+#include <X11/cursorfont.h>
 
 #include <new>
 #include <utility>
@@ -14,6 +17,35 @@ KwCursorRef KwX11Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, 
         return nullptr;
     Cursor cursor = KwX11CursorFromBitmap(display_, bitmap, hot_spot);
     return reinterpret_cast<KwCursorRef>(uintptr_t(cursor));
+}
+
+KwCursorRef KwX11Display::createStandardCursor(uint32_t number) {
+    unsigned shape;
+    switch (KwStandardCursorShapeOf(number)) {
+    case KwStandardCursorShape::kNone:
+        return nullptr;
+    case KwStandardCursorShape::kArrow:
+        shape = XC_left_ptr;
+        break;
+    case KwStandardCursorShape::kText:
+        shape = XC_xterm;
+        break;
+    case KwStandardCursorShape::kWait:
+        shape = XC_watch;
+        break;
+    case KwStandardCursorShape::kCross:
+        shape = XC_crosshair;
+        break;
+    case KwStandardCursorShape::kHelp:
+        shape = XC_question_arrow;
+        break;
+    case KwStandardCursorShape::kSize:
+        shape = XC_fleur;
+        break;
+    }
+    if (display_ == nullptr)
+        return nullptr;
+    return reinterpret_cast<KwCursorRef>(uintptr_t(XCreateFontCursor(display_, shape)));
 }
 
 void KwX11Display::freeCursor(KwCursorRef cursor) {
@@ -41,9 +73,20 @@ void KwX11Display::grabPointer(KwWindowRef window) {
                      CurrentTime) == GrabSuccess;
 }
 
+void KwX11Display::holdPointer(KwWindowRef window) {
+    grabPointer(window);
+    pointer_held_ = pointer_grabbed_;
+}
+
 void KwX11Display::ungrabPointer() {
+    pointer_held_ = false;
     if (display_ != nullptr && std::exchange(pointer_grabbed_, false))
         XUngrabPointer(display_, CurrentTime);
+}
+
+void KwX11Display::endGrabOfRelease() {
+    if (!pointer_held_)
+        ungrabPointer();
 }
 
 void KwX11Display::enableBackdrop(bool use) {

@@ -1,6 +1,11 @@
 // The widget module's exports called natively: the guard without a current widget, points within
-// rectangles, and a child's width, height and location kept about its centre.
+// rectangles, a child's width, height and location kept about its centre, the hosting control's
+// native layer, and the popups' rules that need no open popup (their points, their sizes,
+// closing without one).
 #include "app/widget-module.h"
+#include "app/widget-popup.h"
+
+#include "objects/recording_native_layer.h"
 
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
@@ -8,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,6 +101,171 @@ TEST(WidgetModule, SizesChangeAboutTheCentre) {
     EXPECT_EQ(widget.frame().x, -30);
     EXPECT_EQ(widget.frame().y, -5);
     EXPECT_EQ(widget.frame().width, 60);
+}
+
+// The root node of a widget control, without a module.
+struct RootWidget {
+    KwWidget host;
+    KwWidgetRef value = nullptr;
+    RootWidget() {
+        auto* node = new KwWidgetRoot(&host);
+        EXPECT_TRUE(KwWidgetTypeInfoEnsure());
+        EXPECT_TRUE(KwValueCreateCustom(kKwWidgetTypeInfo, sizeof(KwWidgetBase*), value));
+        *static_cast<KwWidgetBase**>(KwValueGetExtraBytesPtr(value)) = node;
+        node->self = value;
+    }
+    ~RootWidget() { KwValueRelease(value); }
+};
+
+TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
+    RecordingNativeLayersInstalled layers;
+    RootWidget widget;
+    KwWidget& host = widget.host;
+    KwWidgetRef root = widget.value;
+
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(kKwPointerTypeInfo, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, root);
+    KwValueRelease(view);
+    void* got = nullptr;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker);
+    bool can_render = false;
+    KwWidgetGetNativeLayerCanRenderToContext(root, can_render);
+    EXPECT_TRUE(can_render);
+    // The current root reaches the same layer through the forms without a widget.
+    Kwcurrentwidget = root;
+    KwWidgetSetMyNativeLayerCanRenderToContext(false);
+    KwWidgetGetMyNativeLayerCanRenderToContext(can_render);
+    EXPECT_FALSE(can_render);
+    got = nullptr;
+    KwWidgetGetMyNativeLayer(got);
+    EXPECT_EQ(got, &marker);
+    // A host that shows in no window has no window handle.
+    void* window = &marker;
+    KwWidgetGetMyStackNativeView(window);
+    EXPECT_EQ(window, nullptr);
+    KwWidgetSetMyNativeLayer(kKwNull);
+    Kwcurrentwidget = nullptr;
+    EXPECT_EQ(host.getNativeLayer(), nullptr);
+    got = &marker;
+    KwWidgetGetNativeLayerOfWidget(root, got);
+    EXPECT_EQ(got, &marker); // untouched without a layer
+    EXPECT_EQ(CaughtMessage(), "");
+}
+
+// While browsing the host's view shows itself and nothing is painted for it; under an editing
+// tool its picture is painted when it can give one.
+TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
+    RecordingNativeLayersInstalled layers;
+    uint16_t saved_tool = Kwtool;
+    RootWidget widget;
+    ASSERT_TRUE(widget.host.setNativeLayer(nullptr));
+    auto& layer = *static_cast<RecordingNativeLayer*>(widget.host.getNativeLayer());
+    KwGContextRef context = nullptr;
+    ASSERT_TRUE(KwGContextCreate(10, 10, true, context));
+    struct Case {
+        uint16_t tool;
+        bool can_render;
+        int paints;
+    };
+    for (Case c : {Case{kKwToolBrowse, true, 0}, Case{kKwToolPointer, true, 1},
+                   Case{kKwToolPointer, false, 0}}) {
+        SCOPED_TRACE(c.tool);
+        Kwtool = c.tool;
+        layer.setCanRenderToContext(c.can_render);
+        layer.paints = 0;
+        KwWidgetPaint(widget.value, context);
+        EXPECT_EQ(layer.paints, c.paints);
+    }
+    KwGContextRelease(context);
+    Kwtool = saved_tool;
+    CaughtMessage();
+
+TEST(WidgetPopups, EveryPopupExportNeedsACurrentWidget) {
+    KwValueRef at;
+    ASSERT_TRUE(KwCanvasMakePoint({0, 0}, at));
+    EXPECT_EQ(KwWidgetExecPopupMenuAtLocation(KwSTR("a"), nullptr), nullptr);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    EXPECT_EQ(KwWidgetExecPopupAtLocation(KwSTR("com.example.w"), at), nullptr);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    KwWidgetExecClosePopupWithResult(kKwTrue);
+    EXPECT_EQ(CaughtMessage(), "No current widget.");
+    KwValueRelease(at);
+}
+
+TEST(WidgetPopups, AWidgetOutsideAnOpenPopupNeitherIsOneNorClosesOne) {
+    ChildWidget widget({0, 0, 10, 10});
+    KwWidgetRef saved = std::exchange(Kwcurrentwidget, widget.value);
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_FALSE(is_popup);
+    KwWidgetExecClosePopupWithResult(kKwTrue); // nothing to close
+    EXPECT_EQ(CaughtMessage(), "");
+    Kwcurrentwidget = saved;
+}
+
+TEST(WidgetPopups, PointsAreLimitedToShortsAndTruncated) {
+    const struct {
+        float x, y;
+        int16_t want_x, want_y;
+    } kCases[] = {
+        {40000, -40000, 32767, -32768},
+        {10.9f, -10.9f, 10, -10},
+        {32767.5f, -32768.5f, 32767, -32768},
+        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0, 32767},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.x);
+        KwPoint point = KwWidgetClampPointToShorts(c.x, c.y);
+        EXPECT_EQ(point.x, c.want_x);
+        EXPECT_EQ(point.y, c.want_y);
+    }
+}
+
+TEST(WidgetPopups, ASizeIsASequenceOfTwoNumbers) {
+    auto number = [](double value) {
+        KwNumberRef made;
+        EXPECT_TRUE(KwNumberCreateWithReal(value, made));
+        return static_cast<KwValueRef>(made);
+    };
+    auto sequence = [](std::initializer_list<KwValueRef> elements) {
+        KwArrayRef array;
+        EXPECT_TRUE(KwArrayCreateMutable(array));
+        index_t index = 1;
+        for (KwValueRef element : elements) {
+            EXPECT_TRUE(KwArrayStoreValueAtIndex(array, index++, element));
+            KwValueRelease(element);
+        }
+        return static_cast<KwValueRef>(array);
+    };
+    const struct {
+        KwValueRef value;
+        bool parses;
+        uint16_t width, height;
+    } kCases[] = {
+        {sequence({number(80), number(40.7)}), true, 80, 40},
+        {sequence({number(-5), number(1e9)}), true, 0, 65535}, // an unsigned field each
+        {sequence({number(1), number(2), number(3)}), false, 0, 0},
+        {sequence({KwValueRetain(KwSTR("80")), KwValueRetain(KwSTR("40"))}), false, 0, 0},
+        {sequence({number(80)}), false, 0, 0},
+        {KwValueRetain(KwSTR("80,40")), false, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        uint16_t width = 7, height = 7;
+        EXPECT_EQ(KwWidgetParseSizeList(c.value, width, height), c.parses);
+        EXPECT_EQ(CaughtMessage(), c.parses ? "" : "Size must be a list of two numbers");
+        if (c.parses) {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+        KwValueRelease(c.value);
+    }
 }
 
 } // namespace

@@ -81,6 +81,32 @@ TEST_F(ButtonDraw, EveryStyleAndStateUnderTheMacintoshLook) {
     ExpectStylesMatch("button-styles-macintosh.png");
 }
 
+// A disabled button of the Motif look draws its label stippled: ink only where column plus row is
+// odd, so the text shows half its pixels; the enabled one draws it whole.
+TEST_F(ButtonDraw, AMotifButtonGreysItsDisabledLabelWithAStipple) {
+    LookAndFeel look(kKwLookAndFeelMotif);
+    constexpr uint32_t kWidth = 120, kHeight = 40;
+    auto inked = [&](bool disabled, uint32_t parity) {
+        auto context = WhiteContext(kWidth, kHeight);
+        KwButton b;
+        Put(b, kStyles[0], disabled ? kDisabled : kNormal, KwRectangleMake(4, 4, 112, 32));
+        b.setFlag(false, kKwObjectFlagShowBorder); // the label alone is ink
+        b.setFlag(false, kKwObjectFlagOpaque);
+        b.draw(*context, b.getRect(), false, false);
+        if (disabled)
+            Compare(*context, kWidth, kHeight, "button-disabled-motif.png");
+        const auto* pixels = static_cast<const uint32_t*>(KwGContextGetBasePixels(context->getGContext()));
+        int count = 0;
+        for (uint32_t y = 0; y < kHeight; y++)
+            for (uint32_t x = 0; x < kWidth; x++)
+                count += (x + y) % 2 == parity && pixels[y * kWidth + x] != 0xFFFFFFFF;
+        return count;
+    };
+    EXPECT_EQ(inked(true, 0), 0);
+    EXPECT_GT(inked(true, 1), 20);
+    EXPECT_GT(inked(false, 0), 20);
+}
+
 // The second tab is chosen; the one after it draws no left edge, the one before it no right edge.
 TEST_F(ButtonDraw, TabbedButtonsShowTheirTabsAndPane) {
     LookAndFeel look(kKwLookAndFeelWindowsVista);

@@ -617,6 +617,28 @@ TEST_F(CanvasDrawing, RestoringSendsThePropertiesSavedAgain) {
     EXPECT_EQ(call("KwCanvasGetBlendModeAsString", {on, nullptr}), "\"multiply\"");
 }
 
+// A saved state and a layer each end only themselves: an end of a layer over a saved state and a
+// restore inside a layer change nothing, of the properties or of the context.
+TEST_F(CanvasDrawing, SavesAndLayersEndOnlyTheirOwnKind) {
+    KwValueRef on = canvas("[4, 4]");
+    auto blend = [&] { return call("KwCanvasGetBlendModeAsString", {on, nullptr}); };
+    call("KwCanvasSetBlendModeAsString", {text("multiply"), on});
+    call("KwCanvasSaveState", {on});
+    call("KwCanvasSetBlendModeAsString", {text("screen"), on});
+    call("KwCanvasEndLayer", {on});
+    EXPECT_EQ(blend(), "\"screen\"");
+    call("KwCanvasBeginLayer", {on});
+    call("KwCanvasSetBlendModeAsString", {text("darken"), on});
+    call("KwCanvasRestoreState", {on});
+    EXPECT_EQ(blend(), "\"darken\"");
+    call("KwCanvasEndLayer", {on});
+    EXPECT_EQ(blend(), "\"screen\"");
+    call("KwCanvasRestoreState", {on});
+    EXPECT_EQ(blend(), "\"multiply\"");
+    fill(on, "[1, 0, 0]", {0, 0, 4, 4});
+    EXPECT_EQ(pixel(on, 1, 1), 0xFFFF0000u) << "multiply keeps red over white";
+}
+
 // Each property reaches the context when the next shape is drawn: a black shape over white, and
 // two pixels that tell whether it did.
 TEST_F(CanvasDrawing, PropertiesReachTheContextAtTheNextDrawing) {
@@ -687,6 +709,25 @@ TEST_F(CanvasDrawing, OneCanvasIsCurrentAroundAPaint) {
     EXPECT_EQ(call("KwCanvasThisCanvas", std::vector<KwValueRef>{nullptr}),
               "!GenericError: no current canvas");
     KwGContextRelease(context);
+}
+
+// The context of a paint is the painter's to free once the paint is over: a canvas the module kept
+// refuses to draw, though its properties can still be read.
+TEST_F(CanvasDrawing, ACanvasKeptPastItsPaintRefusesToDraw) {
+    KwGContextRef context;
+    ASSERT_TRUE(KwGContextCreate(2, 2, true, context));
+    KwValueRef previous = nullptr;
+    KwCanvasPushCurrent(context, previous);
+    KwValueRef kept = KwValueRetain(KwCanvasGetCurrent());
+    KwCanvasPopCurrent(previous);
+    KwGContextRelease(context);
+    constexpr const char* kRefused = "!GenericError: canvas is used after its paint ended";
+    EXPECT_EQ(call("KwCanvasFill", {kept}), kRefused);
+    EXPECT_EQ(call("KwCanvasGetPixelWidthOfCanvas", {kept, nullptr}), kRefused);
+    EXPECT_EQ(call("KwCanvasSaveState", {kept}), kRefused);
+    EXPECT_EQ(call("KwCanvasFillText", {text("Hi"), point(1, 1), kept}), kRefused);
+    EXPECT_EQ(call("KwCanvasGetStrokeWidth", {kept, nullptr}), "0.0");
+    KwValueRelease(kept);
 }
 
 TEST_F(CanvasDrawing, AlignedTextIsCentredInItsRectangle) {

@@ -1,21 +1,33 @@
 // Widgets: click counting, the integer rectangle a frame redraws, timer delays, the tree of
 // widget nodes (placing, annotations, hit testing), the event manager's delivery rules over a
 // widget module whose handlers report to this test, and a card holding a widget that draws a
-// circle and text, compared with a stored picture, whose click reaches the module. Regenerate the
-// picture with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
+// circle and text, compared with a stored picture, whose click reaches the module, and an open
+// popup widget, whose picture shows nothing but its widget. Regenerate the pictures with
+// ORVANE_WRITE_GOLDEN=<folder> set, and look at what they wrote.
 #include "../golden_image_support.h"
 #include "../stacks/card_fixture.h"
 #include "../text/fonts_fixture.h"
+#include "app/event-queue.h"
+#include "app/widget-module.h"
+#include "app/widget-popup.h"
 #include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/menu-services.h"
 #include "compiled-instance.h"
+#include "controls/canvas-module.h"
 #include "controls/widget-event-manager.h"
 #include "controls/widget.h"
+#include "exec/bitmap-effects.h"
+#include "images/image-bitmap.h"
+#include "images/image.h"
+#include "images/pattern-cache.h"
 #include "render/stack-view.h"
 #include "widget-module-fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +35,8 @@ namespace {
 
 // What the module's pointer handlers report: "<widget>:<handler>", the widget named by the test.
 std::vector<std::string> s_recorded;
+// What a test has a handler do once it has been recorded.
+std::function<void(const std::string&)> s_on_record;
 std::vector<std::pair<KwWidgetRef, std::string>> s_names;
 uint32_t s_event_time = 0;
 
@@ -37,6 +51,8 @@ std::string NameOfWidget(KwWidgetRef widget) {
 
 extern "C" void WidgetTestRecord(KwStringRef handler) {
     s_recorded.push_back(NameOfWidget(Kwcurrentwidget) + ":" + TextOf(handler));
+    if (s_on_record)
+        s_on_record(s_recorded.back());
 }
 
 namespace {
@@ -89,8 +105,10 @@ struct WidgetTest : CardFixture {
         KwWidgetEventManagerCreate();
         s_recorded.clear();
         s_names.clear();
+        s_on_record = nullptr;
     }
     void TearDown() override {
+        s_on_record = nullptr;
         for (KwWidgetRef child : children_)
             KwValueRelease(child);
         children_.clear();
@@ -126,6 +144,21 @@ struct WidgetTest : CardFixture {
     }
     void Open() { ASSERT_TRUE(stack.openInWindow(stack.getRect(), kKwWindowModeDefault, nullptr)); }
     std::vector<std::string> Take() { return std::exchange(s_recorded, {}); }
+    // The open stack drawn whole into its window's pixels.
+    static const KwGRaster& Render(KwStack& shown) {
+        KwStackGetView(shown)->dirtyAll();
+        Kwpendingupdates |= kKwPendingUpdateRedraw;
+        KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
+        return KwStackGetView(shown)->getSurfacePixels();
+    }
+    // The test lets go of the child: whoever placed it holds it alone.
+    void LetGo(KwWidgetRef child) {
+        std::erase(children_, child);
+        KwValueRelease(child);
+    }
+    static bool Has(const std::vector<std::string>& events, const char* event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
 
     static inline KwScriptModuleRef s_recording = nullptr, s_painting = nullptr;
     KwMenuServices saved_menu_{};
@@ -305,6 +338,92 @@ TEST_F(WidgetTest, PointerEventsGoToTheWidgetUnderTheMouseAndUpItsOwners) {
     EXPECT_EQ(Take(), std::vector<std::string>{});
 }
 
+// Handlers that unplace widgets while a walk of the tree or of an owner chain goes on: each widget
+// is held while its handlers run, a child taken out of the list meanwhile is skipped and every
+// other child still gets the event.
+TEST_F(WidgetTest, AHandlerMayUnplaceWidgetsWhileTheTreeIsWalked) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(0, 0, 100, 80));
+    KwWidgetRef root = control->getRootWidget();
+    KwWidgetRef a = Child("A"), b = Child("B"), c = Child("C");
+    for (KwWidgetRef child : {a, b, c})
+        ASSERT_TRUE(KwWidgetRefPlaceWidget(root, child, nullptr, false));
+    LetGo(a);
+    s_on_record = [root](const std::string& event) {
+        if (event == "A:OnParentPropertyChanged")
+            KwWidgetRefUnplaceWidget(root, Kwcurrentwidget);
+    };
+    Take();
+    KwWidgetOnParentPropertyChanged(root);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R:OnParentPropertyChanged", "A:OnParentPropertyChanged",
+                                                "B:OnParentPropertyChanged", "C:OnParentPropertyChanged"}));
+    // A change now reaches those still placed.
+    KwWidgetOnParentPropertyChanged(root);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R:OnParentPropertyChanged", "B:OnParentPropertyChanged",
+                                                "C:OnParentPropertyChanged"}));
+}
+
+TEST_F(WidgetTest, AnOwnerThatUnplacesItselfEndsThePressWalkUpTheChain) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(0, 0, 100, 80));
+    KwWidgetRef root = control->getRootWidget();
+    KwWidgetRef owner = Child("K", {10, 10, 60, 60}), leaf = Child("L", {0, 0, 20, 20});
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(root, owner, nullptr, false));
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(owner, leaf, nullptr, false));
+    SetPass(leaf, true);
+    SetPass(owner, true);
+    Open();
+    control->mouseMove(15, 15);
+    LetGo(owner);
+    s_on_record = [root](const std::string& event) {
+        if (event == "K:OnMouseDown")
+            KwWidgetRefUnplaceWidget(root, Kwcurrentwidget);
+    };
+    Take();
+    control->mouseDown(1);
+    std::vector<std::string> events = Take();
+    EXPECT_TRUE(Has(events, "L:OnMouseDown"));
+    EXPECT_TRUE(Has(events, "K:OnMouseDown"));
+    EXPECT_FALSE(Has(events, "R:OnMouseDown")); // no longer an owner of the press
+    control->mouseUp(1, false);
+}
+
+TEST_F(WidgetTest, AChildMovedWithinItsOwnerIsNotOpenedAgain) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(0, 0, 100, 80));
+    KwWidgetRef root = control->getRootWidget();
+    Open();
+    Take();
+    KwWidgetRef a = Child("A"), b = Child("B");
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(root, a, nullptr, false));
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(root, b, nullptr, false));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A:OnOpen", "B:OnOpen"}));
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(root, a, b, false)); // above b
+    EXPECT_FALSE(Has(Take(), "A:OnOpen"));
+}
+
+// The stack's tool-change notice passes through its card to the control and on to its widgets.
+TEST_F(WidgetTest, AToolChangeOfTheStackReachesTheWidgets) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(0, 0, 100, 80));
+    ASSERT_TRUE(KwWidgetRefPlaceWidget(control->getRootWidget(), Child("K"), nullptr, false));
+    Open();
+    Take();
+    Kwtool = kKwToolPointer;
+    stack.nativeLayerToolChanged();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R:OnStartEditing", "K:OnStartEditing"}));
+}
+
+// A selected control's handles reach outside its rectangle; the root is under them as under
+// the rectangle itself.
+TEST_F(WidgetTest, ThePointerOverASelectedControlsHandleIsOverTheRoot) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(20, 20, 50, 40));
+    Open();
+    Take();
+    EXPECT_FALSE(control->mouseMove(18, 18));
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    control->KwObject::setState(true, kKwObjectStateSelected);
+    EXPECT_TRUE(control->mouseMove(18, 18)); // at the place already stored: no move to tell
+    EXPECT_EQ(Take(), std::vector<std::string>{"R:OnMouseEnter"});
+    control->KwObject::setState(false, kKwObjectStateSelected);
+}
+
 // The timer is the message "internal" to the control, carrying the widget; one that comes due
 // under another tool than browse waits for the browse tool.
 TEST_F(WidgetTest, TimersQueueWholeMillisecondsAndWaitForTheBrowseTool) {
@@ -338,10 +457,7 @@ TEST_F(WidgetTest, TimersQueueWholeMillisecondsAndWaitForTheBrowseTool) {
 TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) {
     KwWidget* control = PlaceWidget(kPainting, KwRectangleMake(20, 20, 120, 60));
     Open();
-    KwStackGetView(stack)->dirtyAll();
-    Kwpendingupdates |= kKwPendingUpdateRedraw;
-    KwRedrawUpdateScreen(kKwPendingUpdateRedraw);
-    const KwGRaster& raster = KwStackGetView(stack)->getSurfacePixels();
+    const KwGRaster& raster = Render(stack);
     PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels), raster.width,
                                                raster.height, raster.stride);
     if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
@@ -362,6 +478,99 @@ TEST_F(WidgetTest, ACardWithAWidgetShowsItsPaintingAndItsClickReachesTheModule) 
     EXPECT_NE(std::find(events.begin(), events.end(), "R:OnMouseUp"), events.end());
     // Its send of "widgetMouseUp" reached the control's message path.
     EXPECT_NE(std::find(handled.begin(), handled.end(), NameOf(control)), handled.end());
+}
+
+// A drop shadow falls below and right of what the module paints: the circle's bottom edge, white
+// without effects, is shadowed with one.
+TEST_F(WidgetTest, ABitmapEffectFallsAroundWhatTheWidgetPaints) {
+    KwWidget* control = PlaceWidget(kPainting, KwRectangleMake(20, 20, 120, 60));
+    Open();
+    auto below_circle = [&] {
+        const KwGRaster& raster = Render(stack);
+        return PixelsOf(raster)[size_t(73) * raster.width + 62];
+    };
+    EXPECT_EQ(below_circle(), 0xFFFFFFFFu);
+    auto* effects = new KwBitmapEffects{};
+    effects->mask = 1u << kKwBitmapEffectDropShadow;
+    effects->effects[kKwBitmapEffectDropShadow] = {0xFF000000, 0, 1, 0, 0, 45, 0, 0, 6, false};
+    control->bitmapEffectsSlot() = effects;
+    EXPECT_NE(below_circle(), 0xFFFFFFFFu);
+}
+
+// A control's colour is a solid paint; its pattern a pattern paint of the pattern image, tiled
+// from the pattern's origin.
+TEST_F(WidgetTest, TheWidgetsPaintIsItsControlsColourOrPattern) {
+    KwWidget* control = PlaceWidget(kRecording, KwRectangleMake(20, 20, 50, 40));
+    auto* image = Place<KwImage>(KwRectangleMake(0, 0, 2, 2));
+    KwImageBitmap* picture = nullptr;
+    ASSERT_TRUE(KwImageBitmapCreate(2, 2, picture));
+    ASSERT_TRUE(image->setBitmap(picture, true));
+    KwImageBitmapDestroy(picture);
+    SetColor(*control, 1, 0x00FF00);
+    auto paint_type = [&](uint32_t slot) {
+        KwWidgetRef saved = std::exchange(Kwcurrentwidget, control->getRootWidget());
+        KwValueRef paint = nullptr;
+        KwWidgetGetMyPaint(slot, paint);
+        Kwcurrentwidget = saved;
+        EXPECT_NE(paint, nullptr) << CaughtMessage();
+        KwTypeInfoRef type = paint != nullptr ? KwValueGetTypeInfo(paint) : nullptr;
+        if (paint != nullptr)
+            KwValueRelease(paint);
+        return type;
+    };
+    EXPECT_EQ(paint_type(1), kKwCanvasSolidPaintTypeInfo);
+    KwPatternCache patterns;
+    KwPatternCache* saved = std::exchange(Kwpatterns, &patterns);
+    ASSERT_TRUE(control->setPatternFromString(1, KwSTR(std::to_string(image->getId()).c_str())));
+    Open();
+    EXPECT_EQ(paint_type(1), kKwCanvasPatternTypeInfo);
+    stack.close();
+    Kwpatterns = saved;
+}
+
+// A popup widget's stack: sized to its widget's preferred size at the screen point, nothing but the
+// widget's own painting drawn, and a press outside the widget closing it with no result.
+TEST_F(WidgetTest, AnOpenPopupShowsOnlyItsWidgetAndClosesAtAPressOutside) {
+    KwArrayRef properties, size;
+    KwNumberRef width, height;
+    ASSERT_TRUE(KwArrayCreateMutable(properties) && KwArrayCreateMutable(size) &&
+                KwNumberCreateWithReal(100, width) && KwNumberCreateWithReal(60, height));
+    ASSERT_TRUE(KwArrayStoreValueAtIndex(size, 1, width) && KwArrayStoreValueAtIndex(size, 2, height) &&
+                KwArrayStoreValue(properties, false, KwNAME("preferredSize"), size));
+    for (KwValueRef held : {KwValueRef(width), KwValueRef(height), KwValueRef(size)})
+        KwValueRelease(held);
+
+    auto owned = std::make_unique<KwPopupWidgetStack>();
+    KwPopupWidgetStack* popup = owned.get();
+    ASSERT_TRUE(popup->openAt(KwNAME(kPainting), KwPoint{30, 40}, properties)) << CaughtMessage();
+    KwValueRelease(properties);
+    EXPECT_TRUE(popup->isOpen());
+    EXPECT_EQ(popup->getMode(), kKwWindowModePopup);
+    EXPECT_EQ(popup->getRect().x, 30);
+    EXPECT_EQ(popup->getRect().y, 40);
+    ASSERT_NE(popup->getWidget(), nullptr);
+    EXPECT_EQ(popup->getWidget()->getRect().width, 100);
+    EXPECT_EQ(popup->getWidget()->getRect().height, 60);
+
+    const KwGRaster& raster = Render(*popup);
+    PngImage drawn = PngImageFromPremultiplied(static_cast<const uint32_t*>(raster.pixels), raster.width,
+                                               raster.height, raster.stride);
+    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
+        ASSERT_TRUE(PngWrite(std::string(out) + "/popup-widget.png", drawn));
+    }
+    PngImage stored;
+    std::string error;
+    ASSERT_TRUE(PngRead(std::string(ORVANE_RENDER_FIXTURES) + "/popup-widget.png", stored, error)) << error;
+    PngDifference difference = PngCompare(drawn, stored);
+    EXPECT_LE(difference.worst, 2) << "pixel (" << difference.x << ", " << difference.y << ")";
+
+    // The widget's far edges are outside it.
+    int32_t saved_x = std::exchange(Kwmousex, 100), saved_y = std::exchange(Kwmousey, 10);
+    EXPECT_TRUE(popup->mouseDown(1));
+    EXPECT_FALSE(popup->isOpen());
+    EXPECT_EQ(popup->getResult(), kKwNull);
+    Kwmousex = saved_x;
+    Kwmousey = saved_y;
 }
 
 } // namespace

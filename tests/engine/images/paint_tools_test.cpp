@@ -1,6 +1,7 @@
 // The paint tools through the image control's mouse: the shift key's constraints, what a line
 // size of 0 draws, the smallest selection, polygons ending, the other button clearing, and
 // selecting all and pasting, which lend the select tool.
+#include "base/display-services.h"
 #include "base/engine-settings.h"
 #include "base/name-constants.h"
 #include "exec/exec-context.h"
@@ -158,6 +159,69 @@ TEST_F(PaintTools, APolygonEndsOnItsFirstVertexOrADoubleClick) {
     EXPECT_FALSE(rep()->isActing());
     EXPECT_TRUE(painted(125, 60));
     EXPECT_FALSE(painted(135, 65)) << "two vertices: nothing to fill";
+}
+
+// Without a shape of its own a stamping tool stamps the built-in shape its id names.
+TEST_F(PaintTools, ABrushWithoutAShapeOfItsOwnStampsTheBuiltInOneOfItsId) {
+    uint32_t brush = Kwbrush;
+    Kwbrush = 102; // the 16 by 16 square
+    KwPaintSetShape(kKwPaintShapeBrush, nullptr, 0, 0);
+    paint.click(kBrush, {130, 80});
+    EXPECT_EQ(paintedCount(), 256u);
+    EXPECT_TRUE(painted(122, 72));
+    EXPECT_TRUE(painted(137, 87));
+    EXPECT_FALSE(painted(121, 80));
+    EXPECT_FALSE(painted(138, 80));
+    Kwbrush = brush;
+}
+
+// Between its clicks a polygon keeps the pointer, so that the clicks that close it reach the
+// image from anywhere; its end, or the end of its canvas, lets the pointer go.
+TEST_F(PaintTools, APolygonHoldsThePointerFromItsFirstClickToItsEnd) {
+    static int held, released;
+    held = released = 0;
+    auto hold = Kwdisplayservices.holdPointer;
+    auto release = Kwdisplayservices.releasePointer;
+    Kwdisplayservices.holdPointer = [](KwStackBase*) { held++; };
+    Kwdisplayservices.releasePointer = [] { released++; };
+    paint.click(kPolygon, {110, 60});
+    paint.click(kPolygon, {140, 60});
+    paint.click(kPolygon, {140, 90});
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(released, 0);
+    paint.click(kPolygon, {110, 60});
+    EXPECT_EQ(released, 1);
+    paint.drag(kLine, {{110, 70}, {140, 70}});
+    EXPECT_EQ(held, 1) << "only the polygon holds it";
+    paint.click(kPolygon, {110, 60});
+    image.setRep(nullptr); // the canvas goes before the polygon is closed
+    EXPECT_EQ(held, 2);
+    EXPECT_EQ(released, 2);
+    Kwdisplayservices.holdPointer = hold;
+    Kwdisplayservices.releasePointer = release;
+}
+
+// The active selection belongs to one image: the select tool pressed on another image puts the
+// first one's selection down, a lifted one where it was moved to.
+TEST_F(PaintTools, TheSelectToolOnAnotherImagePutsTheFirstImagesSelectionDown) {
+    Kwfilled = true;
+    paint.drag(kRectangle, {{110, 60}, {120, 70}});
+    paint.drag(kSelect, {{109, 59}, {122, 72}});
+    paint.drag(kSelect, {{115, 65}, {145, 65}}); // lifts it and moves it right by 30
+    ASSERT_TRUE(rep()->hasSelection());
+    EXPECT_FALSE(painted(115, 65));
+    EXPECT_FALSE(painted(145, 65)) << "floating, not yet in the canvas";
+
+    KwImage other;
+    other.applyRect({200, 50, 32, 32});
+    other.mouseMove(205, 55);
+    other.mouseDown(1);
+    other.mouseMove(215, 65);
+    other.mouseUp(1, false);
+    EXPECT_FALSE(rep()->hasSelection());
+    EXPECT_TRUE(painted(145, 65));
+    EXPECT_FALSE(painted(115, 65));
+    EXPECT_EQ(Kwselectedimage.getObject(), &other);
 }
 
 TEST_F(PaintTools, RotatingTheSelectionTurnsItsPixelsAboutItsCentre) {

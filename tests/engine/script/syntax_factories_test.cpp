@@ -66,12 +66,13 @@ TEST(SyntaxFactories, CommandWordsMakeTheirClasses) {
 
 TEST(SyntaxFactories, StatementsWithoutAClassRefuseToParse) {
     ScriptLine line("1");
-    std::unique_ptr<KwStatement> edit(KwSyntaxNewStatement(35));
-    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(edit.get());
+    // A server script's literal text has no statement of its own here.
+    std::unique_ptr<KwStatement> server_text(KwSyntaxNewStatement(34));
+    auto* placeholder = dynamic_cast<KwPlaceholderStatement*>(server_text.get());
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->getId(), 35u);
-    EXPECT_EQ(edit->parse(line.sp), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"166:KwEdit"});
+    EXPECT_EQ(placeholder->getId(), 34u);
+    EXPECT_EQ(server_text->parse(line.sp), kKwParseError);
+    EXPECT_EQ(ParseErrors(true), Strings{"166:KwServerText"});
 
     // The installer's command comes from its mode hook: a number is none of its sub-commands.
     std::unique_ptr<KwStatement> internal(KwSyntaxNewStatement(55));
@@ -184,11 +185,6 @@ TEST(SyntaxFactories, FunctionsWithoutAClassRefuseToParse) {
     KwExpression* tree = nullptr;
     EXPECT_EQ(line.sp.parseExpression(false, false, tree), kKwParseError);
     EXPECT_EQ(ParseErrors(), Strings{"110"});
-
-    ScriptLine resource("()"); // its routine is not built
-    std::unique_ptr<KwExpression> node(KwSyntaxNewFunction(86));
-    EXPECT_EQ(node->parse(resource.sp, false), kKwParseError);
-    EXPECT_EQ(ParseErrors(true), Strings{"110:KwGetResource"});
 }
 
 struct CountedNode : KwExpression {

@@ -5,6 +5,8 @@
 
 #include "stack_test_support.h"
 
+#include <utility>
+
 namespace {
 
 using StackToolsTest = StackServicesFixture;
@@ -58,6 +60,27 @@ TEST_F(StackToolsTest, TheBusyCursorAndALockedCursorTakeThePlaceOfTheToolsOwn) {
     EXPECT_EQ(stack.getCursor(), 28u);
     Kwlockcursor = false;
     Kwcursor = 0;
+    Kwtool = saved_tool;
+}
+
+// Browse shows the default cursor when one is set (the text cursor still wins over text); a
+// rebuilt cursor table makes a stack forget only the standard cursors it applied.
+TEST_F(StackToolsTest, TheDefaultCursorServesBrowseAndOnlyStandardCursorsAreForgotten) {
+    uint16_t saved_tool = Kwtool;
+    Kwtool = 1; // browse
+    KwStack stack;
+    stack.setMode(kKwWindowModeTopLevel);
+    Kwdefaultcursor = 1005;
+    EXPECT_EQ(stack.getCursorForTool(), 1005u);
+    Kwtexthovercount = 1;
+    EXPECT_EQ(stack.getCursorForTool(), 9u);
+    Kwtexthovercount = 0;
+    Kwdefaultcursor = 0;
+    for (auto [applied, kept] : {std::pair{9u, 0u}, std::pair{28u, 0u}, std::pair{1005u, 1005u}}) {
+        stack.setCursor(applied, true);
+        stack.forgetStandardCursor();
+        EXPECT_EQ(stack.getCursor(), kept) << applied;
+    }
     Kwtool = saved_tool;
 }
 

@@ -8,6 +8,7 @@
 #include "base/name-constants.h"
 #include "base/stack-window-services.h"
 #include "objects/interface-state.h"
+#include "objects/recording_native_layer.h"
 #include "stacks/card-list.h"
 #include "stacks/group.h"
 #include "stacks/stack-list.h"
@@ -488,11 +489,18 @@ TEST_F(StackWindowTest, MinimisingCountsTheStackAndOpeningItAgainRestoresIt) {
 }
 
 TEST_F(StackWindowTest, AStackTakingOverAnothersWindowTakesItsWindowAndMode) {
+    RecordingNativeLayersInstalled layers;
     Name(owner, "Old");
-    AddCard(owner, "o");
+    KwCard* card = AddCard(owner, "o");
+    TestControl* control = AddControl(owner);
+    card->insertObject(control);
     ASSERT_TRUE(owner.openInWindow(owner.getRect(), kKwWindowModeModeless, nullptr));
+    ASSERT_TRUE(control->setNativeLayer(nullptr));
+    auto& layer = *static_cast<RecordingNativeLayer*>(control->getNativeLayer());
+    EXPECT_EQ(layer.attaches, 1);
     KwWindowRef taken = owner.getWindow();
     ASSERT_TRUE(stack.takeOverWindow(&owner));
+    EXPECT_EQ(layer.detaches, 1); // the old stack's views leave the window it gives up
     EXPECT_FALSE(owner.hasWindow());
     EXPECT_EQ(owner.getMode(), kKwWindowModeClosed);
     EXPECT_EQ(stack.getRect().x, owner.getRect().x);

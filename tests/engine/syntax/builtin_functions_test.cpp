@@ -140,9 +140,10 @@ TEST_F(Builtins, EngineInformationFormsAndTheirCodes) {
     });
 }
 
-TEST_F(Builtins, NoParamFunctionsUnbuiltMembersStillRefuse) {
-    EXPECT_EQ(Outcome("the mouseColor"), "parse 110,110");
-    EXPECT_EQ(Outcome("mouseColor()"), "parse 110");
+// Without a screen to read the pixel from, the colour is black.
+TEST_F(Builtins, MouseColorWithoutAScreenIsBlack) {
+    EXPECT_EQ(Outcome("the mouseColor"), "0,0,0");
+    EXPECT_EQ(Outcome("mouseColor()"), "0,0,0");
 }
 
 TEST_F(Builtins, FunctionWordsWithoutTheFormTheyAreWordsOrVariables) {

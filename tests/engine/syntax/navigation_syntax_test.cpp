@@ -172,7 +172,10 @@ TEST(WindowModeParse, ClausesAndErrors) {
         {"modal", {"407"}},
         {"drawer stack \"D\" at", {"407"}},
         {"sheet stack \"D\" in stack", {"407"}},
-        {"popup widget \"com.example.w\"", {"166"}},
+        {"popup widget \"com.example.w\" at 10,20 with properties tProperties", {}},
+        {"popup widget \"com.example.w\" with tProperties", {}},
+        {"popup widget", {"407"}},
+        {"popup widget \"com.example.w\" with", {"407"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);

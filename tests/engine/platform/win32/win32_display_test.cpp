@@ -6,6 +6,7 @@
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-stack-window.h"
+#include "stacks/stack.h"
 #include "system/system_test_support.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,69 @@ TEST(Win32Wait, AWaitThatDispatchesNothingSleepsWhileInputIsQueued) {
     display.removeRunloopAction(action);
     EXPECT_LT(passes, 10) << "the wait looked again and again";
     display.flushEvents(0);
+}
+
+// A cursor made from an image is a cursor (not an icon) of the picture's size with its hot spot;
+// the standard numbers are the system's shared cursors, which releasing leaves alone; a stack's
+// window shows its cursor when the system asks over its content.
+TEST(Win32Cursors, ImageCursorsKeepTheirHotSpotAndStandardOnesAreTheSystems) {
+    KwWin32Display display;
+    KwImageBitmap* bitmap = Filled(8, 6, 0xFF00FF00);
+    ASSERT_NE(bitmap, nullptr);
+    KwCursorRef image_cursor = display.createCursor(bitmap, KwPoint{3, 4}, 0);
+    KwImageBitmapDestroy(bitmap);
+    ASSERT_NE(image_cursor, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(KwWin32Cursor::handleOf(image_cursor), &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 3u);
+    EXPECT_EQ(info.yHotspot, 4u);
+    BITMAP colour{};
+    ASSERT_NE(info.hbmColor, nullptr);
+    ASSERT_NE(GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.bmWidth, 8);
+    EXPECT_EQ(colour.bmHeight, 6);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+
+    HCURSOR beam = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)); // the text beam
+    KwCursorRef text = display.createStandardCursor(9);
+    EXPECT_EQ(KwWin32Cursor::handleOf(text), beam);
+    EXPECT_EQ(KwWin32Cursor::handleOf(display.createStandardCursor(14)),
+              LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // wait
+    EXPECT_EQ(display.createStandardCursor(0), nullptr);
+    display.setStandardCursor(9, text);
+    display.setStandardCursor(14, display.createStandardCursor(14));
+    display.freeCursors();
+    ICONINFO shared{};
+    EXPECT_TRUE(GetIconInfo(beam, &shared)) << "a shared cursor was destroyed";
+    if (shared.hbmColor != nullptr)
+        DeleteObject(shared.hbmColor);
+    if (shared.hbmMask != nullptr)
+        DeleteObject(shared.hbmMask);
+
+    if (!display.open()) {
+        display.freeCursor(image_cursor);
+        GTEST_SKIP() << "no display to open";
+    }
+    // The window procedure answers for the connection in use, for as long as the test runs.
+    Kwscreen = &display;
+    struct InUse {
+        ~InUse() { Kwscreen = nullptr; }
+    } in_use;
+    KwStack stack;
+    KwStackWindowSpec spec = Spec(1, false, 0, true);
+    spec.title = kKwEmptyString;
+    KwWindowRef window = nullptr;
+    ASSERT_TRUE(display.createStackWindow(&stack, spec, window));
+    HWND handle = KwWin32StackWindow::handleOf(window);
+    display.setCursor(window, image_cursor);
+    EXPECT_EQ(SendMessageW(handle, WM_SETCURSOR, WPARAM(handle), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+    EXPECT_EQ(GetCursor(), KwWin32Cursor::handleOf(image_cursor));
+    display.setCursor(window, nullptr);
+    display.destroyWindow(window);
+    display.freeCursor(image_cursor);
 }
 
 // A process that holds its lock hears only a hand-over marked 1027 that carries the proof in its

@@ -1,6 +1,7 @@
 // The engine program's host services under the test's own X server: a second start hands its
 // command line to the first and quits; the status icon docks in a small tray the test runs,
-// reports its clicks and shows its menu; the backdrop reports clicks on it.
+// reports its clicks and shows its menu; the backdrop reports clicks on it; the mouse colour is
+// the screen's pixel under the pointer.
 // Regenerate the image with ORVANE_WRITE_GOLDEN=<folder> set, and look at what it wrote.
 #include "engine_run.h"
 #include "x_test_server.h"
@@ -373,6 +374,35 @@ TEST_F(HostServicesRun, WithoutATrayTheIconIsNotShown) {
     for (unsigned i = 0; i < count; i++)
         EXPECT_NE(WindowName(display_, children[i]).substr(0, 1), "T");
     XFree(children);
+}
+
+constexpr const char* kMouseColorStack = R"(script "MouseColorTest"
+on startUp
+  set the rect of this stack to 20,20,120,80
+  set the backgroundColor of this stack to 200,40,90
+  set the visible of this stack to true
+  go this stack
+  report
+end startUp
+command report
+  put "mouse" && the mouseColor & return after url "file:log.txt"
+  send "report" to me in 100 milliseconds
+end report
+)";
+
+TEST_F(HostServicesRun, TheMouseColorIsTheScreenPixelUnderThePointer) {
+    EngineRun engine;
+    ASSERT_TRUE(engine.prepare(kMouseColorStack));
+    moveTo(300, 250); // the bare root window: black
+    engine.pid = engine.launch(server_.displayName());
+    std::string log = engine.folder + "/log.txt";
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("mouse 0,0,0\n") != std::string::npos; },
+                        20000))
+        << ReadFile(log);
+    moveTo(60, 50);
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadFile(log).find("mouse 200,40,90\n") != std::string::npos; }, 10000))
+        << ReadFile(log);
 }
 
 } // namespace

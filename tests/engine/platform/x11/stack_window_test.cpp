@@ -395,6 +395,53 @@ TEST_F(X11StackWindowTest, AtAPixelScaleTheWindowIsDevicePixelsAndClicksFindThei
               "0,0,427,320 0,0,427,320 213,160\nOK hi\ncloseStack hi\n");
 }
 
+// A stack whose image is drawn on with the polygon tool.
+constexpr const char* kPolygonTitle = "X11 Polygon Test";
+constexpr const char* kPolygonScript = R"(script "X11PolygonTest"
+on startUp
+  set the title of this stack to "X11 Polygon Test"
+  set the rect of this stack to 100,100,300,240
+  create image "Canvas"
+  set the rect of image "Canvas" to 10,10,190,130
+  choose polygon tool
+  set the visible of this stack to true
+  go this stack
+end startUp
+)";
+
+// Between the clicks of a polygon the engine keeps the pointer (another client cannot grab
+// it); the click on the first vertex closes the polygon and lets it go.
+TEST_F(X11StackWindowTest, APolygonHoldsThePointerBetweenItsClicksUntilItCloses) {
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), kPolygonScript, kPinnedTheme));
+    Window window = waitForWindow(kPolygonTitle);
+    ASSERT_NE(window, 0u) << "no window titled " << kPolygonTitle;
+    settle();
+    auto [x, y] = originOf(window);
+    auto click_at = [&](int left, int top) {
+        moveTo(x + left, y + top);
+        settle();
+        click(1, 100);
+        settle();
+    };
+    auto peer_can_grab = [&] {
+        bool grabbed = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        if (grabbed)
+            XUngrabPointer(display_, CurrentTime);
+        XSync(display_, False);
+        return grabbed;
+    };
+    ASSERT_TRUE(peer_can_grab());
+    click_at(30, 30);
+    click_at(150, 30);
+    EXPECT_FALSE(peer_can_grab()) << "the polygon let the pointer go before it closed";
+    click_at(30, 30);
+    EXPECT_TRUE(peer_can_grab()) << "the closed polygon kept the pointer";
+    requestClose(window);
+    EXPECT_EQ(engine.finish(20000), 0);
+}
+
 // `make run`: with a display the example's window opens and the run lasts until it is closed;
 // without one the example runs headless, its lines on standard output, and ends by itself.
 TEST_F(X11StackWindowTest, TheExampleOpensAWindowWithADisplayAndRunsHeadlessWithout) {
@@ -529,4 +576,67 @@ end minimise
     EXPECT_EQ(data[0], 4u);
     EXPECT_EQ(data[1], 2u);
     EXPECT_EQ(data[2] & 0xFFFFFFFFu, 0xFFFF0000u); // opaque red, unpremultiplied ARGB
+}
+
+// A player shows its movie (a test pattern made in the build by GStreamer's test source) in a
+// child window of the stack's window at its rectangle, and the window follows the player when a
+// press moves it.
+TEST_F(X11StackWindowTest, APlayersMovieShowsInItsOwnWindowAtThePlayerAndFollowsIt) {
+    std::string script = R"(script "X11PlayerTest"
+on startUp
+  set the title of this stack to "X11 Player Test"
+  set the rect of this stack to 100,100,220,180
+  set the backgroundColor of this stack to 236,236,236
+  create player "Movie"
+  set the showController of player "Movie" to false
+  set the showBorder of player "Movie" to false
+  set the lockLocation of player "Movie" to true
+  set the rect of player "Movie" to 20,20,52,44
+  set the filename of player "Movie" to ")" ORVANE_SCRIPT_FIXTURES R"(/movie.avi"
+  set the visible of this stack to true
+  go this stack
+end startUp
+on mouseDown
+  set the topLeft of player "Movie" to 60,30
+end mouseDown
+)";
+    EngineRun engine;
+    ASSERT_TRUE(engine.start(server_.displayName(), script, kPinnedTheme));
+    Window window = waitForWindow("X11 Player Test");
+    ASSERT_NE(window, 0u) << "no window";
+    // The movie's window: the one child of the stack's window, holding the view.
+    auto movieWindow = [&](XWindowAttributes& r_attributes) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool found = XQueryTree(display_, window, &root, &parent, &children, &count) &&
+                     count == 1 && XGetWindowAttributes(display_, children[0], &r_attributes) &&
+                     r_attributes.map_state == IsViewable;
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    };
+    // The pattern's top-left bar is light grey, where the card is lighter.
+    auto showsMovieAt = [&](int x, int y) {
+        std::vector<uint32_t> pixel = Capture(display_, window, 120, 80);
+        return pixel.size() == 120u * 80 && (pixel[size_t(y) * 120 + x] & 0xFFFFFF) != 0xECECEC;
+    };
+    XWindowAttributes movie{};
+    ASSERT_TRUE(WaitFor([&] { return movieWindow(movie); }, 10000)) << "no movie window";
+    EXPECT_EQ(movie.x, 20);
+    EXPECT_EQ(movie.y, 20);
+    EXPECT_EQ(movie.width, 32);
+    EXPECT_EQ(movie.height, 24);
+    ASSERT_TRUE(WaitFor([&] { return showsMovieAt(22, 22); }, 10000)) << "no picture";
+    settle();
+    ExpectMatchesGolden("x11-player-movie.png", Capture(display_, window, 120, 80), 120, 80);
+
+    auto [left, top] = originOf(window);
+    moveTo(left + 100, top + 70);
+    settle();
+    click(1, 600);
+    ASSERT_TRUE(WaitFor([&] { return movieWindow(movie) && movie.x == 60 && movie.y == 30; },
+                        10000))
+        << "the movie's window stayed at " << movie.x << "," << movie.y;
+    EXPECT_TRUE(WaitFor([&] { return showsMovieAt(62, 32); }, 10000)) << "no picture there";
+    EXPECT_EQ(engine.finish(0), -1); // still running: ended by the test
 }

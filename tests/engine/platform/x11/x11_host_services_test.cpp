@@ -1,17 +1,20 @@
 // The X11 display's screen-wide services against an X server of the test's own: snapshots of an
 // area, a window, the window under a point and an area dragged out through XTest; the backdrop's
-// one window below the others, its colour and its following the work area; colour cursors.
+// one window below the others, its colour and its following the work area; colour cursors and the
+// standard cursors that a stack's window shows.
 #include <gtest/gtest.h>
 
 #include "app/display-changed.h"
 #include "images/image-bitmap.h"
 #include "platform/x11/backdrop.h"
 #include "platform/x11/x11-display.h"
+#include "stacks/stack.h"
 #include "x_test_server.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -314,6 +317,78 @@ TEST_F(X11HostServices, CursorsComeFromImages) {
     EXPECT_EQ(KwX11Display::takeLastError(), 0);
     KwImageBitmapDestroy(bitmap);
     XDestroyWindow(peer_, window);
+}
+
+// What the server shows at the pointer: size, hot spot and pixels.
+struct ShownCursor {
+    unsigned width = 0, height = 0, hot_x = 0, hot_y = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const ShownCursor&) const = default;
+};
+
+ShownCursor CursorShownTo(Display* peer) {
+    XSync(peer, False);
+    ShownCursor shown;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(peer)) {
+        shown = {image->width, image->height, image->xhot, image->yhot,
+                 std::vector<unsigned long>(image->pixels,
+                                            image->pixels + image->width * image->height)};
+        XFree(image);
+    }
+    return shown;
+}
+
+// The standard numbers show the server's shapes of the cursor font over the stack's window, each
+// its own; an image's cursor shows its picture with its hot spot; none gives back the root's.
+TEST_F(X11HostServices, AStandardNumberShowsItsCursorOnTheStacksWindow) {
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(peer_, &event_base, &error_base))
+        GTEST_SKIP() << "the server has no XFixes";
+    KwStack stack;
+    KwStackWindowSpec spec{};
+    spec.mode = 1;
+    spec.kind = KwStackWindowKindForMode(1);
+    spec.rect = {0, 0, 100, 100};
+    spec.title = kKwEmptyString;
+    KwWindowRef window = nullptr;
+    ASSERT_TRUE(display_->createStackWindow(&stack, spec, window));
+    display_->showWindow(window, false);
+    XSync(display_->getXDisplay(), False);
+    XWarpPointer(peer_, None, root_, 0, 0, 0, 0, 50, 50);
+    ShownCursor root_cursor = CursorShownTo(peer_);
+
+    display_->resetCursors();
+    display_->showCursor(window, display_->cursorForNumber(9));
+    XSync(display_->getXDisplay(), False);
+    ShownCursor text = CursorShownTo(peer_);
+    display_->showCursor(window, display_->cursorForNumber(14));
+    XSync(display_->getXDisplay(), False);
+    ShownCursor watch = CursorShownTo(peer_);
+    EXPECT_GT(text.width, 0u);
+    EXPECT_NE(text, watch);
+    EXPECT_NE(text, root_cursor);
+
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(KwImageBitmapCreate(8, 6, bitmap));
+    KwImageBitmapFill(bitmap, 0xFF00FF00);
+    display_->setStandardCursor(2, display_->createCursor(bitmap, KwPoint{3, 4}, 0));
+    KwImageBitmapDestroy(bitmap);
+    display_->showCursor(window, display_->cursorForNumber(2));
+    XSync(display_->getXDisplay(), False);
+    ShownCursor brush = CursorShownTo(peer_);
+    EXPECT_EQ(brush.width, 8u);
+    EXPECT_EQ(brush.height, 6u);
+    EXPECT_EQ(brush.hot_x, 3u);
+    EXPECT_EQ(brush.hot_y, 4u);
+    EXPECT_EQ(brush.pixels.at(0) & 0xFFFFFFFF, 0xFF00FF00u);
+
+    display_->showCursor(window, nullptr);
+    XSync(display_->getXDisplay(), False);
+    EXPECT_EQ(CursorShownTo(peer_), root_cursor);
+    display_->destroyWindow(window);
+    display_->freeCursors();
+    XSync(display_->getXDisplay(), False);
+    EXPECT_EQ(KwX11Display::takeLastError(), 0);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The state of a native layer and its deferred moves.
-#include "stacks/native-layer.h"
+#include "objects/native-layer.h"
 
 #include "objects/control.h"
 #include "objects/object.h"
-#include "stacks/stack.h"
 
 KwNativeLayer::KwNativeLayer(KwObject& control) : control_(&control) {}
 
@@ -15,6 +14,16 @@ void KwNativeLayer::onOpen() {
 void KwNativeLayer::onClose() {
     attached_ = false;
     doDetach();
+}
+
+void KwNativeLayer::onAttach() {
+    if (attached_)
+        doAttach();
+}
+
+void KwNativeLayer::onDetach() {
+    if (attached_)
+        doDetach();
 }
 
 bool KwNativeLayer::onPaint(KwContext& context) {
@@ -50,11 +59,9 @@ void KwNativeLayer::onVisibilityChanged(bool visible) {
         updateVisibility();
 }
 
-void KwNativeLayer::onToolChanged() {
+void KwNativeLayer::onToolChanged(uint16_t tool) {
     bool showed = shouldShow();
     KwObject* control = control_.getObject();
-    auto* stack = control != nullptr ? dynamic_cast<KwStack*>(control->getStackObject()) : nullptr;
-    uint16_t tool = stack != nullptr ? stack->getTool(control) : uint16_t(kKwToolBrowse);
     tool_allows_showing_ = tool == kKwToolBrowse || tool == kKwToolHelp;
     if (shouldShow() != showed)
         updateVisibility();

@@ -6,6 +6,7 @@
 // once when it can be again. A host derives the window work.
 #pragma once
 
+#include "base/native-layer-services.h"
 #include "base/rectangle.h"
 #include "objects/object-handle.h"
 
@@ -25,6 +26,10 @@ class KwNativeLayer {
     // What the control tells its layer.
     void onOpen();
     void onClose();
+    // The stack's window was made again or is going: an open layer puts its view into the
+    // window, or takes it out, and stays open.
+    void onAttach();
+    void onDetach();
     // A picture of the view into the context; false when none could be made.
     bool onPaint(KwContext& context);
     void onGeometryChanged(KwRectangle rect);
@@ -32,9 +37,9 @@ class KwNativeLayer {
     void onLayerChanged();
     void onViewportGeometryChanged(KwRectangle rect);
     void onVisibilityChanged(bool visible);
-    // The stack's tool changed: the layer shows under the browse and help tools only, and the
-    // control is drawn again through it.
-    void onToolChanged();
+    // The tool in force for the control changed: the layer shows under the browse and help
+    // tools only, and the control is drawn again through it.
+    void onToolChanged(uint16_t tool);
     void onRelayer();
 
     bool getCanRenderToContext() const { return can_render_to_context_; }
@@ -42,6 +47,8 @@ class KwNativeLayer {
     // Visible, under a tool that lets it be used.
     bool shouldShow() const { return tool_allows_showing_ && visible_; }
     bool isAttached() const { return attached_; }
+    // The system view the layer shows.
+    virtual KwNativeLayerView getNativeView() const = 0;
     KwObject* getControl() const { return control_.getObject(); }
     KwRectangle getGeometry() const { return geometry_; }
     KwRectangle getViewport() const { return viewport_; }

@@ -1,11 +1,10 @@
 // A native layer's state: shown only while its control is visible under the browse or help
 // tool, its moves waiting while it can be neither seen nor drawn and applied, viewport first, as
 // soon as it can; opening and closing attach and detach its view.
-#include "stack_test_support.h"
+#include "stacks/stack_test_support.h"
 
-#include "base/engine-settings.h"
 #include "objects/control.h"
-#include "stacks/native-layer.h"
+#include "objects/native-layer.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ class LoggingLayer : public KwNativeLayer {
   public:
     using KwNativeLayer::KwNativeLayer;
     std::vector<std::string> log;
+    KwNativeLayerView getNativeView() const override { return nullptr; }
 
   protected:
     void doAttach() override { log.push_back("attach"); }
@@ -40,20 +40,14 @@ class NativeLayer : public StackServicesFixture {
   protected:
     void SetUp() override {
         StackServicesFixture::SetUp();
-        saved_tool = Kwtool;
         stack.setMode(kKwWindowModeTopLevel);
         card = AddCard(stack);
         card->setOwner(&stack);
         control = AddControl(stack);
         control->setOwner(card);
     }
-    void TearDown() override {
-        Kwtool = saved_tool;
-        StackServicesFixture::TearDown();
-    }
     std::vector<std::string> take(LoggingLayer& layer) { return std::exchange(layer.log, {}); }
 
-    uint16_t saved_tool = 0;
     KwStack stack;
     KwCard* card = nullptr;
     TestControl* control = nullptr;
@@ -64,8 +58,7 @@ using Log = std::vector<std::string>;
 TEST_F(NativeLayer, APointerToolHidesTheLayerAndItsMovesWaitForBrowse) {
     LoggingLayer layer(*control);
     layer.setCanRenderToContext(false);
-    Kwtool = kKwToolPointer;
-    layer.onToolChanged();
+    layer.onToolChanged(kKwToolPointer);
     layer.onVisibilityChanged(true);
     EXPECT_FALSE(layer.shouldShow());
     take(layer);
@@ -74,15 +67,13 @@ TEST_F(NativeLayer, APointerToolHidesTheLayerAndItsMovesWaitForBrowse) {
     layer.onGeometryChanged(KwRectangleMake(10, 20, 30, 40));
     EXPECT_EQ(take(layer), Log{});
     // Browsing shows it where it was put meanwhile: the viewport, then the geometry.
-    Kwtool = kKwToolBrowse;
-    layer.onToolChanged();
+    layer.onToolChanged(kKwToolBrowse);
     EXPECT_TRUE(layer.shouldShow());
     EXPECT_EQ(take(layer), (Log{"viewport 0,0,100,50", "geometry 10,20,30,40", "show"}));
     EXPECT_EQ(Text(layer.getGeometry()), "10,20,30,40");
     // Now moves are made at once; the help tool shows the layer too.
     layer.onGeometryChanged(KwRectangleMake(12, 20, 30, 40));
-    Kwtool = kKwToolHelp;
-    layer.onToolChanged();
+    layer.onToolChanged(kKwToolHelp);
     EXPECT_EQ(take(layer), Log{"geometry 12,20,30,40"});
     // Hidden again, it waits again, from where it is.
     layer.onVisibilityChanged(false);

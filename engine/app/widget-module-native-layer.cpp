@@ -1,0 +1,107 @@
+// The widget module's native layer: the system view a widget shows in its hosting control's
+// place (a browser's view), its flag of drawing into a context, and the platform handles of the
+// window and display connection that show the host.
+#include "app/widget-module.h"
+
+#include "app/display-base.h"
+#include "controls/widget-node.h"
+#include "controls/widget.h"
+#include "objects/native-layer.h"
+
+namespace {
+
+// The host of a widget the running code may reach; null, with the error pending, when it may not.
+KwWidget* AccessibleHost(KwValueRef widget) {
+    return KwWidgetEnsureAccessToWidget(widget) ? KwWidgetRefGetHost(widget) : nullptr;
+}
+
+// The current widget, when there is one and it is a root.
+KwValueRef CurrentRoot() {
+    return KwWidgetEnsureCurrentWidget() ? Kwcurrentwidget : nullptr;
+}
+
+// The pointer a foreign pointer value holds; null for the null value or any other value.
+void* PointerOf(KwValueRef value) {
+    if (value == nullptr || KwValueGetTypeCode(value) != kKwValueTypeCodeForeignValue ||
+        KwValueGetTypeInfo(value) != kKwPointerTypeInfo)
+        return nullptr;
+    return *static_cast<void**>(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(value)));
+}
+
+} // namespace
+
+extern "C" {
+
+void KwWidgetGetNativeLayerOfWidget(KwValueRef widget, void*& r_view) {
+    if (KwWidget* host = AccessibleHost(widget))
+        host->getNativeLayerView(r_view);
+}
+
+void KwWidgetSetNativeLayerOfWidget(KwValueRef view, KwValueRef widget) {
+    KwWidget* host = AccessibleHost(widget);
+    if (host == nullptr)
+        return;
+    void* pointer = PointerOf(view);
+    // A null view drops the layer: a widget never asks for a window of the layer's own.
+    if (pointer == nullptr)
+        host->dropNativeLayer();
+    else
+        host->setNativeLayer(pointer);
+}
+
+void KwWidgetGetNativeLayerCanRenderToContext(KwValueRef widget, bool& r_can_render) {
+    KwWidget* host = AccessibleHost(widget);
+    if (host != nullptr && host->getNativeLayer() != nullptr)
+        r_can_render = host->getNativeLayer()->getCanRenderToContext();
+}
+
+void KwWidgetSetNativeLayerCanRenderToContext(bool can_render, KwValueRef widget) {
+    KwWidget* host = AccessibleHost(widget);
+    if (host != nullptr && host->getNativeLayer() != nullptr)
+        host->getNativeLayer()->setCanRenderToContext(can_render);
+}
+
+void KwWidgetGetStackNativeViewOfWidget(KwValueRef widget, void*& r_view) {
+    KwWidget* host = AccessibleHost(widget);
+    if (host != nullptr)
+        r_view = Kwscreen != nullptr ? Kwscreen->getNativeView(host->getStackObject()) : nullptr;
+}
+
+void KwWidgetGetStackNativeDisplayOfWidget(KwValueRef widget, void*& r_display) {
+    if (AccessibleHost(widget) == nullptr)
+        return;
+    r_display = nullptr;
+    if (Kwscreen != nullptr)
+        Kwscreen->getNativeDisplay(r_display);
+}
+
+void KwWidgetGetMyNativeLayer(void*& r_view) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetGetNativeLayerOfWidget(widget, r_view);
+}
+
+void KwWidgetSetMyNativeLayer(KwValueRef view) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetSetNativeLayerOfWidget(view, widget);
+}
+
+void KwWidgetGetMyNativeLayerCanRenderToContext(bool& r_can_render) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetGetNativeLayerCanRenderToContext(widget, r_can_render);
+}
+
+void KwWidgetSetMyNativeLayerCanRenderToContext(bool can_render) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetSetNativeLayerCanRenderToContext(can_render, widget);
+}
+
+void KwWidgetGetMyStackNativeView(void*& r_view) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetGetStackNativeViewOfWidget(widget, r_view);
+}
+
+void KwWidgetGetMyStackNativeDisplay(void*& r_display) {
+    if (KwValueRef widget = CurrentRoot())
+        KwWidgetGetStackNativeDisplayOfWidget(widget, r_display);
+}
+}
