@@ -189,7 +189,18 @@ bool KwClipboard::addHtml(KwStringRef html) {
 
 bool KwClipboard::addImage(KwDataRef bytes) {
     KwClipboardType type = ImageTypeOf(bytes);
+    if (type == kKwClipboardTypeDibV5)
+        return addBitmap(bytes);
     return type != kKwClipboardTypeUtf8Text && addForm(type, bytes);
+}
+
+bool KwClipboard::addBitmap(KwDataRef file) {
+    KwDataRef bitmap = nullptr;
+    if (!raw_->encodeBitmap(file, bitmap))
+        return false;
+    bool added = addForm(kKwClipboardTypeDibV5, bitmap);
+    KwValueRelease(bitmap);
+    return added;
 }
 
 bool KwClipboard::addFileList(KwStringRef list) {
@@ -268,10 +279,16 @@ bool KwClipboard::copyAsHtml(KwStringRef& r_html) const {
 }
 
 bool KwClipboard::copyAsImage(KwDataRef& r_bytes) const {
-    for (KwClipboardType type : {kKwClipboardTypePng, kKwClipboardTypeJpeg, kKwClipboardTypeGif,
-                                 kKwClipboardTypeDibV5, kKwClipboardTypeDib})
+    for (KwClipboardType type : {kKwClipboardTypePng, kKwClipboardTypeJpeg, kKwClipboardTypeGif})
         if (copyForm(type, r_bytes))
             return true;
+    return copyAsBitmap(r_bytes);
+}
+
+bool KwClipboard::copyAsBitmap(KwDataRef& r_file) const {
+    for (KwClipboardType type : {kKwClipboardTypeDibV5, kKwClipboardTypeDib})
+        if (KwDataRef bitmap = fetchForm(type))
+            return raw_->decodeBitmap(bitmap, r_file);
     return false;
 }
 

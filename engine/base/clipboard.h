@@ -50,6 +50,8 @@ class KwClipboard {
     bool addHtml(KwStringRef html);
     // PNG, GIF, JPEG or BMP as its bytes say; anything else fails and adds nothing.
     bool addImage(KwDataRef bytes);
+    // A bitmap file, in the platform's bitmap form.
+    bool addBitmap(KwDataRef file);
     // One path a line; the list also becomes the text when the board holds none.
     bool addFileList(KwStringRef list);
 
@@ -68,6 +70,8 @@ class KwClipboard {
     bool copyAsHtml(KwStringRef& r_html) const;
     // PNG, then JPEG, then GIF, then BMP.
     bool copyAsImage(KwDataRef& r_bytes) const;
+    // The bitmap as a bitmap file.
+    bool copyAsBitmap(KwDataRef& r_file) const;
     bool copyAsFileList(KwStringRef& r_list) const;
 
   private:

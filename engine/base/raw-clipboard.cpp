@@ -52,8 +52,8 @@ bool KwRawClipboardItem::addNamed(KwStringRef name) {
     return true;
 }
 
-// --- the platform conversions: a file list is file URIs, one a line (RFC 2483); HTML is kept
-// as it is ---
+// --- the platform conversions: a file list is file URIs, one a line (RFC 2483); HTML and bitmap
+// files are kept as they are ---
 
 namespace {
 constexpr const char kFileScheme[] = "file://";
@@ -148,6 +148,16 @@ bool KwRawClipboard::encodeHtml(KwDataRef html, KwDataRef& r_bytes) const {
 
 bool KwRawClipboard::decodeHtml(KwDataRef bytes, KwDataRef& r_html) const {
     r_html = KwValueRetain(bytes);
+    return true;
+}
+
+bool KwRawClipboard::encodeBitmap(KwDataRef file, KwDataRef& r_bytes) const {
+    r_bytes = KwValueRetain(file);
+    return true;
+}
+
+bool KwRawClipboard::decodeBitmap(KwDataRef bytes, KwDataRef& r_file) const {
+    r_file = KwValueRetain(bytes);
     return true;
 }
 

@@ -37,14 +37,15 @@ class KwRawClipboardSource {
     virtual bool fetchRepresentation(KwStringRef name, KwDataRef& r_bytes) = 0;
 };
 
-// One item: representations in the order they were added; a name appears once.
+// One item: representations in the order they were added; a name appears once. A platform may
+// derive its own, to hand what is added on to the system as well.
 class KwRawClipboardItem {
   public:
     KwRawClipboardItem() = default;
     // An item over another program's contents: its representations are named by addNamed and
     // fetched from the source (lent; it outlives the item) when first asked for.
     explicit KwRawClipboardItem(KwRawClipboardSource* source) : source_(source) {}
-    ~KwRawClipboardItem();
+    virtual ~KwRawClipboardItem();
     KwRawClipboardItem(const KwRawClipboardItem&) = delete;
     KwRawClipboardItem& operator=(const KwRawClipboardItem&) = delete;
 
@@ -56,7 +57,7 @@ class KwRawClipboardItem {
     // Whether the name is there, without fetching its bytes.
     bool has(KwStringRef name) const { return find(name) != nullptr; }
     // A name already present has its bytes replaced; otherwise the pair is appended.
-    bool add(KwStringRef name, KwDataRef bytes);
+    virtual bool add(KwStringRef name, KwDataRef bytes);
     // A representation of the source's, named only; false for a repeated name.
     bool addNamed(KwStringRef name);
     bool isExternal() const { return source_ != nullptr; }
@@ -106,6 +107,9 @@ class KwRawClipboard {
     // An HTML fragment (UTF-8 bytes) to and from the platform's wrapping.
     virtual bool encodeHtml(KwDataRef html, KwDataRef& r_bytes) const;
     virtual bool decodeHtml(KwDataRef bytes, KwDataRef& r_html) const;
+    // A bitmap file to and from the platform's bitmap form (the bytes as they are here).
+    virtual bool encodeBitmap(KwDataRef file, KwDataRef& r_bytes) const;
+    virtual bool decodeBitmap(KwDataRef bytes, KwDataRef& r_file) const;
 };
 
 // A store that lives in the engine alone, one item at most: the selection board, the drag board,

@@ -27,3 +27,44 @@ uint32_t KwDragActionProposed(uint32_t allowed, uint16_t modifiers) {
             return action;
     return kKwDragActionNone;
 }
+
+namespace {
+struct ActionEffect {
+    uint32_t action, effect;
+};
+constexpr ActionEffect kActionEffects[] = {
+    {kKwDragActionMove, kKwDropEffectMove},
+    {kKwDragActionCopy, kKwDropEffectCopy},
+    {kKwDragActionLink, kKwDropEffectLink},
+};
+} // namespace
+
+uint32_t KwDropEffectsOfActions(uint32_t actions) {
+    uint32_t effects = kKwDropEffectNone;
+    for (const ActionEffect& pair : kActionEffects)
+        if ((actions & pair.action) != 0)
+            effects |= pair.effect;
+    return effects;
+}
+
+uint32_t KwDragActionsOfDropEffects(uint32_t effects) {
+    uint32_t actions = kKwDragActionNone;
+    for (const ActionEffect& pair : kActionEffects)
+        if ((effects & pair.effect) != 0)
+            actions |= pair.action;
+    return actions;
+}
+
+uint32_t KwDragActionOfFinalEffect(uint32_t effects) {
+    for (const ActionEffect& pair : kActionEffects) // in the order move, copy, link
+        if ((effects & pair.effect) != 0)
+            return pair.action;
+    return kKwDragActionNone;
+}
+
+uint16_t KwModifiersOfOleKeyState(uint32_t key_state) {
+    constexpr uint32_t kShift = 0x04, kControl = 0x08, kAlt = 0x20; // MK_SHIFT, MK_CONTROL, MK_ALT
+    return uint16_t(((key_state & kShift) != 0 ? 0x01 : 0) |
+                    ((key_state & kControl) != 0 ? kControlKey : 0) |
+                    ((key_state & kAlt) != 0 ? 0x04 : 0));
+}

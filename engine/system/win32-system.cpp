@@ -47,7 +47,8 @@ bool KwHostSystem::initializeHost() {
         Kwtooltipfont = m_version >= 0x0600 ? "Segoe UI" : "Tahoma";
         Kwtooltipsize = 11;
     }
-    m_com_initialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    // OLE, for the clipboard and drags, over COM in a single-threaded apartment.
+    m_com_initialized = SUCCEEDED(OleInitialize(nullptr));
     signal(SIGFPE, SIG_IGN);
     // Without it no socket works; every socket operation tries it again and fails alone.
     KwSNetStart();
@@ -59,7 +60,7 @@ void KwHostSystem::finalizeHost() {
     if (!m_no_precise_timer)
         timeEndPeriod(1);
     if (m_com_initialized)
-        CoUninitialize();
+        OleUninitialize();
     m_com_initialized = false;
 }
 

@@ -195,8 +195,7 @@ bool CopyForm(const KwClipboard& board, TransferType type, KwValueRef& r_value) 
         copied = board.copyAsHtml(string);
         break;
     case kBitmap:
-        copied = board.copyForm(kKwClipboardTypeDibV5, data) ||
-                 board.copyForm(kKwClipboardTypeDib, data);
+        copied = board.copyAsBitmap(data);
         break;
     case kUnknown:
         return false;
@@ -247,6 +246,9 @@ bool AddForm(KwExecContext& ctxt, KwClipboard& board, TransferType type, KwValue
         break;
     case kImage:
         added = ctxt.convertToData(value, data) && board.addImage(data);
+        break;
+    case kBitmap:
+        added = ctxt.convertToData(value, data) && board.addBitmap(data);
         break;
     case kFiles:
         added = ctxt.convertToString(value, string) && board.addFileList(string);

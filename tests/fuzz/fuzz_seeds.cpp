@@ -6,7 +6,7 @@
 // field_record, button_record, scrollbar_record, sound_file, eps_document, media_record,
 // player_record, widget_record, menu_text, html_import,
 // rtf_import, binary_format, network_text, ssl_payload, object_pickle, clipboard_forms,
-// relaunch_handover, relaunch_command_line, selection_data and one folder for each image format)
+// windows_clipboard_formats, relaunch_handover, relaunch_command_line, selection_data and one folder for each image format)
 #include "../engine/stacks/group_record_standin.h"
 #include "controls/canvas-internal.h"
 #include "stacks/object-pickle.h"
@@ -36,6 +36,7 @@
 #include "object-record-support.h"
 #include "objects/font-table.h"
 #include "objects/object-pool.h"
+#include "platform/clipboard-format-rules.h"
 #include "platform/x11/relaunch.h"
 #include "render/gradient-fill.h"
 #include "runtime-internal.h"
@@ -646,6 +647,24 @@ void WriteClipboardFormsSeeds(Corpus& corpus) {
                              "\x03" "file:///tmp/a%20b\r\n# comment\r\nfile://host/c\r\n",
                              "\x04plain text"})
         corpus.add(form);
+}
+
+// Each reader's byte, then data of its form: wrapped HTML, a file list, a DIB of a version-1
+// header with a colour table, UTF-16 text with its terminator.
+void WriteWindowsClipboardFormatsSeeds(Corpus& corpus) {
+    corpus.add(std::string(1, '\0') + KwHtmlClipboardWrap("<p>x</p>"));
+    KwStringRef list = nullptr;
+    KwDataRef files = nullptr;
+    if (KwStringCreateWithCString("C:\\a.txt\nD:\\b", list) && KwDropFilesEncode(list, files))
+        corpus.add("\x01" + std::string(reinterpret_cast<const char*>(KwDataGetBytePtr(files)),
+                                         KwDataGetLength(files)));
+    for (KwValueRef value : {KwValueRef(list), KwValueRef(files)})
+        if (value != nullptr)
+            KwValueRelease(value);
+    std::string dib("\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x01\0", 16);
+    dib += std::string(24, '\0') + std::string(8, '\xFF') + std::string(4, '\x80');
+    corpus.add("\x02" + dib);
+    corpus.add(std::string("\x03h\0i\0\0\0", 7));
 }
 
 void WriteSelectionDataSeeds(Corpus& corpus) {
@@ -1502,6 +1521,7 @@ int main(int argc, char** argv) {
         {"ssl_payload", WriteSslPayloadSeeds},
         {"object_pickle", WriteObjectPickleSeeds},
         {"clipboard_forms", WriteClipboardFormsSeeds},
+        {"windows_clipboard_formats", WriteWindowsClipboardFormatsSeeds},
         {"selection_data", WriteSelectionDataSeeds},
     };
     std::printf("seeds:");

@@ -170,6 +170,13 @@ class KwWin32Display : public KwDisplayBase {
     // behind and reads the modifier keys again.
     void flushDialogMouse();
 
+    // --- the clipboards (win32-clipboard.cpp) and drags (win32-drag-drop.cpp) ---
+
+    KwRawClipboard* createSystemClipboard() override;
+    KwRawClipboard* createDragClipboard() override;
+    uint32_t dragAndDrop(KwStack* stack, uint32_t allowed_actions, KwObject* image,
+                         const KwPoint* image_offset) override;
+
     // --- the snapshot, the backdrop, the taskbar (win32-screen-services.cpp) and the status
     // icon (win32-status-icon.cpp) ---
 

@@ -9,6 +9,7 @@
 #include "platform/screen-coordinates.h"
 #include "platform/win32/win32-bitmaps.h"
 #include "platform/win32/win32-display.h"
+#include "platform/win32/win32-drag-drop.h"
 #include "render/stack-view.h"
 #include "stacks/stack.h"
 #include "system/win32-strings.h"
@@ -153,6 +154,7 @@ KwWin32StackWindow* KwWin32StackWindow::create(KwWin32Display& display, KwStack&
         return nullptr;
     }
     SetWindowLongPtrW(result->window_, GWLP_USERDATA, LONG_PTR(result));
+    result->drop_target_ = KwWin32RegisterDropTarget(result->window_, stack);
     // With decorations that name no close button, the system menu's Close is greyed.
     if (spec.decorations_set && (spec.decorations & kKwDecorationClose) == 0)
         if (HMENU menu = GetSystemMenu(result->window_, FALSE))
@@ -170,6 +172,7 @@ KwWin32StackWindow* KwWin32StackWindow::create(KwWin32Display& display, KwStack&
 
 KwWin32StackWindow::~KwWin32StackWindow() {
     if (window_ != nullptr) {
+        KwWin32RevokeDropTarget(window_, drop_target_);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
@@ -195,6 +198,8 @@ KwStack* KwWin32StackWindow::stack() const {
 
 void KwWin32StackWindow::setStack(KwStack& stack) {
     stack_.setObject(&stack);
+    if (drop_target_ != nullptr)
+        drop_target_->setStack(&stack, window_);
 }
 
 // The stack's window-shape image at the window's size in device pixels: one with soft edges

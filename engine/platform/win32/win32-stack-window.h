@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class KwOleDropTarget;
 class KwStack;
 class KwWin32Display;
 struct KwImageBitmap;
@@ -93,6 +94,7 @@ class KwWin32StackWindow {
     uint8_t alpha_ = 255;
     KwImageBitmap* soft_shape_ = nullptr; // the shape's alpha at the window's size, when soft
     HRGN hard_shape_ = nullptr;            // a hard-edged shape's region until the window takes it
+    KwOleDropTarget* drop_target_ = nullptr; // null while OLE refuses the window drops
     KwRectangle last_rect_ = {0, 0, 0, 0}; // the content as the stack last knew it (logical)
     KwPoint last_pointer_ = {-32768, -32768};
     HCURSOR cursor_ = nullptr;
