@@ -17,6 +17,14 @@
 
 namespace {
 
+// Whether an ICC profile's data colour space (the word at byte 16 of its header) is that of the
+// picture's pixels.
+bool ProfileIsFor(const std::vector<uint8_t>& profile, bool cmyk) {
+    return profile.size() >= 20 &&
+           std::memcmp(profile.data() + 16, cmyk ? "CMYK" : "RGB ", 4) == 0;
+}
+
+
 constexpr uint32_t kBufferSize = 4096;
 
 // A picture in several scans (progressive ones) keeps every coefficient of the image while it
@@ -366,7 +374,9 @@ bool KwJPEGImageLoader::loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) 
         if (!decode(bitmap))
             return false;
         bool converted = false;
-        if (!profile_.empty()) {
+        // A profile of the other kind of pixels (RGB for CMYK or the other way) would read the
+        // bytes in the wrong layout: it is passed over.
+        if (!profile_.empty() && ProfileIsFor(profile_, cmyk)) {
             KwColorSpaceDescription description;
             description.kind = kKwColorSpaceProfile;
             description.profile = profile_.data();

@@ -74,12 +74,14 @@ uint32_t KwClipboardTerminatorSize(uint32_t format) {
 }
 
 size_t KwClipboardLengthWithoutTerminator(uint32_t format, const uint8_t* bytes, size_t length) {
-    if (KwClipboardTerminatorSize(format) == 0 || length == 0)
+    uint32_t unit = KwClipboardTerminatorSize(format);
+    if (unit == 0)
         return length;
-    // UTF-16 ends in a whole zero character, or in a zero byte after the last whole character.
-    if (format == kKwFormatUnicodeText && length % 2 == 0)
-        return length >= 2 && bytes[length - 1] == 0 && bytes[length - 2] == 0 ? length - 2 : length;
-    return bytes[length - 1] == 0 ? length - 1 : length;
+    size_t whole = length - length % unit;
+    for (size_t at = 0; at < whole; at += unit)
+        if (bytes[at] == 0 && (unit == 1 || bytes[at + 1] == 0))
+            return at;
+    return whole;
 }
 
 // --- HTML ---
@@ -277,7 +279,7 @@ std::string KwDibV5OfBitmap(const KwImageBitmap* bitmap) {
     AppendLittle(dib, bitmap->height, 4); // positive: bottom row first
     AppendLittle(dib, 1, 2);              // planes
     AppendLittle(dib, 32, 2);
-    AppendLittle(dib, 0, 4); // BI_RGB
+    AppendLittle(dib, 3, 4); // BI_BITFIELDS: the masks below say where alpha is
     dib.append(20, '\0');    // image size, resolutions, colours used and important
     AppendLittle(dib, 0x00FF0000, 4);
     AppendLittle(dib, 0x0000FF00, 4);

@@ -38,9 +38,10 @@ const char* KwClipboardTableNameOfFormat(uint32_t id);
 // The zero bytes that end a text format's data handed to another program: one for the single-byte
 // texts, two for UTF-16, none for other formats.
 uint32_t KwClipboardTerminatorSize(uint32_t format);
-// The length of another program's data without its text terminator: the last byte when it is
-// zero; for UTF-16 of an even length, the last two when both are (one byte would split the last
-// character).
+// The length of another program's text without its terminator: up to the first zero byte, and
+// for UTF-16 up to the first zero character (a lone byte past the last whole character is
+// dropped too). The system's block can be larger than the text: what follows the terminator is
+// not text.
 size_t KwClipboardLengthWithoutTerminator(uint32_t format, const uint8_t* bytes, size_t length);
 
 // An HTML fragment (UTF-8) wrapped in the clipboard's header and document, and the document

@@ -65,11 +65,18 @@ KwDataRef CreateDataOfMedium(const STGMEDIUM& medium) {
         return data;
     }
     if (medium.tymed == TYMED_ISTREAM && medium.pstm != nullptr) {
+        // The size is the other program's word: bounded, and a block that cannot be had is none.
+        constexpr ULONGLONG kLargestStream = 1ull << 30;
         STATSTG status{};
         if (FAILED(medium.pstm->Stat(&status, STATFLAG_NONAME)) ||
-            status.cbSize.QuadPart > UINT32_MAX)
+            status.cbSize.QuadPart > kLargestStream)
             return nullptr;
-        std::string bytes(size_t(status.cbSize.QuadPart), '\0');
+        std::string bytes;
+        try {
+            bytes.resize(size_t(status.cbSize.QuadPart));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
         ULONG read = 0;
         LARGE_INTEGER start{};
         medium.pstm->Seek(start, STREAM_SEEK_SET, nullptr);
@@ -191,13 +198,15 @@ bool KwWin32ClipboardItem::add(KwStringRef name, KwDataRef bytes) {
     uint32_t format = KwClipboardFormatFromName(name);
     bool added = true;
     if (format == kKwFormatText && !hasNamed("CF_LOCALE"))
-        added = storeNamed("CF_LOCALE", NewLittleWord(kNativeTextLocale));
+        added = storeNamed("CF_LOCALE", NewLittleWord(kNativeTextLocale)) && added;
     if (format == kKwFormatFileList && !hasNamed("Preferred DropEffect"))
-        added = storeNamed("Preferred DropEffect", NewLittleWord(kKwDropEffectCopy));
+        added = storeNamed("Preferred DropEffect", NewLittleWord(kKwDropEffectCopy)) && added;
     if (KwStringIsEqualToCString(name, "PNG", kKwStringOptionCaseless) ||
         KwStringIsEqualToCString(name, "GIF", kKwStringOptionCaseless) ||
         KwStringIsEqualToCString(name, "JFIF", kKwStringOptionCaseless))
-        added = storeNamed("CF_DIBV5", CreateDibV5OfPicture(bytes));
+        // A picture that does not decode is kept as it is, only without its bitmap.
+        if (KwDataRef bitmap = CreateDibV5OfPicture(bytes))
+            added = storeNamed("CF_DIBV5", bitmap) && added;
     return added;
 }
 

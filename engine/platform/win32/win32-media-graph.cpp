@@ -147,7 +147,11 @@ void Analyse(KwWin32MediaGraph& x_graph) {
                 if (type.majortype != MEDIATYPE_Video)
                     return;
                 x_graph.media_types |= kKwPlatformMediaTypeVideo;
-                if (type.pbFormat != nullptr && type.cbFormat >= kVideoFormatMinimum)
+                // The frame time is a field of the video-info forms only.
+                bool video_info = type.formattype == FORMAT_VideoInfo ||
+                                  type.formattype == FORMAT_VideoInfo2 ||
+                                  type.formattype == FORMAT_MPEGVideo;
+                if (video_info && type.pbFormat != nullptr && type.cbFormat >= kVideoFormatMinimum)
                     std::memcpy(&x_graph.frame_duration, type.pbFormat + kFrameTimeOffset,
                                 sizeof x_graph.frame_duration);
             });

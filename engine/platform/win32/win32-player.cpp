@@ -151,6 +151,8 @@ class KwWindowsPlayer : public KwPlatformPlayer {
         case kKwPlatformPlayerPropertyMarkers: {
             auto* list = static_cast<const KwPlatformMarkerList*>(value);
             markers_.assign(list->times, list->times + list->count);
+            // A script lists its callbacks in any order; passing them needs them in time order.
+            std::sort(markers_.begin(), markers_.end());
             last_marker_ = -1;
             break;
         }

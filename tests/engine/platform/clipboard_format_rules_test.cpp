@@ -52,10 +52,13 @@ TEST(ClipboardFormatRules, TextEndsInItsFormatsTerminatorWhichReadingDropsOnce) 
         size_t length;
     } cases[] = {
         {kKwFormatText, std::string("ab\0", 3), 2},
-        {kKwFormatText, std::string("ab\0\0", 4), 3},
+        {kKwFormatText, std::string("ab\0\0", 4), 2},
+        {kKwFormatText, std::string("ab\0cd", 5), 2}, // a block larger than its text
         {kKwFormatText, "ab", 2},
         {kKwFormatUnicodeText, std::string("a\0b\0\0\0", 6), 4},
         {kKwFormatUnicodeText, std::string("a\0b\0\0", 5), 4},
+        {kKwFormatUnicodeText, std::string("a\0\0\0b\0", 6), 2},
+        {kKwFormatUnicodeText, std::string("\0a\0\0", 4), 2}, // a zero byte inside a character
         {kKwFormatUnicodeText, std::string("a\0", 2), 2},
         {kKwFormatUnicodeText, std::string("\0\0", 2), 0},
         {kKwFormatUnicodeText, "", 0},
@@ -204,7 +207,7 @@ TEST(ClipboardFormatRules, PicturesBecomeVersion5DIBsBottomRowFirst) {
     EXPECT_EQ(Little32(dib, 4), 2u);
     EXPECT_EQ(Little32(dib, 8), 2u) << "positive: bottom up";
     EXPECT_EQ(Little32(dib, 12), 1u | 32u << 16) << "one plane of 32 bits";
-    EXPECT_EQ(Little32(dib, 16), 0u) << "BI_RGB";
+    EXPECT_EQ(Little32(dib, 16), 3u) << "BI_BITFIELDS";
     EXPECT_EQ(Little32(dib, 40), 0x00FF0000u);
     EXPECT_EQ(Little32(dib, 44), 0x0000FF00u);
     EXPECT_EQ(Little32(dib, 48), 0x000000FFu);
