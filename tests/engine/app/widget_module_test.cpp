@@ -183,6 +183,7 @@ TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
     KwGContextRelease(context);
     Kwtool = saved_tool;
     CaughtMessage();
+}
 
 TEST(WidgetPopups, EveryPopupExportNeedsACurrentWidget) {
     KwValueRef at;
