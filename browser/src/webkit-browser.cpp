@@ -398,6 +398,8 @@ class WebKitBrowser : public KwBrowser {
         std::string url = uri != nullptr && *uri != '\0' ? uri : browser->requested_;
         if (url == kPlaceholderURL)
             return;
+        // Each event goes to the host, which may release the browser; it lives until the last.
+        browser->retain();
         if (event == WEBKIT_LOAD_STARTED) {
             browser->failure_.clear();
             browser->failed_ = false;
@@ -412,6 +414,7 @@ class WebKitBrowser : public KwBrowser {
                 browser->onNavigationComplete(false, url.c_str());
             }
         }
+        browser->release();
     }
     // A cancelled load ends as complete; a failed one as failed, at its end. WebKit's error page
     // is not shown: its load would raise events of its own.

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -412,6 +413,28 @@ TEST_F(WebKitBrowserTest, FailedAndUnhandledNavigations) {
     ASSERT_TRUE(KwBrowserGoToURL(browser, "orvane-unknown-scheme:nothing"));
     TurnUntil([&] { return false; }, 1.5);
     EXPECT_EQ(heard.requests, std::vector<std::string>{"0,3,main,orvane-unknown-scheme:nothing"});
+}
+
+// A host may release the browser from the first of the events a load change raises; the browser
+// still reports the rest of that change, and nothing after it.
+TEST_F(WebKitBrowserTest, AHostMayReleaseTheBrowserFromAnEvent) {
+    struct Releaser {
+        KwBrowserRef* browser;
+        std::vector<std::string> requests;
+    } releaser{&browser, {}};
+    ASSERT_TRUE(KwBrowserSetRequestHandler(
+        browser,
+        [](void* context, KwBrowserRef, KwBrowserRequestType type, KwBrowserRequestState state,
+           bool, const char*, const char*) {
+            auto* host = static_cast<Releaser*>(context);
+            host->requests.push_back(std::to_string(type) + "," + std::to_string(state));
+            KwBrowserRelease(std::exchange(*host->browser, nullptr));
+        },
+        &releaser));
+    ASSERT_TRUE(KwBrowserGoToURL(browser, server.url().c_str()));
+    ASSERT_TRUE(TurnUntil([&] { return browser == nullptr; }));
+    TurnUntil([] { return false; }, 1);
+    EXPECT_EQ(releaser.requests, (std::vector<std::string>{"0,0", "1,0"}));
 }
 
 // What a control's native layer does with the view: takes its window into a window of the
