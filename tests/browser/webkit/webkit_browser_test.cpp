@@ -257,12 +257,23 @@ TEST_F(WebKitBrowserTest, PageFunctionsOfTheHandlerNamesCallTheHost) {
     // and calls after the handler is removed reach nobody.
     evaluate("report(null)");
     evaluate("window.webkit.messageHandlers.orvaneBrowserCall.postMessage(['missing', []])");
+    // Nor do arguments of more values than any real call holds: a length far beyond the elements,
+    // or one array held many times over (2^20 leaves in 20 levels).
+    evaluate("report(new Array(2147483647))");
+    evaluate("var a = [1]; for (var i = 0; i < 20; i++) a = [a, a]; report(a)");
+    evaluate("report(new Array(1000).fill(7))");
+    ASSERT_TRUE(TurnUntil([&] { return heard.calls.size() >= 2; }));
+    ASSERT_TRUE(KwBrowserListGetSize(heard.last_arguments, size));
+    ASSERT_EQ(size, 1u);
+    ASSERT_TRUE(KwBrowserListGetList(heard.last_arguments, 0, nested));
+    ASSERT_TRUE(KwBrowserListGetSize(nested, size));
+    EXPECT_EQ(size, 1000u);
     ASSERT_TRUE(KwBrowserSetJavaScriptHandler(browser, nullptr, nullptr));
     evaluate("other(1)");
     // A page that reloads keeps the functions: they are there as each document starts.
     load(server.url());
     EXPECT_EQ(evaluate("typeof other"), "function");
-    EXPECT_EQ(heard.calls.size(), 1u);
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"report", "report"}));
     ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, ""));
     char* names = nullptr;
     ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, names));
