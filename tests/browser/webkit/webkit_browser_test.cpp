@@ -339,6 +339,19 @@ TEST_F(WebKitBrowserTest, Properties) {
     KwBrowserRef orphan = nullptr;
     ASSERT_TRUE(KwBrowserFactoryGet("CEF", factory));
     EXPECT_FALSE(KwBrowserFactoryCreateBrowser(factory, nullptr, nullptr, orphan));
+
+    // The window its page opened goes with the browser.
+    auto opened_windows = [] {
+        GList* all = gtk_window_list_toplevels();
+        int count = 0;
+        for (GList* item = all; item != nullptr; item = item->next)
+            count += gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL;
+        g_list_free(all);
+        return count;
+    };
+    EXPECT_EQ(opened_windows(), 1);
+    KwBrowserRelease(std::exchange(browser, nullptr));
+    EXPECT_EQ(opened_windows(), 0);
 }
 
 TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
