@@ -150,10 +150,29 @@ TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
     KwWidgetSetMyNativeLayer(kKwNull);
     Kwcurrentwidget = nullptr;
     EXPECT_EQ(host.getNativeLayer(), nullptr);
+    // Without a layer: no view, and the widget draws itself.
     got = &marker;
     KwWidgetGetNativeLayerOfWidget(root, got);
-    EXPECT_EQ(got, &marker); // untouched without a layer
+    EXPECT_EQ(got, nullptr);
+    can_render = false;
+    KwWidgetGetNativeLayerCanRenderToContext(root, can_render);
+    EXPECT_TRUE(can_render);
     EXPECT_EQ(CaughtMessage(), "");
+}
+
+TEST(WidgetModule, AViewThatGetsNoNativeLayerIsAnError) {
+    RootWidget widget;
+    KwNativeLayerServices saved = Kwnativelayerservices;
+    Kwnativelayerservices.create = nullptr; // no layer can be made
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(kKwPointerTypeInfo, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, widget.value);
+    KwValueRelease(view);
+    Kwnativelayerservices = saved;
+    EXPECT_EQ(CaughtMessage(), "could not make a native layer for the view");
+    EXPECT_EQ(widget.host.getNativeLayer(), nullptr);
 }
 
 // While browsing the host's view shows itself and nothing is painted for it; under an editing
