@@ -10,12 +10,14 @@
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
 #include "engine_test_support.h"
+#include "library-caller.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -202,6 +204,13 @@ TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
     KwGContextRelease(context);
     Kwtool = saved_tool;
     CaughtMessage();
+}
+
+// The syntax that closes a popup has a form with a result beside the one without.
+TEST(WidgetPopups, ClosingWithAResultHasASyntaxForm) {
+    LibraryCaller caller("com.orvane.widget");
+    EXPECT_EQ(caller.syntaxHandlers("ClosePopupWithResult"),
+              (std::vector<std::string>{"KwWidgetExecClosePopup", "KwWidgetExecClosePopupWithResult"}));
 }
 
 TEST(WidgetPopups, EveryPopupExportNeedsACurrentWidget) {
