@@ -23,9 +23,14 @@
 #include <algorithm>
 #include <cmath>
 
-KwPopupWidgetStack* Kwcurrentpopup = nullptr;
+KwObjectHandle Kwcurrentpopup;
 
 namespace {
+
+// The stack the handle holds while it lives; it only ever holds popup widget stacks.
+KwPopupWidgetStack* PopupOf(const KwObjectHandle& handle) {
+    return static_cast<KwPopupWidgetStack*>(handle.getObject());
+}
 
 constexpr double kLoopWaitSeconds = 10;
 
@@ -53,8 +58,9 @@ void DeleteQuietly(KwObject* object) {
 // The innermost popup widget that is still open takes the input again once a popup inside it
 // (a menu or another popup widget) has closed and let it go.
 void ReturnInputToCurrentPopup() {
-    if (Kwcurrentpopup != nullptr && Kwcurrentpopup->isOpen() && Kwdispatcher != nullptr)
-        Kwdispatcher->setMenuStack(Kwcurrentpopup);
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    if (current != nullptr && current->isOpen() && Kwdispatcher != nullptr)
+        Kwdispatcher->setMenuStack(current);
 }
 
 // A point of the current widget in card coordinates.
@@ -253,7 +259,8 @@ bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef proper
     if (stack == nullptr)
         return true;
     KwObjectHandle held(stack);
-    KwPopupWidgetStack* previous = std::exchange(Kwcurrentpopup, stack);
+    // A handle: the popup this one nests in may be deleted while this one runs.
+    KwObjectHandle previous = std::exchange(Kwcurrentpopup, held);
     stack->setOwner(Kwdispatcher);
     if (Kwdispatcher != nullptr)
         Kwdispatcher->addInternalStack(stack);
@@ -267,7 +274,7 @@ bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef proper
             stack->close();
         DeleteQuietly(stack);
     }
-    Kwcurrentpopup = previous;
+    Kwcurrentpopup = std::move(previous);
     ReturnInputToCurrentPopup();
     return opened;
 }
@@ -336,8 +343,9 @@ KwValueRef KwWidgetExecPopupAtLocationWithProperties(KwStringRef kind, KwValueRe
 void KwWidgetEvalIsPopup(bool& r_is_popup) {
     if (!KwWidgetEnsureCurrentWidget())
         return;
-    r_is_popup = Kwcurrentpopup != nullptr && Kwcurrentpopup->getWidget() != nullptr &&
-                 Kwcurrentpopup->getWidget() == KwWidgetRefGetHost(Kwcurrentwidget);
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    r_is_popup = current != nullptr && current->getWidget() != nullptr &&
+                 current->getWidget() == KwWidgetRefGetHost(Kwcurrentwidget);
 }
 
 void KwWidgetExecClosePopup() {
@@ -349,7 +357,8 @@ void KwWidgetExecClosePopupWithResult(KwValueRef result) {
     KwWidgetEvalIsPopup(is_popup);
     if (!is_popup)
         return;
-    Kwcurrentpopup->setResult(result != nullptr ? result : kKwNull);
-    Kwcurrentpopup->close();
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    current->setResult(result != nullptr ? result : kKwNull);
+    current->close();
 }
 }

@@ -239,6 +239,23 @@ TEST(WidgetPopups, AWidgetOutsideAnOpenPopupNeitherIsOneNorClosesOne) {
     Kwcurrentwidget = saved;
 }
 
+// A popup stack deleted while current (by a script, or as the engine stops) leaves nothing to
+// read: no popup is current and there is nothing to close.
+TEST(WidgetPopups, ADeletedPopupStackIsCurrentNoMore) {
+    ChildWidget widget({0, 0, 10, 10});
+    KwWidgetRef saved = std::exchange(Kwcurrentwidget, widget.value);
+    auto* stack = new KwPopupWidgetStack;
+    Kwcurrentpopup = KwObjectHandle(stack);
+    delete stack;
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_FALSE(is_popup);
+    KwWidgetExecClosePopupWithResult(kKwTrue);
+    EXPECT_EQ(CaughtMessage(), "");
+    Kwcurrentpopup.reset();
+    Kwcurrentwidget = saved;
+}
+
 TEST(WidgetPopups, PointsAreLimitedToShortsAndTruncated) {
     const struct {
         float x, y;
