@@ -250,11 +250,17 @@ bool KwWidgetParseSizeList(KwValueRef value, uint16_t& r_width, uint16_t& r_heig
     return KwErrorCreateAndThrow(kKwWidgetSizeFormatErrorTypeInfo, nullptr);
 }
 
-bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef properties, KwValueRef& r_result) {
+namespace {
+
+// A point of the stack's card on the screen; as it is without a stack.
+KwPoint ScreenPointThrough(KwObject* stack_object, KwPoint point) {
+    auto* stack = KwStackFromObject(stack_object);
+    return stack != nullptr ? stack->transformPointToScreen(point) : point;
+}
+
+// Opens a popup widget at the screen point and runs it until it closes.
+bool RunPopupWidgetAt(KwNameRef kind, KwPoint screen, KwArrayRef properties, KwValueRef& r_result) {
     r_result = nullptr;
-    KwPoint screen = at != nullptr ? *at : KwPoint{int16_t(Kwmousex), int16_t(Kwmousey)};
-    if (auto* over = KwStackFromObject(Kwmousestack.getObject()))
-        screen = over->transformPointToScreen(screen);
     auto* stack = new (std::nothrow) KwPopupWidgetStack;
     if (stack == nullptr)
         return true;
@@ -277,6 +283,14 @@ bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef proper
     Kwcurrentpopup = std::move(previous);
     ReturnInputToCurrentPopup();
     return opened;
+}
+
+} // namespace
+
+bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef properties, KwValueRef& r_result) {
+    KwPoint point = at != nullptr ? *at : KwPoint{int16_t(Kwmousex), int16_t(Kwmousey)};
+    return RunPopupWidgetAt(kind, ScreenPointThrough(Kwmousestack.getObject(), point), properties,
+                            r_result);
 }
 
 void KwWidgetPopupInstallServices() {
@@ -331,9 +345,12 @@ KwValueRef KwWidgetExecPopupAtLocationWithProperties(KwStringRef kind, KwValueRe
     KwNameRef name;
     if (!KwWidgetEnsureCurrentWidget() || !KwNameCreate(kind, name))
         return nullptr;
-    KwPoint point = CardPointOf(at);
+    // The point is on the host's card, wherever the mouse is (a key or a timer may open it).
+    KwWidget* host = KwWidgetRefGetHost(Kwcurrentwidget);
+    KwPoint screen = ScreenPointThrough(host != nullptr ? host->getStackObject() : nullptr,
+                                        CardPointOf(at));
     KwValueRef result;
-    bool opened = KwWidgetRunPopupWidget(name, &point, properties, result);
+    bool opened = RunPopupWidgetAt(name, screen, properties, result);
     KwValueRelease(name);
     if (!opened)
         return nullptr;
