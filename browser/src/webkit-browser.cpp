@@ -117,6 +117,10 @@ class WebKitBrowser : public KwBrowser {
         g_signal_handlers_disconnect_by_data(view_, this);
         g_signal_handlers_disconnect_by_data(content_, this);
         webkit_user_content_manager_unregister_script_message_handler(content_, kChannel);
+        for (GtkWidget* opened : opened_windows_) {
+            g_signal_handlers_disconnect_by_data(opened, this);
+            gtk_widget_destroy(opened);
+        }
         gtk_widget_destroy(window_);
         g_object_unref(content_);
         KwWebKitRuntimeRelease();
@@ -398,6 +402,8 @@ class WebKitBrowser : public KwBrowser {
         std::string url = uri != nullptr && *uri != '\0' ? uri : browser->requested_;
         if (url == kPlaceholderURL)
             return;
+        // Each event goes to the host, which may release the browser; it lives until the last.
+        browser->retain();
         if (event == WEBKIT_LOAD_STARTED) {
             browser->failure_.clear();
             browser->failed_ = false;
@@ -412,6 +418,7 @@ class WebKitBrowser : public KwBrowser {
                 browser->onNavigationComplete(false, url.c_str());
             }
         }
+        browser->release();
     }
     // A cancelled load ends as complete; a failed one as failed, at its end. WebKit's error page
     // is not shown: its load would raise events of its own.
@@ -427,16 +434,23 @@ class WebKitBrowser : public KwBrowser {
         return TRUE;
     }
 
-    // A page's new window opens only when allowed, in a window of its own.
+    // A page's new window opens only when allowed, in a window of its own, which goes when the
+    // page closes it or with the browser.
     static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer data) {
-        if (!static_cast<WebKitBrowser*>(data)->new_windows_)
+        auto* browser = static_cast<WebKitBrowser*>(data);
+        if (!browser->new_windows_)
             return nullptr;
         GtkWidget* popup = webkit_web_view_new_with_related_view(view);
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_container_add(GTK_CONTAINER(window), popup);
         g_signal_connect_swapped(popup, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
         g_signal_connect_swapped(popup, "close", G_CALLBACK(gtk_widget_destroy), window);
+        g_signal_connect(window, "destroy", G_CALLBACK(OnOpenedWindowDestroyed), browser);
+        browser->opened_windows_.push_back(window);
         return popup;
+    }
+    static void OnOpenedWindowDestroyed(GtkWidget* window, gpointer data) {
+        std::erase(static_cast<WebKitBrowser*>(data)->opened_windows_, window);
     }
 
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
@@ -450,6 +464,7 @@ class WebKitBrowser : public KwBrowser {
     KwBrowserRect rect_{};
     std::string user_agent_, handler_text_, failure_, requested_;
     std::vector<std::string> handlers_;
+    std::vector<GtkWidget*> opened_windows_;
     bool context_menu_ = false, new_windows_ = false, failed_ = false;
 };
 

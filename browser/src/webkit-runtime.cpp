@@ -21,12 +21,16 @@ constexpr auto kWakeInterval = std::chrono::milliseconds(10);
 
 class WakeThread {
   public:
+    // A browser still alive as the process exits leaves the thread running: it stops here.
+    ~WakeThread() { stop(); }
     void start() {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = true;
         thread_ = std::thread([this] { run(); });
     }
     void stop() {
+        if (!thread_.joinable())
+            return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = false;

@@ -9,8 +9,9 @@
 #include <string>
 
 // The elements of a page array as a new list: booleans, numbers (whole ones in 32 bits as
-// integers), strings, arrays as lists and other objects as dictionaries. Null, undefined and
-// anything nested deeper than a page could mean make the whole conversion fail.
+// integers), strings, arrays as lists and other objects as dictionaries. Null, undefined,
+// anything nested deeper than a page could mean and more values in all than a page could mean
+// make the whole conversion fail.
 bool KwWebKitListFromArray(JSCValue* array, KwBrowserListRef& r_list);
 
 // A script's result as text: a string as it is, a whole number in 32 bits in decimal digits,

@@ -2,6 +2,7 @@
 #include "app/browser-module.h"
 
 #include "app/engine-module.h"
+#include "base/script-run-globals.h"
 #include "compiled-images.h"
 
 #include <initializer_list>
@@ -421,9 +422,10 @@ void KwBrowserModuleInit() {
     s_initialized = true;
 }
 
+// False once the engine quits, so that the browser gives up waiting at once.
 bool KwBrowserModuleWait() {
     KwEngineRunloopWait();
-    return true;
+    return !Kwquitting;
 }
 
 // The engine's break is a notification queued under its lock: safe from the browser's threads,

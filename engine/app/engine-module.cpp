@@ -140,8 +140,6 @@ bool AppendDescription(KwStringRef text, KwProperListRef values, uindex_t& x_nex
 
 bool WriteImage(KwStreamRef stream) { return KwScriptWriteModuleImage(kImage, stream); }
 
-void DoNothing(void*) {}
-
 } // namespace
 
 // The script object type, made with the values' callbacks (engine-module-objects.cpp).
@@ -239,8 +237,9 @@ bool KwEngineRunloopWait() {
     return true;
 }
 
-// A notification that does nothing but end the wait.
+// The wake event alone ends the wait: it queues nothing, so a thread that breaks waits often
+// costs no memory while a long script runs without one.
 void KwEngineRunloopBreakWait() {
-    KwNotifyPush(reinterpret_cast<void*>(DoNothing), nullptr, false, true, false);
+    KwNotifyWake();
 }
 }

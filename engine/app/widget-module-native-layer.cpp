@@ -32,7 +32,9 @@ void* PointerOf(KwValueRef value) {
 
 extern "C" {
 
+// No view without a layer.
 void KwWidgetGetNativeLayerOfWidget(KwValueRef widget, void*& r_view) {
+    r_view = nullptr;
     if (KwWidget* host = AccessibleHost(widget))
         host->getNativeLayerView(r_view);
 }
@@ -45,11 +47,13 @@ void KwWidgetSetNativeLayerOfWidget(KwValueRef view, KwValueRef widget) {
     // A null view drops the layer: a widget never asks for a window of the layer's own.
     if (pointer == nullptr)
         host->dropNativeLayer();
-    else
-        host->setNativeLayer(pointer);
+    else if (!host->setNativeLayer(pointer))
+        KwErrorThrowGeneric(KwSTR("could not make a native layer for the view"));
 }
 
+// Without a layer the widget draws itself, as a layer does until told otherwise.
 void KwWidgetGetNativeLayerCanRenderToContext(KwValueRef widget, bool& r_can_render) {
+    r_can_render = true;
     KwWidget* host = AccessibleHost(widget);
     if (host != nullptr && host->getNativeLayer() != nullptr)
         r_can_render = host->getNativeLayer()->getCanRenderToContext();

@@ -132,7 +132,7 @@ constexpr KwScriptImageSyntax kSyntax[] = {
     {"PopupMenu", "KwWidgetExecPopupMenuAtLocation"},
     {"PopupWidget", "KwWidgetExecPopupAtLocation"},
     {"IsPoppedUp", "KwWidgetEvalIsPopup"},
-    {"ClosePopupWithResult", "KwWidgetExecClosePopup"},
+    {"ClosePopupWithResult", "KwWidgetExecClosePopup KwWidgetExecClosePopupWithResult"},
     {"NativeLayerOfWidget", "KwWidgetGetNativeLayerOfWidget KwWidgetSetNativeLayerOfWidget"},
     {"MyNativeLayer", "KwWidgetGetMyNativeLayer KwWidgetSetMyNativeLayer"},
 };

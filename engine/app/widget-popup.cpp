@@ -23,9 +23,14 @@
 #include <algorithm>
 #include <cmath>
 
-KwPopupWidgetStack* Kwcurrentpopup = nullptr;
+KwObjectHandle Kwcurrentpopup;
 
 namespace {
+
+// The stack the handle holds while it lives; it only ever holds popup widget stacks.
+KwPopupWidgetStack* PopupOf(const KwObjectHandle& handle) {
+    return static_cast<KwPopupWidgetStack*>(handle.getObject());
+}
 
 constexpr double kLoopWaitSeconds = 10;
 
@@ -53,8 +58,9 @@ void DeleteQuietly(KwObject* object) {
 // The innermost popup widget that is still open takes the input again once a popup inside it
 // (a menu or another popup widget) has closed and let it go.
 void ReturnInputToCurrentPopup() {
-    if (Kwcurrentpopup != nullptr && Kwcurrentpopup->isOpen() && Kwdispatcher != nullptr)
-        Kwdispatcher->setMenuStack(Kwcurrentpopup);
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    if (current != nullptr && current->isOpen() && Kwdispatcher != nullptr)
+        Kwdispatcher->setMenuStack(current);
 }
 
 // A point of the current widget in card coordinates.
@@ -244,16 +250,23 @@ bool KwWidgetParseSizeList(KwValueRef value, uint16_t& r_width, uint16_t& r_heig
     return KwErrorCreateAndThrow(kKwWidgetSizeFormatErrorTypeInfo, nullptr);
 }
 
-bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef properties, KwValueRef& r_result) {
+namespace {
+
+// A point of the stack's card on the screen; as it is without a stack.
+KwPoint ScreenPointThrough(KwObject* stack_object, KwPoint point) {
+    auto* stack = KwStackFromObject(stack_object);
+    return stack != nullptr ? stack->transformPointToScreen(point) : point;
+}
+
+// Opens a popup widget at the screen point and runs it until it closes.
+bool RunPopupWidgetAt(KwNameRef kind, KwPoint screen, KwArrayRef properties, KwValueRef& r_result) {
     r_result = nullptr;
-    KwPoint screen = at != nullptr ? *at : KwPoint{int16_t(Kwmousex), int16_t(Kwmousey)};
-    if (auto* over = KwStackFromObject(Kwmousestack.getObject()))
-        screen = over->transformPointToScreen(screen);
     auto* stack = new (std::nothrow) KwPopupWidgetStack;
     if (stack == nullptr)
         return true;
     KwObjectHandle held(stack);
-    KwPopupWidgetStack* previous = std::exchange(Kwcurrentpopup, stack);
+    // A handle: the popup this one nests in may be deleted while this one runs.
+    KwObjectHandle previous = std::exchange(Kwcurrentpopup, held);
     stack->setOwner(Kwdispatcher);
     if (Kwdispatcher != nullptr)
         Kwdispatcher->addInternalStack(stack);
@@ -267,9 +280,17 @@ bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef proper
             stack->close();
         DeleteQuietly(stack);
     }
-    Kwcurrentpopup = previous;
+    Kwcurrentpopup = std::move(previous);
     ReturnInputToCurrentPopup();
     return opened;
+}
+
+} // namespace
+
+bool KwWidgetRunPopupWidget(KwNameRef kind, const KwPoint* at, KwArrayRef properties, KwValueRef& r_result) {
+    KwPoint point = at != nullptr ? *at : KwPoint{int16_t(Kwmousex), int16_t(Kwmousey)};
+    return RunPopupWidgetAt(kind, ScreenPointThrough(Kwmousestack.getObject(), point), properties,
+                            r_result);
 }
 
 void KwWidgetPopupInstallServices() {
@@ -324,9 +345,12 @@ KwValueRef KwWidgetExecPopupAtLocationWithProperties(KwStringRef kind, KwValueRe
     KwNameRef name;
     if (!KwWidgetEnsureCurrentWidget() || !KwNameCreate(kind, name))
         return nullptr;
-    KwPoint point = CardPointOf(at);
+    // The point is on the host's card, wherever the mouse is (a key or a timer may open it).
+    KwWidget* host = KwWidgetRefGetHost(Kwcurrentwidget);
+    KwPoint screen = ScreenPointThrough(host != nullptr ? host->getStackObject() : nullptr,
+                                        CardPointOf(at));
     KwValueRef result;
-    bool opened = KwWidgetRunPopupWidget(name, &point, properties, result);
+    bool opened = RunPopupWidgetAt(name, screen, properties, result);
     KwValueRelease(name);
     if (!opened)
         return nullptr;
@@ -336,8 +360,9 @@ KwValueRef KwWidgetExecPopupAtLocationWithProperties(KwStringRef kind, KwValueRe
 void KwWidgetEvalIsPopup(bool& r_is_popup) {
     if (!KwWidgetEnsureCurrentWidget())
         return;
-    r_is_popup = Kwcurrentpopup != nullptr && Kwcurrentpopup->getWidget() != nullptr &&
-                 Kwcurrentpopup->getWidget() == KwWidgetRefGetHost(Kwcurrentwidget);
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    r_is_popup = current != nullptr && current->getWidget() != nullptr &&
+                 current->getWidget() == KwWidgetRefGetHost(Kwcurrentwidget);
 }
 
 void KwWidgetExecClosePopup() {
@@ -349,7 +374,8 @@ void KwWidgetExecClosePopupWithResult(KwValueRef result) {
     KwWidgetEvalIsPopup(is_popup);
     if (!is_popup)
         return;
-    Kwcurrentpopup->setResult(result != nullptr ? result : kKwNull);
-    Kwcurrentpopup->close();
+    KwPopupWidgetStack* current = PopupOf(Kwcurrentpopup);
+    current->setResult(result != nullptr ? result : kKwNull);
+    current->close();
 }
 }

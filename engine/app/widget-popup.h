@@ -40,8 +40,8 @@ class KwPopupWidgetStack final : public KwStack {
     KwValueRef result_;
 };
 
-// The innermost open popup widget, or null.
-extern KwPopupWidgetStack* Kwcurrentpopup;
+// The innermost open popup widget (a KwPopupWidgetStack), or empty; empty too once it is deleted.
+extern KwObjectHandle Kwcurrentpopup;
 
 // Opens a popup widget of the kind at the point of the mouse stack's card (null: the mouse
 // position) and runs the engine until it closes. r_result is its result (a new reference), null

@@ -267,6 +267,28 @@ class LibraryCaller {
         return names;
     }
 
+    // The exported names of the handlers an exported syntax definition's methods call, in order.
+    std::vector<std::string> syntaxHandlers(const std::string& syntax) const {
+        std::vector<std::string> names;
+        auto name_of = [&](uint32_t index) {
+            for (uint32_t i = 0; i < target_->exported_definition_count; i++)
+                if (target_->exported_definitions[i].index == index)
+                    return TextOf(target_->exported_definitions[i].name);
+            return std::string("<not exported>");
+        };
+        for (uint32_t i = 0; target_ != nullptr && i < target_->exported_definition_count; i++) {
+            const KwScriptExportedDefinition& exported = target_->exported_definitions[i];
+            if (target_->definitions[exported.index]->kind != kKwScriptDefinitionKindSyntax ||
+                TextOf(exported.name) != syntax)
+                continue;
+            auto* definition =
+                reinterpret_cast<const KwScriptSyntaxDefinition*>(target_->definitions[exported.index]);
+            for (uint32_t m = 0; m < definition->method_count; m++)
+                names.push_back(name_of(definition->methods[m].handler));
+        }
+        return names;
+    }
+
     // Calls the handler with the arguments (out and in-out ones come back replaced); false with
     // the error pending.
     bool invoke(const std::string& handler, std::vector<KwValueRef>& x_values, KwValueRef& r_result) {

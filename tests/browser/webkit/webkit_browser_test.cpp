@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -256,12 +257,23 @@ TEST_F(WebKitBrowserTest, PageFunctionsOfTheHandlerNamesCallTheHost) {
     // and calls after the handler is removed reach nobody.
     evaluate("report(null)");
     evaluate("window.webkit.messageHandlers.orvaneBrowserCall.postMessage(['missing', []])");
+    // Nor do arguments of more values than any real call holds: a length far beyond the elements,
+    // or one array held many times over (2^20 leaves in 20 levels).
+    evaluate("report(new Array(2147483647))");
+    evaluate("var a = [1]; for (var i = 0; i < 20; i++) a = [a, a]; report(a)");
+    evaluate("report(new Array(1000).fill(7))");
+    ASSERT_TRUE(TurnUntil([&] { return heard.calls.size() >= 2; }));
+    ASSERT_TRUE(KwBrowserListGetSize(heard.last_arguments, size));
+    ASSERT_EQ(size, 1u);
+    ASSERT_TRUE(KwBrowserListGetList(heard.last_arguments, 0, nested));
+    ASSERT_TRUE(KwBrowserListGetSize(nested, size));
+    EXPECT_EQ(size, 1000u);
     ASSERT_TRUE(KwBrowserSetJavaScriptHandler(browser, nullptr, nullptr));
     evaluate("other(1)");
     // A page that reloads keeps the functions: they are there as each document starts.
     load(server.url());
     EXPECT_EQ(evaluate("typeof other"), "function");
-    EXPECT_EQ(heard.calls.size(), 1u);
+    EXPECT_EQ(heard.calls, (std::vector<std::string>{"report", "report"}));
     ASSERT_TRUE(KwBrowserSetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, ""));
     char* names = nullptr;
     ASSERT_TRUE(KwBrowserGetStringProperty(browser, kKwBrowserPropertyJavaScriptHandlers, names));
@@ -327,6 +339,19 @@ TEST_F(WebKitBrowserTest, Properties) {
     KwBrowserRef orphan = nullptr;
     ASSERT_TRUE(KwBrowserFactoryGet("CEF", factory));
     EXPECT_FALSE(KwBrowserFactoryCreateBrowser(factory, nullptr, nullptr, orphan));
+
+    // The window its page opened goes with the browser.
+    auto opened_windows = [] {
+        GList* all = gtk_window_list_toplevels();
+        int count = 0;
+        for (GList* item = all; item != nullptr; item = item->next)
+            count += gtk_window_get_window_type(GTK_WINDOW(item->data)) == GTK_WINDOW_TOPLEVEL;
+        g_list_free(all);
+        return count;
+    };
+    EXPECT_EQ(opened_windows(), 1);
+    KwBrowserRelease(std::exchange(browser, nullptr));
+    EXPECT_EQ(opened_windows(), 0);
 }
 
 TEST_F(WebKitBrowserTest, ThePageAsItLooks) {
@@ -412,6 +437,28 @@ TEST_F(WebKitBrowserTest, FailedAndUnhandledNavigations) {
     ASSERT_TRUE(KwBrowserGoToURL(browser, "orvane-unknown-scheme:nothing"));
     TurnUntil([&] { return false; }, 1.5);
     EXPECT_EQ(heard.requests, std::vector<std::string>{"0,3,main,orvane-unknown-scheme:nothing"});
+}
+
+// A host may release the browser from the first of the events a load change raises; the browser
+// still reports the rest of that change, and nothing after it.
+TEST_F(WebKitBrowserTest, AHostMayReleaseTheBrowserFromAnEvent) {
+    struct Releaser {
+        KwBrowserRef* browser;
+        std::vector<std::string> requests;
+    } releaser{&browser, {}};
+    ASSERT_TRUE(KwBrowserSetRequestHandler(
+        browser,
+        [](void* context, KwBrowserRef, KwBrowserRequestType type, KwBrowserRequestState state,
+           bool, const char*, const char*) {
+            auto* host = static_cast<Releaser*>(context);
+            host->requests.push_back(std::to_string(type) + "," + std::to_string(state));
+            KwBrowserRelease(std::exchange(*host->browser, nullptr));
+        },
+        &releaser));
+    ASSERT_TRUE(KwBrowserGoToURL(browser, server.url().c_str()));
+    ASSERT_TRUE(TurnUntil([&] { return browser == nullptr; }));
+    TurnUntil([] { return false; }, 1);
+    EXPECT_EQ(releaser.requests, (std::vector<std::string>{"0,0", "1,0"}));
 }
 
 // What a control's native layer does with the view: takes its window into a window of the

@@ -17,21 +17,42 @@
 #include "script/variable.h"
 #include "stacks/stack.h"
 
+#include "app/notifications.h"
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
+#endif
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// The time as the test sets it; a poll sleeps by moving it on.
+// Whether the wake event is set within the time, by the wait of each host.
+inline bool WakeIsSetWithin(int milliseconds) {
+#ifdef _WIN32
+    HANDLE event = reinterpret_cast<HANDLE>(intptr_t(KwNotifyGetWakeDescriptor()));
+    return WaitForSingleObject(event, DWORD(milliseconds)) == WAIT_OBJECT_0;
+#else
+    pollfd wake{KwNotifyGetWakeDescriptor(), POLLIN, 0};
+    return poll(&wake, 1, milliseconds) == 1;
+#endif
+}
+
+// The time as the test sets it; a poll sleeps by moving it on, unless the wake event is set,
+// which ends it at once as it ends a real one.
 struct FakeClock {
     static inline double now = 1000.0;
     static inline double tick = 0;           // added at every reading, for loops that never sleep
     static inline std::vector<double> polls; // the time-out of each poll
 
     static double currentTime() { return now += tick; }
-    static bool poll(double timeout, int) {
+    static bool poll(double timeout, int wake) {
         polls.push_back(timeout);
+        if (wake >= 0 && WakeIsSetWithin(0))
+            return true;
         now += timeout;
         return false;
     }

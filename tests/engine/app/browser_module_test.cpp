@@ -4,6 +4,7 @@
 
 #include "library-caller.h"
 
+#include "base/script-run-globals.h"
 #include "browser-objects.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,10 @@ TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
     EXPECT_EQ(caller.call("libbrowserInit", ""), "");
     EXPECT_EQ(caller.call("KwBrowserLibraryInitialize", ""), "=> true");
     EXPECT_TRUE(KwBrowserModuleWait());
+    // A browser's wait for a page ends once the engine quits.
+    Kwquitting = true;
+    EXPECT_FALSE(KwBrowserWaitTurn());
+    Kwquitting = false;
     KwBrowserLibrarySetWaitFunction(nullptr);
     KwBrowserLibrarySetBreakWaitFunction(nullptr);
 }

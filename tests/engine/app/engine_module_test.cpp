@@ -342,17 +342,19 @@ TEST_F(EngineModule, RunloopActionsRunOnEveryTurnOfTheWait) {
     KwValueRelease(arguments[0]);
     KwValueRelease(arguments[1]);
 
-    // A break from another thread ends the wait at its first turn, long before the minute.
+    // A break queues nothing (a thread breaks waits often) and ends the wait long before the
+    // minute, with the turn after the wake.
     ASSERT_TRUE(KwNotifyInitialize());
     g_action_runs = 0;
     EXPECT_EQ(call("KwEngineRunloopBreakWait", {}), "");
+    EXPECT_FALSE(KwNotifyDispatch(true));
     EXPECT_EQ(call("KwEngineRunloopWait", {}), "=> true");
-    EXPECT_EQ(g_action_runs, 1);
+    EXPECT_EQ(g_action_runs, 2);
     EXPECT_LT(FakeClock::now, 1000.0 + 60.0);
 
     EXPECT_EQ(call("KwEngineRemoveRunloopAction", {action}), "");
     EXPECT_EQ(call("KwEngineRunloopWait", {}), "=> true");
-    EXPECT_EQ(g_action_runs, 1) << "removed";
+    EXPECT_EQ(g_action_runs, 2) << "removed";
     EXPECT_GE(FakeClock::now, 1000.0 + 60.0) << "a wait without events lasts its minute";
     KwNotifyFinalize();
 }

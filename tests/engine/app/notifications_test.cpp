@@ -12,12 +12,6 @@
 #include <memory>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <poll.h>
-#endif
-
 namespace {
 
 std::vector<int> g_ran;
@@ -132,17 +126,6 @@ TEST_F(Notifications, EveryBlockingSenderOfManyQuickRoundTripsIsWoken) {
         sender.join();
     else
         sender.detach();
-}
-
-// Whether the wake event is set within the time, by the wait of each host.
-bool WakeIsSetWithin(int milliseconds) {
-#ifdef _WIN32
-    HANDLE event = reinterpret_cast<HANDLE>(intptr_t(KwNotifyGetWakeDescriptor()));
-    return WaitForSingleObject(event, DWORD(milliseconds)) == WAIT_OBJECT_0;
-#else
-    pollfd wake{KwNotifyGetWakeDescriptor(), POLLIN, 0};
-    return poll(&wake, 1, milliseconds) == 1;
-#endif
 }
 
 TEST_F(Notifications, FinalisationCancelsQueuedCallbacksAndWakesBlockedSenders) {

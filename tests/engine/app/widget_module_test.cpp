@@ -10,12 +10,14 @@
 #include "controls/canvas-internal.h"
 #include "controls/widget.h"
 #include "engine_test_support.h"
+#include "library-caller.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,10 +152,29 @@ TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
     KwWidgetSetMyNativeLayer(kKwNull);
     Kwcurrentwidget = nullptr;
     EXPECT_EQ(host.getNativeLayer(), nullptr);
+    // Without a layer: no view, and the widget draws itself.
     got = &marker;
     KwWidgetGetNativeLayerOfWidget(root, got);
-    EXPECT_EQ(got, &marker); // untouched without a layer
+    EXPECT_EQ(got, nullptr);
+    can_render = false;
+    KwWidgetGetNativeLayerCanRenderToContext(root, can_render);
+    EXPECT_TRUE(can_render);
     EXPECT_EQ(CaughtMessage(), "");
+}
+
+TEST(WidgetModule, AViewThatGetsNoNativeLayerIsAnError) {
+    RootWidget widget;
+    KwNativeLayerServices saved = Kwnativelayerservices;
+    Kwnativelayerservices.create = nullptr; // no layer can be made
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(kKwPointerTypeInfo, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, widget.value);
+    KwValueRelease(view);
+    Kwnativelayerservices = saved;
+    EXPECT_EQ(CaughtMessage(), "could not make a native layer for the view");
+    EXPECT_EQ(widget.host.getNativeLayer(), nullptr);
 }
 
 // While browsing the host's view shows itself and nothing is painted for it; under an editing
@@ -185,6 +206,13 @@ TEST(WidgetModule, AHostsNativeLayerPaintsItsPictureOnlyUnderAnEditingTool) {
     CaughtMessage();
 }
 
+// The syntax that closes a popup has a form with a result beside the one without.
+TEST(WidgetPopups, ClosingWithAResultHasASyntaxForm) {
+    LibraryCaller caller("com.orvane.widget");
+    EXPECT_EQ(caller.syntaxHandlers("ClosePopupWithResult"),
+              (std::vector<std::string>{"KwWidgetExecClosePopup", "KwWidgetExecClosePopupWithResult"}));
+}
+
 TEST(WidgetPopups, EveryPopupExportNeedsACurrentWidget) {
     KwValueRef at;
     ASSERT_TRUE(KwCanvasMakePoint({0, 0}, at));
@@ -208,6 +236,23 @@ TEST(WidgetPopups, AWidgetOutsideAnOpenPopupNeitherIsOneNorClosesOne) {
     EXPECT_FALSE(is_popup);
     KwWidgetExecClosePopupWithResult(kKwTrue); // nothing to close
     EXPECT_EQ(CaughtMessage(), "");
+    Kwcurrentwidget = saved;
+}
+
+// A popup stack deleted while current (by a script, or as the engine stops) leaves nothing to
+// read: no popup is current and there is nothing to close.
+TEST(WidgetPopups, ADeletedPopupStackIsCurrentNoMore) {
+    ChildWidget widget({0, 0, 10, 10});
+    KwWidgetRef saved = std::exchange(Kwcurrentwidget, widget.value);
+    auto* stack = new KwPopupWidgetStack;
+    Kwcurrentpopup = KwObjectHandle(stack);
+    delete stack;
+    bool is_popup = true;
+    KwWidgetEvalIsPopup(is_popup);
+    EXPECT_FALSE(is_popup);
+    KwWidgetExecClosePopupWithResult(kKwTrue);
+    EXPECT_EQ(CaughtMessage(), "");
+    Kwcurrentpopup.reset();
     Kwcurrentwidget = saved;
 }
 
