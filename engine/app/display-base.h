@@ -28,7 +28,7 @@ struct KwSystemColors;
 
 // The engine's cursor table: 0 shows no cursor of the engine's, 1 to 28 are the standard cursors
 // (1 pointer, 8 arrow, 9 text, 13 cross, 14 watch, 15 help, 16 to 23 the busy cursor's frames).
-constexpr uint32_t kKwCursorTableSize = 29;
+constexpr uint32_t kKwCursorTableSize = kKwStandardCursorCount + 1;
 
 // A callback that the wait runs on every pass, counted by registration.
 struct KwRunloopAction {

@@ -123,7 +123,6 @@ enum : uint32_t {
     kPropertyScreenPixelScales = 640,
 };
 
-constexpr uint32_t kLastBuiltInCursor = 28;
 constexpr uint32_t kBusyCursor = 6;
 constexpr uint32_t kFirstBusyFrame = 16, kBusyFrames = 8;
 constexpr uint32_t kArrowCursor = 1; // what 29 means when no image has that id
@@ -291,7 +290,7 @@ void setLockMoves(KwExecContext&, const void*, bool value) {
 // default cursor) that windows show for the id; 451 when neither.
 bool resolveCursor(KwExecContext& ctxt, uint32_t id, bool animate, uint32_t which,
                    uint32_t& r_cursor) {
-    KwImage* image = id > kLastBuiltInCursor
+    KwImage* image = id > kKwStandardCursorCount
                          ? KwImageFromObject(KwObjectResolveImageById(ctxt.getObject(), id))
                          : nullptr;
     if (image != nullptr) {
@@ -299,7 +298,7 @@ bool resolveCursor(KwExecContext& ctxt, uint32_t id, bool animate, uint32_t whic
         r_cursor = id;
         return true;
     }
-    if (id > kLastBuiltInCursor && id != kMissingImageFallback) {
+    if (id > kKwStandardCursorCount && id != kMissingImageFallback) {
         ctxt.throwError(kKwExecErrorCursorImage);
         return false;
     }

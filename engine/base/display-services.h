@@ -16,6 +16,15 @@ class KwScriptEnvironment;
 struct KwImageBitmap;
 typedef struct __KwCursor* KwCursorRef;
 
+// The standard cursors of the engine's table are numbered 1 to this (0 shows no cursor of the
+// engine's); the paint tools' pictures take the numbers below.
+inline constexpr uint32_t kKwStandardCursorCount = 28;
+enum : uint32_t {
+    kKwCursorBrush = 2,
+    kKwCursorSpray = 3,
+    kKwCursorEraser = 4,
+};
+
 // The shell fills every slot with a forwarder to the connection (Kwscreen) it makes. Without a
 // connection a forwarder answers as a null slot does: nothing is done, a test answers false and a
 // wait ends at once.

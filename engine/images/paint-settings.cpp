@@ -325,7 +325,8 @@ uint32_t KwPaintGetShapeImageId(KwPaintShapeKind kind) {
 }
 
 void KwPaintSetToolCursor(KwPaintShapeKind kind, KwImage& image) {
-    constexpr uint32_t kToolCursors[] = {2, 4, 3}; // by kind: brush, eraser, spray
+    // By kind: brush, eraser, spray.
+    constexpr uint32_t kToolCursors[] = {kKwCursorBrush, kKwCursorEraser, kKwCursorSpray};
     if (Kwdisplayservices.setStandardCursor != nullptr)
         Kwdisplayservices.setStandardCursor(kToolCursors[kind], image.makeCursor());
 }

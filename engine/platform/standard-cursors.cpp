@@ -1,6 +1,8 @@
 // The standard cursor numbers' shapes.
 #include "platform/standard-cursors.h"
 
+#include "base/display-services.h"
+
 KwStandardCursorShape KwStandardCursorShapeOf(uint32_t number) {
     switch (number) {
     case 9:
@@ -19,7 +21,7 @@ KwStandardCursorShape KwStandardCursorShapeOf(uint32_t number) {
     default:
         if (number >= 16 && number <= 23)
             return KwStandardCursorShape::kWait;
-        return number >= 1 && number <= 28 ? KwStandardCursorShape::kArrow
+        return number >= 1 && number <= kKwStandardCursorCount ? KwStandardCursorShape::kArrow
                                            : KwStandardCursorShape::kNone;
     }
 }

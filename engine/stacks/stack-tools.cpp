@@ -11,9 +11,6 @@ namespace {
 // Numbers of the engine's cursor table.
 enum : uint32_t {
     kCursorPointer = 1,
-    kCursorBrush = 2,
-    kCursorSpray = 3,
-    kCursorEraser = 4,
     kCursorBucket = 5,
     kCursorArrow = 8,
     kCursorText = 9,
@@ -22,7 +19,6 @@ enum : uint32_t {
     kCursorCross = 13,
     kCursorWatch = 14,
     kCursorHelp = 15,
-    kStandardCursors = 28,
 };
 
 enum : uint16_t {
@@ -43,11 +39,11 @@ uint32_t CursorOfTool(uint16_t tool) {
     case kKwToolPointer:
         return kCursorPointer;
     case kToolBrush:
-        return kCursorBrush;
+        return kKwCursorBrush;
     case kToolSpray:
-        return kCursorSpray;
+        return kKwCursorSpray;
     case kToolEraser:
-        return kCursorEraser;
+        return kKwCursorEraser;
     case kToolBucket:
         return kCursorBucket;
     case kToolPencil:
@@ -93,7 +89,7 @@ void KwStack::setCursor(uint32_t cursor, bool force) {
 }
 
 void KwStack::forgetStandardCursor() {
-    if (cursor_ <= kStandardCursors)
+    if (cursor_ <= kKwStandardCursorCount)
         cursor_ = 0;
 }
 
