@@ -48,11 +48,10 @@ KwCursorRef KwDisplayBase::getStandardCursor(uint32_t number) const {
 }
 
 void KwDisplayBase::setStandardCursor(uint32_t number, KwCursorRef cursor) {
-    if (number < kKwCursorTableSize) {
+    if (number < kKwCursorTableSize)
         ReplaceCursor(*this, standard_cursors_[number], cursor);
-    } else if (cursor != nullptr) {
-        freeCursor(cursor);
-    }
+    else if (cursor != nullptr)
+        freeCursor(cursor); // a number past the table keeps nothing
 }
 
 KwCursorRef KwDisplayBase::cursorForNumber(uint32_t number) const {

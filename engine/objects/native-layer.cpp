@@ -39,10 +39,6 @@ void KwNativeLayer::onGeometryChanged(KwRectangle rect) {
     geometry_ = rect;
 }
 
-void KwNativeLayer::onLayerChanged() {
-    doSetGeometry(geometry_);
-}
-
 void KwNativeLayer::onViewportGeometryChanged(KwRectangle rect) {
     if (deferred_) {
         pending_viewport_ = rect;

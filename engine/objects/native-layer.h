@@ -33,8 +33,6 @@ class KwNativeLayer {
     // A picture of the view into the context; false when none could be made.
     bool onPaint(KwContext& context);
     void onGeometryChanged(KwRectangle rect);
-    // The control moved in its card's layers: the view is placed again where it is.
-    void onLayerChanged();
     void onViewportGeometryChanged(KwRectangle rect);
     void onVisibilityChanged(bool visible);
     // The tool in force for the control changed: the layer shows under the browse and help

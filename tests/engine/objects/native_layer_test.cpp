@@ -95,8 +95,7 @@ TEST_F(NativeLayer, ALayerThatRendersIntoTheContextMovesWhileHidden) {
     layer.setCanRenderToContext(true);
     EXPECT_EQ(take(layer), (Log{"hide", "viewport 0,0,0,0", "geometry 1,2,3,4", "hide"}));
     layer.onGeometryChanged(KwRectangleMake(5, 6, 7, 8));
-    layer.onLayerChanged();
-    EXPECT_EQ(take(layer), (Log{"geometry 5,6,7,8", "geometry 5,6,7,8"}));
+    EXPECT_EQ(take(layer), (Log{"geometry 5,6,7,8"}));
 }
 
 TEST_F(NativeLayer, OpeningAttachesClosingDetachesAndRelayeringPassesToTheHost) {
