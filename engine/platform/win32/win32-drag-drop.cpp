@@ -51,26 +51,8 @@ DWORD AnsweredEffect(uint32_t chosen, DWORD source_effects) {
 }
 
 // Ends the engine's drag at Escape, drops when the left button is up.
-class KwOleDropSource final : public IDropSource {
+class KwOleDropSource final : public KwComObject<IDropSource> {
   public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** r_object) override {
-        if (r_object == nullptr)
-            return E_POINTER;
-        if (!IsEqualIID(interface_id, IID_IUnknown) && !IsEqualIID(interface_id, IID_IDropSource)) {
-            *r_object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *r_object = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape_pressed, DWORD key_state) override {
         if (escape_pressed)
             return DRAGDROP_S_CANCEL;
@@ -79,8 +61,7 @@ class KwOleDropSource final : public IDropSource {
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
   private:
-    ~KwOleDropSource() = default;
-    ULONG references_ = 1;
+    ~KwOleDropSource() override = default;
 };
 } // namespace
 
@@ -106,28 +87,6 @@ void KwOleDropTarget::setStack(KwStack* stack, HWND window) {
     window_ = window;
 }
 
-HRESULT KwOleDropTarget::QueryInterface(REFIID interface_id, void** r_object) {
-    if (r_object == nullptr)
-        return E_POINTER;
-    if (!IsEqualIID(interface_id, IID_IUnknown) && !IsEqualIID(interface_id, IID_IDropTarget)) {
-        *r_object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *r_object = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG KwOleDropTarget::AddRef() {
-    return ++references_;
-}
-
-ULONG KwOleDropTarget::Release() {
-    ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
 
 HRESULT KwOleDropTarget::DragEnter(IDataObject* data, DWORD key_state, POINTL point,
                                    DWORD* x_effect) {

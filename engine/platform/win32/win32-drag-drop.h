@@ -4,6 +4,7 @@
 #pragma once
 
 #include "objects/object-handle.h"
+#include "platform/win32/win32-com-object.h"
 
 #include <windows.h>
 // After windows.h, whose types it uses:
@@ -14,15 +15,12 @@ class KwStack;
 // Reference-counted as COM objects are; made with one reference. The targets share one drag
 // image helper of the shell's, made at the first drag that enters any of them and released with
 // the last target.
-class KwOleDropTarget final : public IDropTarget {
+class KwOleDropTarget final : public KwComObject<IDropTarget> {
   public:
     static KwOleDropTarget* create();
     // The stack and its window the target serves.
     void setStack(KwStack* stack, HWND window);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** r_object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD key_state, POINTL point,
                                         DWORD* x_effect) override;
     HRESULT STDMETHODCALLTYPE DragOver(DWORD key_state, POINTL point, DWORD* x_effect) override;
@@ -32,11 +30,10 @@ class KwOleDropTarget final : public IDropTarget {
 
   private:
     KwOleDropTarget();
-    ~KwOleDropTarget();
+    ~KwOleDropTarget() override;
     // The dispatcher's move to the point (screen pixels), with the engine action it chose.
     uint32_t moveTo(KwStack* stack, POINTL point);
 
-    ULONG references_ = 1;
     KwObjectHandle stack_;
     HWND window_ = nullptr;
 };

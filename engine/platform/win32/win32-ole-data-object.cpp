@@ -9,31 +9,11 @@
 
 namespace {
 // The formats of a data object, one FORMATETC each, from a position that Next moves on.
-class KwOleFormatEnumerator final : public IEnumFORMATETC {
+class KwOleFormatEnumerator final : public KwComObject<IEnumFORMATETC> {
   public:
     KwOleFormatEnumerator(KwOleDataObject* data, uint32_t position)
         : data_(data), position_(position) {
         data_->AddRef();
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** r_object) override {
-        if (r_object == nullptr)
-            return E_POINTER;
-        if (!IsEqualIID(interface_id, IID_IUnknown) &&
-            !IsEqualIID(interface_id, IID_IEnumFORMATETC)) {
-            *r_object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *r_object = static_cast<IEnumFORMATETC*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* r_formats, ULONG* r_fetched) override {
@@ -67,9 +47,8 @@ class KwOleFormatEnumerator final : public IEnumFORMATETC {
     }
 
   private:
-    ~KwOleFormatEnumerator() { data_->Release(); }
+    ~KwOleFormatEnumerator() override { data_->Release(); }
 
-    ULONG references_ = 1;
     KwOleDataObject* data_;
     uint32_t position_;
 };
@@ -98,28 +77,6 @@ bool KwOleDataObject::set(KwStringRef name, KwDataRef bytes) {
     return true;
 }
 
-HRESULT KwOleDataObject::QueryInterface(REFIID interface_id, void** r_object) {
-    if (r_object == nullptr)
-        return E_POINTER;
-    if (!IsEqualIID(interface_id, IID_IUnknown) && !IsEqualIID(interface_id, IID_IDataObject)) {
-        *r_object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *r_object = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG KwOleDataObject::AddRef() {
-    return ++references_;
-}
-
-ULONG KwOleDataObject::Release() {
-    ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
 
 HRESULT KwOleDataObject::lookUp(const FORMATETC* format, KwDataRef& r_bytes) const {
     if (format == nullptr)

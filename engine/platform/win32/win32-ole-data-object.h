@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation.h"
+#include "platform/win32/win32-com-object.h"
 
 #include <windows.h>
 // After windows.h, whose types it uses:
@@ -13,7 +14,7 @@
 #include <vector>
 
 // Reference-counted as COM objects are; made with one reference, which the maker owns.
-class KwOleDataObject final : public IDataObject {
+class KwOleDataObject final : public KwComObject<IDataObject> {
   public:
     static KwOleDataObject* create();
 
@@ -22,10 +23,6 @@ class KwOleDataObject final : public IDataObject {
     uint32_t getCount() const { return uint32_t(names_.size()); }
     KwStringRef fetchNameAt(uint32_t index) const { return names_[index]; }
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** r_object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     // IDataObject
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* r_medium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
@@ -41,11 +38,10 @@ class KwOleDataObject final : public IDataObject {
 
   private:
     KwOleDataObject() = default;
-    ~KwOleDataObject();
+    ~KwOleDataObject() override;
     // The bytes a request names (lent), or why there are none.
     HRESULT lookUp(const FORMATETC* format, KwDataRef& r_bytes) const;
 
-    ULONG references_ = 1;
     std::vector<KwStringRef> names_;
     std::vector<KwDataRef> bytes_;
 };

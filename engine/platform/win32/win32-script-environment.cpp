@@ -4,6 +4,7 @@
 #include "platform/win32/win32-script-environment.h"
 
 #include "base/script-environment.h"
+#include "platform/win32/win32-com-object.h"
 #include "platform/win32/win32-stack-window.h"
 #include "stacks/stack.h"
 #include "system/win32-strings.h"
@@ -54,29 +55,10 @@ bool VariantToUTF8(VARIANT& value, std::string& r_text) {
 }
 
 // The object whose methods are the engine's handlers, matched by name without case.
-class HostObject : public IDispatch {
+class HostObject : public KwComObject<IDispatch> {
   public:
     void define(std::wstring name, KwScriptHandlerCallback callback) {
         handlers_.emplace_back(std::move(name), callback);
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** r_object) override {
-        if (r_object == nullptr)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-            *r_object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *r_object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* r_count) override {
@@ -144,9 +126,8 @@ class HostObject : public IDispatch {
     }
 
   private:
-    virtual ~HostObject() = default;
+    ~HostObject() override = default;
 
-    ULONG references_ = 1;
     std::vector<std::pair<std::wstring, KwScriptHandlerCallback>> handlers_;
 };
 
