@@ -313,10 +313,15 @@ bool KwImageRepCreateReferenced(KwStringRef file_path, KwStringRef search_key, K
     return KwImageRepCacheHand(new (std::nothrow) KwFileImageRep(file_path, search_key), r_rep);
 }
 
+// A copy of a stored picture's bytes. No bytes still get a block of their own: a record may hold
+// an empty picture, with no data at all.
+static bool CopyPictureBytes(const void* bytes, uint32_t length, void*& r_copy) {
+    return length == 0 ? KwMemoryAllocate(1, r_copy) : KwMemoryAllocateCopy(bytes, length, r_copy);
+}
+
 bool KwImageRepCreateWithData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
-    // No bytes still get a block of their own (a record may hold an empty picture, with no data).
     void* copy;
-    if (!(length == 0 ? KwMemoryAllocate(1, copy) : KwMemoryAllocateCopy(bytes, length, copy)))
+    if (!CopyPictureBytes(bytes, length, copy))
         return false;
     auto* rep = new (std::nothrow) KwEncodedImageRep(copy, length);
     if (rep == nullptr)
@@ -347,7 +352,7 @@ bool KwImageRepCreateWithPixels(KwDataRef pixels, uint32_t width, uint32_t heigh
 
 bool KwImageRepCreateWithVectorData(const void* bytes, uint32_t length, KwImageRep*& r_rep) {
     void* copy;
-    if (!KwMemoryAllocateCopy(bytes, length == 0 ? 1 : length, copy))
+    if (!CopyPictureBytes(bytes, length, copy))
         return false;
     auto* rep = new (std::nothrow) KwVectorImageRep(copy, length);
     if (rep == nullptr)

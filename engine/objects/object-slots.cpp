@@ -105,8 +105,10 @@ bool KwObject::makeColorTable(const KwColor* colors, uint16_t count, uint16_t ma
         freeSlots(table);
         return false;
     }
-    memcpy(table.colors, colors, count * sizeof(KwColor));
-    memset(static_cast<void*>(table.names), 0, count * sizeof(KwStringRef));
+    if (count != 0) { // an empty table may come with no colours at all
+        memcpy(table.colors, colors, count * sizeof(KwColor));
+        memset(static_cast<void*>(table.names), 0, count * sizeof(KwStringRef));
+    }
     table.color_count = count;
     table.mask = mask;
     r_table = table;

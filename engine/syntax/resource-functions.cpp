@@ -16,8 +16,6 @@
 namespace {
 
 constexpr uint32_t kFunctionCopyResource = 48;
-constexpr uint32_t kFunctionDeleteResource = 53;
-constexpr uint32_t kFunctionGetResource = 86;
 constexpr uint32_t kFunctionGetResources = 87;
 constexpr uint32_t kFunctionSetResource = 202;
 
@@ -42,7 +40,7 @@ class ResourceFunction : public KwExpression {
         case kFunctionSetResource:
             status = parseSixParams(sp, p[0], p[1], p[2], p[3], p[4], p[5]);
             break;
-        default: // deleteResource, getResource
+        default: // deleteResource (53), getResource (86)
             status = parseThreeParams(sp, p[0], p[1], p[2]);
             break;
         }

@@ -832,7 +832,7 @@ void WritePathInstructionsSeeds(Corpus& corpus) {
         FuzzRequire(KwGPathCreateMutable(path));
         if (KwCanvasParsePathInstructions(text, path)) {
             KwStringRef written;
-            char* bytes;
+            char* bytes = nullptr;
             FuzzRequire(KwCanvasFormatPathInstructions(path, written) && KwStringConvertToCString(written, bytes));
             corpus.add(std::string(bytes));
             KwMemoryDeallocate(bytes);

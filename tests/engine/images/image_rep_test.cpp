@@ -411,6 +411,10 @@ TEST(ImageRep, EncodedDataOfNoBytesIsARepThatDecodesNothing) {
     Rep rep(created);
     uint32_t width = 0, height = 0;
     EXPECT_FALSE(rep->getGeometry(width, height));
+    // A vector picture of no bytes too (its copy read from nowhere).
+    KwImageRep* vector = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithVectorData(nullptr, 0, vector));
+    Rep vector_rep(vector);
 }
 
 TEST_F(ImageRepFiles, AnAnimationIsDecodedWithItsHeader) {
