@@ -79,6 +79,31 @@ bool ModuleHasProperty(KwScriptInstanceRef instance, KwNameRef property, KwTypeI
         KwValueRelease(error);
     return false;
 }
+// The module's handler for an indexed property ("the label[2] of widget"): "Get<name>OfElement"
+// taking the index, or "Set<name>OfElement" taking the index and the value. Its name (a new
+// reference) and its signature, or false when the module has no such handler.
+bool ElementHandler(KwScriptInstanceRef instance, bool set, KwNameRef property, KwNameRef& r_name,
+                    KwTypeInfoRef& r_signature) {
+    KwStringRef text = nullptr;
+    r_name = nullptr;
+    bool found = KwStringFormat(text, "%s%@Of%@", set ? "Set" : "Get", KwNameGetString(property),
+                                KwSTR("Element")) &&
+                 KwNameCreate(text, r_name) &&
+                 KwScriptQueryHandlerSignatureOfModule(KwScriptGetModuleOfInstance(instance), r_name,
+                                                       r_signature) &&
+                 KwHandlerTypeInfoGetParameterCount(r_signature) == (set ? 2u : 1u);
+    if (text != nullptr)
+        KwValueRelease(text);
+    if (!found) {
+        KwErrorRef error;
+        if (KwErrorCatch(error))
+            KwValueRelease(error);
+        if (r_name != nullptr)
+            KwValueRelease(r_name);
+        r_name = nullptr;
+    }
+    return found;
+}
 } // namespace
 
 const KwObjectPropertyTable kKwWidgetPropertyTable = {
@@ -94,6 +119,9 @@ bool KwWidget::getProperty(KwExecContext& ctxt, uint32_t part, uint32_t property
     KwNameRef name = IsControlProperty(property) ? nullptr : PropertyName(property);
     if (name == nullptr)
         return KwCardControl::getProperty(ctxt, part, property, index, effective, r_value);
+    // With an index the property names a set keyed by it, as a custom property's word does.
+    if (index != nullptr && !KwNameIsEmpty(index))
+        return getCustomProperty(ctxt, name, index, nullptr, r_value);
     return getCustomProperty(ctxt, kKwEmptyName, name, nullptr, r_value);
 }
 
@@ -102,12 +130,35 @@ bool KwWidget::setProperty(KwExecContext& ctxt, uint32_t part, uint32_t property
     KwNameRef name = IsControlProperty(property) ? nullptr : PropertyName(property);
     if (name == nullptr)
         return KwCardControl::setProperty(ctxt, part, property, index, effective, value);
+    if (index != nullptr && !KwNameIsEmpty(index))
+        return setCustomProperty(ctxt, name, index, nullptr, value);
     return setCustomProperty(ctxt, kKwEmptyName, name, nullptr, value);
 }
 
 bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
                                  KwExecValue& r_value) {
     KwScriptInstanceRef instance = InstanceOf(root_);
+    // An indexed property comes as a set named by the property with the index as its key.
+    KwNameRef handler = nullptr;
+    KwTypeInfoRef signature = nullptr;
+    if (instance != nullptr && path == nullptr && set_name != nullptr && !KwNameIsEmpty(set_name) &&
+        ElementHandler(instance, false, set_name, handler, signature)) {
+        KwValueRef index = KwValueRetain(KwNameGetString(property));
+        KwValueRef value = nullptr;
+        bool read = KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, &index, 1, &value) &&
+                    KwExtensionConvertValueFromModule(value);
+        KwValueRelease(index);
+        KwValueRelease(handler);
+        if (!read) {
+            if (value != nullptr)
+                KwValueRelease(value);
+            KwExtensionCatchError(ctxt);
+            ctxt.setStatus(kKwExecStatusError);
+            return false;
+        }
+        KwExecValueSetValueRef(r_value, value);
+        return true;
+    }
     KwTypeInfoRef setter;
     if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
         !ModuleHasProperty(instance, property, setter))
@@ -127,6 +178,32 @@ bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
 bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
                                  KwExecValue& x_value) {
     KwScriptInstanceRef instance = InstanceOf(root_);
+    KwNameRef handler = nullptr;
+    KwTypeInfoRef signature = nullptr;
+    if (instance != nullptr && path == nullptr && set_name != nullptr && !KwNameIsEmpty(set_name) &&
+        ElementHandler(instance, true, set_name, handler, signature)) {
+        KwExecValuePayload converted;
+        bool converted_ok =
+            KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted);
+        x_value = {};
+        bool set = converted_ok;
+        if (converted_ok) {
+            KwValueRef arguments[2] = {KwValueRetain(KwNameGetString(property)), converted.valueRef};
+            KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
+            set = KwExtensionConvertValueToType(conversion,
+                                                KwHandlerTypeInfoGetParameterType(signature, 1),
+                                                arguments[1]) &&
+                  KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, arguments, 2, nullptr);
+            for (KwValueRef argument : arguments)
+                KwValueRelease(argument);
+        }
+        KwValueRelease(handler);
+        if (!set) {
+            KwExtensionCatchError(ctxt);
+            ctxt.setStatus(kKwExecStatusError);
+        }
+        return set;
+    }
     KwTypeInfoRef setter;
     if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
         !ModuleHasProperty(instance, property, setter))

@@ -1,6 +1,6 @@
 // A widget module made with the module builder, for the script cases
 // (written to a file by a fixture program) and the widget tests: it keeps a "label" (a property;
-// "new" at creation), saves and loads the label as its state, keeps what it is asked to do or
+// "new" at creation; as an indexed property a read answers the index and a write keeps the value), saves and loads the label as its state, keeps what it is asked to do or
 // launch (or "Back", "Forward") as its label, and answers a mouse-up by sending
 // "widgetMouseUp" to its control and closing the popup it is in with its label as the result. Its
 // "preferredSize" is a property (empty at creation); setting "askMenu" pops up a menu of that text,
@@ -163,6 +163,16 @@ inline ModuleFile TestWidgetModuleFile(const char* name, const std::string& reco
         };
         property("label", label);
         property("pass", pass);
+        // The label as an indexed property: a read answers its index, a write keeps its value as
+        // the label.
+        handler = Begin(b, "GetLabelOfElement", Signature(b, false, builtins.any, {{kIn, builtins.any}}), 1);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, 0, kKwScriptEndOfOperands);
+        End(b, handler);
+        handler = Begin(b, "SetLabelOfElement",
+                        Signature(b, false, builtins.undefined, {{kIn, builtins.any}, {kIn, builtins.any}}), 2);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpStore, 1, label, kKwScriptEndOfOperands);
+        KwScriptEmitBytecodeInModule(b, kKwScriptBytecodeOpReturn, kKwScriptEndOfOperands);
+        End(b, handler);
         property("preferredSize", preferred_size);
 
         // Popups, as write-only properties whose setters keep the answer as the label: "askMenu"
