@@ -135,36 +135,10 @@ bool KwWidget::setProperty(KwExecContext& ctxt, uint32_t part, uint32_t property
     return setCustomProperty(ctxt, kKwEmptyName, name, nullptr, value);
 }
 
-bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
-                                 KwExecValue& r_value) {
-    KwScriptInstanceRef instance = InstanceOf(root_);
-    // An indexed property comes as a set named by the property with the index as its key.
-    KwNameRef handler = nullptr;
-    KwTypeInfoRef signature = nullptr;
-    if (instance != nullptr && path == nullptr && set_name != nullptr && !KwNameIsEmpty(set_name) &&
-        ElementHandler(instance, false, set_name, handler, signature)) {
-        KwValueRef index = KwValueRetain(KwNameGetString(property));
-        KwValueRef value = nullptr;
-        bool read = KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, &index, 1, &value) &&
-                    KwExtensionConvertValueFromModule(value);
-        KwValueRelease(index);
-        KwValueRelease(handler);
-        if (!read) {
-            if (value != nullptr)
-                KwValueRelease(value);
-            KwExtensionCatchError(ctxt);
-            ctxt.setStatus(kKwExecStatusError);
-            return false;
-        }
-        KwExecValueSetValueRef(r_value, value);
-        return true;
-    }
-    KwTypeInfoRef setter;
-    if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
-        !ModuleHasProperty(instance, property, setter))
-        return KwCardControl::getCustomProperty(ctxt, set_name, property, path, r_value);
-    KwValueRef value = nullptr;
-    if (!KwWidgetGetProperty(root_, property, value) || !KwExtensionConvertValueFromModule(value)) {
+// A value the module gave for a property, handed to the script; on failure the module's error is
+// reported into the context.
+static bool HandOutModuleValue(KwExecContext& ctxt, bool read, KwValueRef value, KwExecValue& r_value) {
+    if (!read || !KwExtensionConvertValueFromModule(value)) {
         if (value != nullptr)
             KwValueRelease(value);
         KwExtensionCatchError(ctxt);
@@ -175,54 +149,72 @@ bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwName
     return true;
 }
 
-bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
-                                 KwExecValue& x_value) {
+// An indexed property comes as a set named by the property with the index as its key; the
+// module serves it when it has the element handler.
+bool KwWidget::findElementHandler(bool set, KwNameRef set_name, const KwNameRef* path, KwNameRef& r_handler,
+                                  KwTypeInfoRef& r_signature) const {
     KwScriptInstanceRef instance = InstanceOf(root_);
+    return instance != nullptr && path == nullptr && set_name != nullptr && !KwNameIsEmpty(set_name) &&
+           ElementHandler(instance, set, set_name, r_handler, r_signature);
+}
+
+bool KwWidget::getCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
+                                 KwExecValue& r_value) {
     KwNameRef handler = nullptr;
     KwTypeInfoRef signature = nullptr;
-    if (instance != nullptr && path == nullptr && set_name != nullptr && !KwNameIsEmpty(set_name) &&
-        ElementHandler(instance, true, set_name, handler, signature)) {
-        KwExecValuePayload converted;
-        bool converted_ok =
-            KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted);
-        x_value = {};
-        bool set = converted_ok;
-        if (converted_ok) {
-            KwValueRef arguments[2] = {KwValueRetain(KwNameGetString(property)), converted.valueRef};
-            KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
-            set = KwExtensionConvertValueToType(conversion,
-                                                KwHandlerTypeInfoGetParameterType(signature, 1),
-                                                arguments[1]) &&
-                  KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, arguments, 2, nullptr);
-            for (KwValueRef argument : arguments)
-                KwValueRelease(argument);
-        }
+    KwValueRef value = nullptr;
+    if (findElementHandler(false, set_name, path, handler, signature)) {
+        KwValueRef index = KwValueRetain(KwNameGetString(property));
+        bool read = KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, &index, 1, &value);
+        KwValueRelease(index);
         KwValueRelease(handler);
-        if (!set) {
-            KwExtensionCatchError(ctxt);
-            ctxt.setStatus(kKwExecStatusError);
-        }
-        return set;
+        return HandOutModuleValue(ctxt, read, value, r_value);
     }
+    KwScriptInstanceRef instance = InstanceOf(root_);
     KwTypeInfoRef setter;
     if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
         !ModuleHasProperty(instance, property, setter))
-        return KwCardControl::setCustomProperty(ctxt, set_name, property, path, x_value);
+        return KwCardControl::getCustomProperty(ctxt, set_name, property, path, r_value);
+    bool read = KwWidgetGetProperty(root_, property, value);
+    return HandOutModuleValue(ctxt, read, value, r_value);
+}
+
+bool KwWidget::setCustomProperty(KwExecContext& ctxt, KwNameRef set_name, KwNameRef property, const KwNameRef* path,
+                                 KwExecValue& x_value) {
+    KwNameRef handler = nullptr;
+    KwTypeInfoRef type = nullptr; // what the module takes the value as; none: as it is
+    if (findElementHandler(true, set_name, path, handler, type)) {
+        type = KwHandlerTypeInfoGetParameterType(type, 1);
+    } else {
+        KwScriptInstanceRef instance = InstanceOf(root_);
+        if (instance == nullptr || !KwNameIsEmpty(set_name) || path != nullptr ||
+            !ModuleHasProperty(instance, property, type))
+            return KwCardControl::setCustomProperty(ctxt, set_name, property, path, x_value);
+    }
     KwExecValuePayload converted;
     // The conversion consumes the value whatever its outcome.
     bool converted_ok = KwExecValueConvert(ctxt, x_value.type, x_value.payload, kKwExecTypeValueRef, converted);
     x_value = {};
-    if (!converted_ok)
+    if (!converted_ok) {
+        if (handler != nullptr)
+            KwValueRelease(handler);
         return false;
+    }
     KwValueRef value = converted.valueRef;
     KwExtensionConversionContext conversion = KwExtensionConversionFor(ctxt);
-    bool set = setter == nullptr || KwExtensionConvertValueToType(conversion, setter, value);
-    set = set && KwWidgetSetProperty(root_, property, value);
+    bool set = type == nullptr || KwExtensionConvertValueToType(conversion, type, value);
+    if (set && handler != nullptr) {
+        KwValueRef arguments[2] = {KwNameGetString(property), value};
+        set = KwWidgetCallHandler(root_, KwWidgetCallForm::kPlain, handler, arguments, 2, nullptr);
+    } else if (set) {
+        set = KwWidgetSetProperty(root_, property, value);
+    }
     KwValueRelease(value);
+    if (handler != nullptr)
+        KwValueRelease(handler);
     if (!set) {
         KwExtensionCatchError(ctxt);
         ctxt.setStatus(kKwExecStatusError);
-        return false;
     }
-    return true;
+    return set;
 }

@@ -89,6 +89,10 @@ class KwWidget : public KwCardControl {
     void reportError();
 
   private:
+    // The module's handler reading (one parameter: the index) or writing (two: the index and the
+    // value) an indexed property, named by the property's set; its name is a new reference.
+    bool findElementHandler(bool set, KwNameRef set_name, const KwNameRef* path, KwNameRef& r_handler,
+                            KwTypeInfoRef& r_signature) const;
     // The state the record and copies carry: the root's "OnSave", else the saved state, else the
     // null value (a new reference).
     KwValueRef currentStateForRecord();
