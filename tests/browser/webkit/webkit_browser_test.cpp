@@ -257,9 +257,10 @@ TEST_F(WebKitBrowserTest, PageFunctionsOfTheHandlerNamesCallTheHost) {
     // and calls after the handler is removed reach nobody.
     evaluate("report(null)");
     evaluate("window.webkit.messageHandlers.orvaneBrowserCall.postMessage(['missing', []])");
-    // Nor do arguments of more values than any real call holds: a length far beyond the elements,
-    // or one array held many times over (2^20 leaves in 20 levels).
-    evaluate("report(new Array(2147483647))");
+    // Nor do arguments of more values than any real call holds: a length far beyond the elements
+    // (twice the most a call may bring; a length near 2^31 would keep the page's own process
+    // busy cloning its holes), or one array held many times over (2^20 leaves in 20 levels).
+    evaluate("report(new Array(200000))");
     evaluate("var a = [1]; for (var i = 0; i < 20; i++) a = [a, a]; report(a)");
     evaluate("report(new Array(1000).fill(7))");
     ASSERT_TRUE(TurnUntil([&] { return heard.calls.size() >= 2; }));
