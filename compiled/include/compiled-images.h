@@ -53,13 +53,49 @@ template <typename T> struct KwScriptImageList {
     const T* end() const { return items + count; }
 };
 
-// Everything exported, in this order: types, handlers, forwarders, syntax definitions.
+// A constant definition: an integer, or a list of integers or of strings (the pool holds them as
+// numbers, strings and proper lists). A private one is not exported: it belongs to the module's
+// own code and no importer can name it.
+enum KwScriptImageConstantKind {
+    kKwScriptImageConstantInteger,
+    kKwScriptImageConstantIntegerList,
+    kKwScriptImageConstantStringList,
+};
+enum KwScriptImageVisibility { kKwScriptImageExported, kKwScriptImagePrivate };
+
+struct KwScriptImageConstant {
+    const char* name;
+    KwScriptImageConstantKind kind;
+    int32_t integer = 0;
+    KwScriptImageList<int32_t> integers;
+    KwScriptImageList<const char*> strings;
+    KwScriptImageVisibility visibility;
+
+    constexpr KwScriptImageConstant(const char* constant_name, int32_t value,
+                                    KwScriptImageVisibility scope = kKwScriptImageExported)
+        : name(constant_name), kind(kKwScriptImageConstantInteger), integer(value),
+          visibility(scope) {}
+    template <size_t N>
+    constexpr KwScriptImageConstant(const char* constant_name, const int32_t (&values)[N],
+                                    KwScriptImageVisibility scope = kKwScriptImageExported)
+        : name(constant_name), kind(kKwScriptImageConstantIntegerList), integers(values),
+          visibility(scope) {}
+    template <size_t N>
+    constexpr KwScriptImageConstant(const char* constant_name, const char* const (&values)[N],
+                                    KwScriptImageVisibility scope = kKwScriptImageExported)
+        : name(constant_name), kind(kKwScriptImageConstantStringList), strings(values),
+          visibility(scope) {}
+};
+
+// Everything exported, in this order: types, handlers, forwarders, syntax definitions, constants
+// (the private ones among them stay unexported).
 struct KwScriptModuleImage {
     const char* name;
     KwScriptImageList<KwScriptImageType> types;
     KwScriptImageList<KwScriptImageHandler> handlers;
     KwScriptImageList<KwScriptImageForwarder> forwarders;
     KwScriptImageList<KwScriptImageSyntax> syntax;
+    KwScriptImageList<KwScriptImageConstant> constants = {};
 };
 
 // A built-in module that a library above the virtual machine supplies (the engine its own): the

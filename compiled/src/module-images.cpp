@@ -81,6 +81,8 @@ class ImageWriter {
             defineForwarder(forwarder);
         for (const KwScriptImageSyntax& syntax : image_.syntax)
             defineSyntax(syntax);
+        for (const KwScriptImageConstant& constant : image_.constants)
+            defineConstant(constant);
         return !failed_;
     }
 
@@ -253,13 +255,61 @@ class ImageWriter {
         std::string digits(text);
         char* end;
         long value = std::strtol(digits.c_str(), &end, 10);
+        if (digits.empty() || *end != '\0')
+            return fail();
+        return integerConstant(int32_t(value));
+    }
+
+    uindex_t integerConstant(int32_t value) {
         KwNumberRef number;
-        if (digits.empty() || *end != '\0' || !KwNumberCreateWithInteger(int32_t(value), number))
+        if (!KwNumberCreateWithInteger(value, number))
             return fail();
         uindex_t index;
         KwScriptAddConstantToModule(builder_, number, index);
         KwValueRelease(number);
         return index;
+    }
+
+    uindex_t stringConstant(const char* text) {
+        uindex_t index;
+        KwScriptAddConstantToModule(builder_, KwSTR(text), index);
+        return index;
+    }
+
+    // A list of the pool's constants for the elements, each made first.
+    template <typename T, typename MakeElement>
+    uindex_t listConstant(const KwScriptImageList<T>& elements, MakeElement make_element) {
+        std::vector<uindex_t> pooled;
+        for (const T& element : elements)
+            pooled.push_back(make_element(element));
+        KwScriptBeginListConstantInModule(builder_);
+        for (uindex_t element : pooled)
+            KwScriptAddElementToListConstantInModule(builder_, element);
+        uindex_t index;
+        KwScriptEndListConstantInModule(builder_, index);
+        return index;
+    }
+
+    uindex_t constantValue(const KwScriptImageConstant& constant) {
+        switch (constant.kind) {
+        case kKwScriptImageConstantInteger:
+            return integerConstant(constant.integer);
+        case kKwScriptImageConstantIntegerList:
+            return listConstant(constant.integers,
+                                [this](int32_t value) { return integerConstant(value); });
+        case kKwScriptImageConstantStringList:
+            return listConstant(constant.strings,
+                                [this](const char* text) { return stringConstant(text); });
+        }
+        return fail();
+    }
+
+    void defineConstant(const KwScriptImageConstant& constant) {
+        uindex_t value = constantValue(constant);
+        uindex_t index = declare(kKwScriptDefinitionKindConstant);
+        KwScriptDefineConstantInModule(builder_, index, KwNAME(constant.name), value);
+        if (constant.visibility == kKwScriptImageExported)
+            KwScriptExportDefinitionInModule(builder_, index);
     }
 
     // One method for each handler the syntax names.

@@ -5,9 +5,10 @@
 #include "base/script-run-globals.h"
 #include "compiled-images.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <cstring>
 
 namespace {
 
@@ -113,27 +114,64 @@ constexpr KwScriptImageHandler kHandlers[] = {
     {"libbrowserInit", "()", "KwBrowserModuleInit"},
 };
 
-constexpr KwScriptModuleImage kImage = {"com.orvane.extensions.libbrowser", kTypes, kHandlers, {},
-                                        {}};
-
-bool WriteImage(KwStreamRef stream) {
-    return KwScriptWriteModuleImage(kImage, stream);
-}
-
-// The property names by id.
+// The names of the property ids, request types and request states, indexed by id.
 constexpr const char* kPropertyMap[] = {
     "verticalScrollbarEnabled", "horizontalScrollbarEnabled", "allowNewWindows",
     "enableContextMenu",        "url",                        "htmlText",
     "userAgent",                "javaScriptHandlers",
 };
+constexpr const char* kRequestTypeMap[] = {"navigate", "documentLoad"};
+constexpr const char* kRequestStateMap[] = {"begin", "complete", "failed", "unhandled"};
 
-bool IsStringProperty(int32_t property) {
-    return property >= int32_t(kKwBrowserPropertyUrl) &&
-           property <= int32_t(kKwBrowserPropertyJavaScriptHandlers);
+// Which getter and setter of the library serve a property id.
+constexpr int32_t kStringProps[] = {kKwBrowserPropertyUrl, kKwBrowserPropertyHtmlText,
+                                    kKwBrowserPropertyUserAgent,
+                                    kKwBrowserPropertyJavaScriptHandlers};
+constexpr int32_t kBoolProps[] = {
+    kKwBrowserPropertyVerticalScrollbarEnabled, kKwBrowserPropertyHorizontalScrollbarEnabled,
+    kKwBrowserPropertyAllowNewWindows, kKwBrowserPropertyEnableContextMenu};
+
+// The library's enumerations and the name lists, as the module's users read them; the two
+// property classes are the module's own.
+constexpr KwScriptImageConstant kConstants[] = {
+    {"kKwBrowserValueTypeNone", kKwBrowserValueTypeNone},
+    {"kKwBrowserValueTypeBoolean", kKwBrowserValueTypeBoolean},
+    {"kKwBrowserValueTypeInteger", kKwBrowserValueTypeInteger},
+    {"kKwBrowserValueTypeDouble", kKwBrowserValueTypeDouble},
+    {"kKwBrowserValueTypeUTF8String", kKwBrowserValueTypeUTF8String},
+    {"kKwBrowserValueTypeList", kKwBrowserValueTypeList},
+    {"kKwBrowserValueTypeDictionary", kKwBrowserValueTypeDictionary},
+    {"kKwBrowserPropertyVerticalScrollbarEnabled", kKwBrowserPropertyVerticalScrollbarEnabled},
+    {"kKwBrowserPropertyHorizontalScrollbarEnabled", kKwBrowserPropertyHorizontalScrollbarEnabled},
+    {"kKwBrowserPropertyAllowNewWindows", kKwBrowserPropertyAllowNewWindows},
+    {"kKwBrowserPropertyEnableContextMenu", kKwBrowserPropertyEnableContextMenu},
+    {"kKwBrowserPropertyUrl", kKwBrowserPropertyUrl},
+    {"kKwBrowserPropertyHtmlText", kKwBrowserPropertyHtmlText},
+    {"kKwBrowserPropertyUserAgent", kKwBrowserPropertyUserAgent},
+    {"kKwBrowserPropertyJavaScriptHandlers", kKwBrowserPropertyJavaScriptHandlers},
+    {"kKwBrowserRequestTypeNavigate", kKwBrowserRequestTypeNavigate},
+    {"kKwBrowserRequestTypeDocumentLoad", kKwBrowserRequestTypeDocumentLoad},
+    {"kKwBrowserRequestStateBegin", kKwBrowserRequestStateBegin},
+    {"kKwBrowserRequestStateComplete", kKwBrowserRequestStateComplete},
+    {"kKwBrowserRequestStateFailed", kKwBrowserRequestStateFailed},
+    {"kKwBrowserRequestStateUnhandled", kKwBrowserRequestStateUnhandled},
+    {"kKwBrowserPropertyMap", kPropertyMap},
+    {"kKwBrowserRequestTypeMap", kRequestTypeMap},
+    {"kKwBrowserRequestStateMap", kRequestStateMap},
+    {"kStringProps", kStringProps, kKwScriptImagePrivate},
+    {"kBoolProps", kBoolProps, kKwScriptImagePrivate},
+};
+
+constexpr KwScriptModuleImage kImage = {
+    "com.orvane.extensions.libbrowser", kTypes, kHandlers, {}, {}, kConstants};
+
+bool WriteImage(KwStreamRef stream) {
+    return KwScriptWriteModuleImage(kImage, stream);
 }
-bool IsBoolProperty(int32_t property) {
-    return property >= int32_t(kKwBrowserPropertyVerticalScrollbarEnabled) &&
-           property <= int32_t(kKwBrowserPropertyEnableContextMenu);
+
+template <size_t N> bool IsAmong(const int32_t (&properties)[N], int32_t property) {
+    return std::find(std::begin(properties), std::end(properties), property) !=
+           std::end(properties);
 }
 
 void Log(const char* message) {
@@ -361,12 +399,12 @@ bool KwBrowserModuleDictionaryToArray(KwBrowserDictionaryRef dictionary, KwArray
 }
 
 bool KwBrowserModuleGetEnumProperty(KwBrowserRef browser, int32_t property, KwValueRef& r_value) {
-    if (IsStringProperty(property)) {
+    if (IsAmong(kStringProps, property)) {
         char* text = nullptr;
         return KwBrowserGetStringProperty(browser, KwBrowserProperty(property), text) &&
                StringFromUTF8(text, r_value);
     }
-    if (IsBoolProperty(property)) {
+    if (IsAmong(kBoolProps, property)) {
         bool value;
         if (!KwBrowserGetBoolProperty(browser, KwBrowserProperty(property), value))
             return false;
@@ -377,7 +415,7 @@ bool KwBrowserModuleGetEnumProperty(KwBrowserRef browser, int32_t property, KwVa
 }
 
 bool KwBrowserModuleSetEnumProperty(KwBrowserRef browser, int32_t property, KwValueRef value) {
-    if (IsStringProperty(property)) {
+    if (IsAmong(kStringProps, property)) {
         char* text = nullptr;
         if (value == nullptr || KwValueGetTypeCode(value) != kKwValueTypeCodeString ||
             !KwStringConvertToUTF8String(static_cast<KwStringRef>(value), text))
@@ -386,7 +424,7 @@ bool KwBrowserModuleSetEnumProperty(KwBrowserRef browser, int32_t property, KwVa
         KwMemoryDeallocate(text);
         return set;
     }
-    if (IsBoolProperty(property))
+    if (IsAmong(kBoolProps, property))
         return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeBoolean &&
                KwBrowserSetBoolProperty(browser, KwBrowserProperty(property), value == kKwTrue);
     return false;

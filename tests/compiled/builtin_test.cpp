@@ -1,9 +1,11 @@
 // The virtual machine's start: the "__builtin__" module, its native functions, the run-time error
 // types, the loading of module images and the source positions of errors.
 #include "compiled-test-support.h"
+#include "library-caller.h"
 #include "runtime-internal.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,35 @@ TEST(ModuleImages, LoadInTableOrderOrNotAtAll) {
     EXPECT_FALSE(KwScriptLoadModuleImages(3, table, modules));
     EXPECT_EQ(CatchMessage(), "error reading module");
     EXPECT_FALSE(KwScriptLookupModule(KwNAME("com.example.counter"), found));
+}
+
+// An image's constants are constant definitions over the pool, each exported under its name
+// unless private; the private one keeps its name among the definitions.
+TEST(ModuleImages, ConstantsBecomeDefinitionsOfThePool) {
+    static constexpr int32_t kOdd[] = {1, -3};
+    static constexpr const char* kWords[] = {"one", "Two"};
+    static constexpr KwScriptImageConstant kConstants[] = {
+        {"Seven", 7},
+        {"Odd", kOdd},
+        {"Words", kWords},
+        {"Hidden", kOdd, kKwScriptImagePrivate},
+    };
+    LoadedModule loaded(ImageFile({"com.example.constants", {}, {}, {}, {}, kConstants}));
+    ASSERT_NE(loaded.module, nullptr) << loaded.error;
+    ASSERT_EQ(UsabilityOf(loaded.module), "usable");
+    KwScriptModuleRef module = loaded.module;
+    std::map<std::string, std::string> exported, unexported;
+    for (uint32_t i = 0; i < module->definition_count; i++) {
+        ASSERT_EQ(module->definitions[i]->kind, uint32_t(kKwScriptDefinitionKindConstant));
+        uint32_t value =
+            reinterpret_cast<const KwScriptConstantDefinition*>(module->definitions[i])->value;
+        std::string name = Text(KwNameGetString(module->definition_names[i]));
+        (ExportNamed(module, name.c_str()) != nullptr ? exported : unexported)[name] =
+            library_values::Write(module->values[value]);
+    }
+    EXPECT_EQ(exported, (std::map<std::string, std::string>{
+                            {"Seven", "7"}, {"Odd", "[1, -3]"}, {"Words", R"(["one", "Two"])"}}));
+    EXPECT_EQ(unexported, (std::map<std::string, std::string>{{"Hidden", "[1, -3]"}}));
 }
 
 uint32_t WrittenImageCount() {

@@ -99,19 +99,6 @@ constexpr KwScriptImageHandler kZStringHandlers[] = {
 };
 constexpr KwScriptModuleImage kZStringImage = {"tests.zstrings", {}, kZStringHandlers, {}, {}};
 
-ModuleFile ImageFile(const KwScriptModuleImage& image) {
-    KwStreamRef stream;
-    EXPECT_TRUE(KwMemoryOutputStreamCreate(stream));
-    EXPECT_TRUE(KwScriptWriteModuleImage(image, stream));
-    void* bytes;
-    uindex_t count;
-    KwMemoryOutputStreamFinish(stream, bytes, count);
-    KwValueRelease(stream);
-    ModuleFile file(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
-    KwMemoryDeallocate(bytes);
-    return file;
-}
-
 // Strings cross to native code as zero-terminated buffers in each encoding, and back.
 TEST(ForeignModule, StringsCrossAsZeroTerminatedBuffers) {
     LoadedModule loaded(ImageFile(kZStringImage));

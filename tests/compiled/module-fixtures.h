@@ -2,6 +2,7 @@
 // module reader's fuzz target.
 #pragma once
 
+#include "compiled-images.h"
 #include "compiled.h"
 
 #include <cstdint>
@@ -13,15 +14,12 @@
 using ModuleFile = std::vector<uint8_t>;
 using ModuleBuild = std::function<void(KwScriptModuleBuilderRef)>;
 
-// The file the builder writes, or nothing when it refused what it was given.
-inline ModuleFile BuildModuleFile(KwScriptModuleKind kind, const char* name, const ModuleBuild& build) {
-    KwScriptModuleBuilderRef builder;
-    KwScriptBeginModule(kind, KwNAME(name), builder);
-    build(builder);
+// The bytes the writer puts on a memory stream, or nothing when it fails.
+inline ModuleFile WrittenFile(const std::function<bool(KwStreamRef)>& write) {
     KwStreamRef stream;
     if (!KwMemoryOutputStreamCreate(stream))
         return {};
-    bool written = KwScriptEndModule(builder, stream);
+    bool written = write(stream);
     void* bytes;
     uindex_t count;
     KwMemoryOutputStreamFinish(stream, bytes, count);
@@ -31,6 +29,20 @@ inline ModuleFile BuildModuleFile(KwScriptModuleKind kind, const char* name, con
         file.assign(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
     KwMemoryDeallocate(bytes);
     return file;
+}
+
+// The file the builder writes, or nothing when it refused what it was given.
+inline ModuleFile BuildModuleFile(KwScriptModuleKind kind, const char* name,
+                                  const ModuleBuild& build) {
+    KwScriptModuleBuilderRef builder;
+    KwScriptBeginModule(kind, KwNAME(name), builder);
+    build(builder);
+    return WrittenFile([&](KwStreamRef stream) { return KwScriptEndModule(builder, stream); });
+}
+
+// The file the image writer makes of the declarations, or nothing when it refused them.
+inline ModuleFile ImageFile(const KwScriptModuleImage& image) {
+    return WrittenFile([&](KwStreamRef stream) { return KwScriptWriteModuleImage(image, stream); });
 }
 
 // The type entries of the basic types a module imports from "__builtin__", and its repeat step.

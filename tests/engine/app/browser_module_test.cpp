@@ -1,5 +1,6 @@
 // The browser extension module: library lists and dictionaries as lists and arrays, browser
-// properties by name over a browser of the test's own, and the module's one-time start.
+// properties by name over a browser of the test's own, the module's one-time start, and the
+// constants that modules importing it read.
 #include "app/browser-module.h"
 
 #include "library-caller.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,7 +60,98 @@ std::string Thrown() {
     return caught.message;
 }
 
+// A module that imports the browser module's constants of these names, each read by a handler
+// "read <name>" that fetches it.
+ModuleFile ConstantReaderFile(const char* module, const std::vector<const char*>& names) {
+    return BuildModuleFile(kKwScriptModuleKindModule, module, [&](KwScriptModuleBuilderRef b) {
+        RunTypes t = ImportRunTypes(b);
+        uindex_t browser_module;
+        KwScriptAddDependencyToModule(b, KwNAME("com.orvane.extensions.libbrowser"),
+                                      browser_module);
+        uindex_t signature = Signature(b, t.optional_any, {});
+        for (const char* name : names) {
+            uindex_t constant;
+            KwScriptImportDefinitionInModule(b, browser_module, kKwScriptDefinitionKindConstant,
+                                             KwNAME(name), constant);
+            DefineHandler(b, ("read " + std::string(name)).c_str(), signature, 0,
+                          [&](KwScriptModuleBuilderRef) {
+                              Emit(b, kKwScriptBytecodeOpFetch, {0, constant});
+                              Emit(b, kKwScriptBytecodeOpReturn, {0});
+                          });
+        }
+    });
+}
+
 } // namespace
+
+TEST(BrowserModule, AnImporterReadsTheEnumerationsAndTheNameLists) {
+    const std::pair<const char*, const char*> constants[] = {
+        {"kKwBrowserValueTypeNone", "0"},
+        {"kKwBrowserValueTypeBoolean", "1"},
+        {"kKwBrowserValueTypeInteger", "2"},
+        {"kKwBrowserValueTypeDouble", "3"},
+        {"kKwBrowserValueTypeUTF8String", "4"},
+        {"kKwBrowserValueTypeList", "5"},
+        {"kKwBrowserValueTypeDictionary", "6"},
+        {"kKwBrowserPropertyVerticalScrollbarEnabled", "0"},
+        {"kKwBrowserPropertyHorizontalScrollbarEnabled", "1"},
+        {"kKwBrowserPropertyAllowNewWindows", "2"},
+        {"kKwBrowserPropertyEnableContextMenu", "3"},
+        {"kKwBrowserPropertyUrl", "4"},
+        {"kKwBrowserPropertyHtmlText", "5"},
+        {"kKwBrowserPropertyUserAgent", "6"},
+        {"kKwBrowserPropertyJavaScriptHandlers", "7"},
+        {"kKwBrowserRequestTypeNavigate", "0"},
+        {"kKwBrowserRequestTypeDocumentLoad", "1"},
+        {"kKwBrowserRequestStateBegin", "0"},
+        {"kKwBrowserRequestStateComplete", "1"},
+        {"kKwBrowserRequestStateFailed", "2"},
+        {"kKwBrowserRequestStateUnhandled", "3"},
+        {"kKwBrowserPropertyMap",
+         R"(["verticalScrollbarEnabled", "horizontalScrollbarEnabled", "allowNewWindows", )"
+         R"("enableContextMenu", "url", "htmlText", "userAgent", "javaScriptHandlers"])"},
+        {"kKwBrowserRequestTypeMap", R"(["navigate", "documentLoad"])"},
+        {"kKwBrowserRequestStateMap", R"(["begin", "complete", "failed", "unhandled"])"},
+    };
+    std::vector<const char*> names;
+    for (const auto& [name, value] : constants)
+        names.push_back(name);
+    RunningModule reader(ConstantReaderFile("tests.browser.constants", names));
+    ASSERT_NE(reader.instance, nullptr);
+    for (const auto& [name, value] : constants) {
+        SCOPED_TRACE(name);
+        KwValueRef result = nullptr;
+        std::string handler = "read " + std::string(name);
+        ASSERT_TRUE(KwScriptCallHandlerOfInstance(reader.instance, KwNAME(handler.c_str()), nullptr,
+                                                  0, result))
+            << CaughtOutcome().message;
+        EXPECT_EQ(library_values::Write(result), value);
+        KwValueRelease(result);
+    }
+
+    // The property classes serve the module's own handlers: the image holds them unexported.
+    KwScriptModuleRef browser_module = nullptr;
+    ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.extensions.libbrowser"), browser_module));
+    std::map<std::string, std::string> private_constants;
+    for (uint32_t i = 0; i < browser_module->definition_count; i++) {
+        const KwScriptDefinition* definition = browser_module->definitions[i];
+        if (definition->kind != kKwScriptDefinitionKindConstant ||
+            ExportNamed(browser_module, TextOf(browser_module->definition_names[i]).c_str()) !=
+                nullptr)
+            continue;
+        uint32_t value = reinterpret_cast<const KwScriptConstantDefinition*>(definition)->value;
+        private_constants[TextOf(browser_module->definition_names[i])] =
+            library_values::Write(browser_module->values[value]);
+    }
+    EXPECT_EQ(private_constants,
+              (std::map<std::string, std::string>{{"kStringProps", "[4, 5, 6, 7]"},
+                                                  {"kBoolProps", "[0, 1, 2, 3]"}}));
+    LoadedModule hidden(ConstantReaderFile("tests.browser.hidden", {"kStringProps"}));
+    ASSERT_NE(hidden.module, nullptr) << hidden.error;
+    EXPECT_EQ(UsabilityOf(hidden.module),
+              "tests.browser.hidden not usable - "
+              "com.orvane.extensions.libbrowser.kStringProps not found");
+}
 
 TEST(BrowserModule, LibraryValuesBecomeListsAndArrays) {
     KwBrowserListRef list = nullptr, nested = nullptr;
