@@ -215,18 +215,10 @@ class KwHostPrinter : public KwPrinter {
     bool default_pending_ = false;
 };
 
-const KwCupsClient* s_client = nullptr;
-bool s_client_tried = false;
 } // namespace
 
 const KwCupsClient* KwCupsClientLoad() {
-    if (!s_client_tried) {
-        s_client_tried = true;
-        auto table = reinterpret_cast<const KwCupsClient* (*)()>(
-            KwSCompanionLibraryFindSymbol(KW_PRINT_LIBRARY, KW_PRINT_LIBRARY_ENTRY));
-        s_client = table != nullptr ? table() : nullptr;
-    }
-    return s_client;
+    return KwSCompanionLibraryTable<KwCupsClient>(KW_PRINT_LIBRARY, KW_PRINT_LIBRARY_ENTRY);
 }
 
 KwPrinter* KwHostPrinterCreate() {

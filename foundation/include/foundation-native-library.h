@@ -21,6 +21,18 @@ void KwSNativeLibraryUnload(void* library);
 // are), else in the companion library; null when neither has it. A library that is there but does
 // not load is reported once on standard error. (The Windows build links its system DLLs directly.)
 void* KwSCompanionLibraryFindSymbol(const char* library, const char* symbol);
+
+// The table of functions that a companion library's entry (a function of no arguments) answers,
+// asked for once; null when the library or its entry is not there.
+template <typename Table>
+const Table* KwSCompanionLibraryTable(const char* library, const char* entry) {
+    static const Table* const s_table = [library, entry] {
+        auto table = reinterpret_cast<const Table* (*)()>(
+            KwSCompanionLibraryFindSymbol(library, entry));
+        return table != nullptr ? table() : nullptr;
+    }();
+    return s_table;
+}
 #endif
 
 // The file extension of this host's libraries, with its dot: a library named without one gets it.

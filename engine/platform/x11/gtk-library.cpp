@@ -7,17 +7,10 @@
 
 namespace {
 const KwGtkLibrary* s_library = nullptr;
-bool s_tried = false;
 } // namespace
 
-// Tried once: a library that is not there stays missing for the run.
 const KwGtkLibrary* KwGtkLibraryLoad() {
-    if (!s_tried) {
-        s_tried = true;
-        auto table = reinterpret_cast<const KwGtkLibrary* (*)()>(
-            KwSCompanionLibraryFindSymbol(KW_GTK_LIBRARY, KW_GTK_LIBRARY_ENTRY));
-        s_library = table != nullptr ? table() : nullptr;
-    }
+    s_library = KwSCompanionLibraryTable<KwGtkLibrary>(KW_GTK_LIBRARY, KW_GTK_LIBRARY_ENTRY);
     return s_library;
 }
 
