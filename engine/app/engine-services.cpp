@@ -4,8 +4,7 @@
 #include "app/dialog-services.h"
 #include "app/display-services.h"
 #ifdef ORVANE_GSTREAMER
-#include "app/gstreamer-audio-output.h"
-#include "app/gstreamer-player.h"
+#include "app/deferred-media.h"
 #endif
 #include "app/installer-stack-loader.h"
 #include "app/interface-global-properties.h"
@@ -41,7 +40,6 @@ void KwEngineInstallServices() {
     KwInterfaceInstallServices();
     KwWidgetPopupInstallServices();
 #ifdef ORVANE_GSTREAMER
-    KwGStreamerPlayerInstall();
-    KwGStreamerAudioOutputInstall();
+    KwDeferredMediaInstall();
 #endif
 }

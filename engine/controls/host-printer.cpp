@@ -1,57 +1,59 @@
 // The system printer over CUPS. The device and its settings are a CUPS destination and the job
 // options the settings become; a job is a PDF document that the custom printer's device writes,
-// then either kept at the output file or submitted to the destination.
+// then either kept at the output file or submitted to the destination. The server is first asked
+// (and the print library loaded) when something reads or sets the device or prints, not when the
+// printer is made.
 #include "controls/host-printer.h"
-
-#include <cups/cups.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <unistd.h>
 
 #include "base/binary-blobs.h"
+#include "controls/cups-client.h"
 #include "controls/custom-printer.h"
+
+#include "foundation-native-library.h"
 
 namespace {
 // The settings block: the destination's name and the job options as CUPS option text.
 constexpr uint32_t kTagName = 0x4E4D4541;    // "NMEA"
 constexpr uint32_t kTagOptions = 0x43555053; // "CUPS"
 
-// The features a destination's printer-type bits offer.
-uint32_t FeaturesOf(const cups_dest_t& dest) {
-    const char* type = cupsGetOption("printer-type", dest.num_options, dest.options);
-    unsigned long bits = type != nullptr ? std::strtoul(type, nullptr, 10) : 0;
-    uint32_t features = 0;
-    if (bits & CUPS_PRINTER_COLLATE)
-        features |= kKwPrinterFeatureCollate;
-    if (bits & CUPS_PRINTER_COPIES)
-        features |= kKwPrinterFeatureCopies;
-    if (bits & CUPS_PRINTER_COLOR)
-        features |= kKwPrinterFeatureColor;
-    if (bits & CUPS_PRINTER_DUPLEX)
-        features |= kKwPrinterFeatureDuplex;
-    return features;
+// The value of the named option (names compare without case, as the server's do), or null.
+const char* OptionValue(const KwCupsOptions& options, const char* name) {
+    for (const auto& [option, value] : options)
+        if (strcasecmp(option.c_str(), name) == 0)
+            return value.c_str();
+    return nullptr;
 }
 
 class KwHostPrinter : public KwPrinter {
   protected:
+    // The device becomes the server's default destination, which is looked up when first needed.
     void doReset() override {
         name_.clear();
         features_ = 0;
-        doSetDeviceName("");
+        default_pending_ = true;
     }
 
-    void doFinalize() override { name_.clear(); }
+    void doFinalize() override {
+        name_.clear();
+        default_pending_ = false;
+    }
 
     // An empty name is the server's default destination; false when there is none.
     bool doSetDeviceName(const char* name) override {
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, *name != '\0' ? name : nullptr, nullptr);
-        if (dest == nullptr)
+        const KwCupsClient* client = KwCupsClientLoad();
+        std::string found;
+        uint32_t features = 0;
+        if (client == nullptr || !client->findDestination(name, found, features))
             return false;
-        name_ = dest->name;
-        features_ = FeaturesOf(*dest);
-        cupsFreeDests(1, dest);
+        default_pending_ = false;
+        name_ = found;
+        features_ = features;
         setDeviceOutput(kKwPrinterOutputDevice, nullptr);
         syncDevice();
         return true;
@@ -70,9 +72,13 @@ class KwHostPrinter : public KwPrinter {
         return true;
     }
 
-    std::string doGetDeviceName() override { return name_; }
+    std::string doGetDeviceName() override {
+        resolveDefault();
+        return name_;
+    }
 
     bool doGetDeviceSettings(std::vector<uint8_t>& r_settings) override {
+        resolveDefault();
         r_settings.clear();
         if (name_.empty())
             return true;
@@ -89,13 +95,17 @@ class KwHostPrinter : public KwPrinter {
         return true;
     }
 
-    void doSyncSettings() override { syncDevice(); }
+    void doSyncSettings() override {
+        resolveDefault();
+        syncDevice();
+    }
 
     // This host shows no print or page-setup dialog of its own.
     KwPrinterDialogResult doPrinterSetup() override { return kKwPrinterDialogFailed; }
     KwPrinterDialogResult doPageSetup() override { return kKwPrinterDialogFailed; }
 
     KwPrinterResult doBeginPrint(const char* job_name, KwPrinterDevice*& r_device) override {
+        resolveDefault();
         job_name_ = job_name;
         spool_path_.clear();
         if (getDeviceOutputType() == kKwPrinterOutputFile) {
@@ -121,19 +131,29 @@ class KwHostPrinter : public KwPrinter {
     KwPrinterResult doEndPrint(KwPrinterDevice* device) override {
         KwPrinterResult result = KwCustomPrinterDeviceFinish(device);
         if (!spool_path_.empty()) {
-            if (result == kKwPrinterResultSuccess) {
-                cups_option_t* options = nullptr;
-                int count = cupsParseOptions(optionText().c_str(), 0, &options);
-                if (cupsPrintFile(name_.c_str(), spool_path_.c_str(), job_name_.c_str(), count, options) == 0)
-                    result = kKwPrinterResultError;
-                cupsFreeOptions(count, options);
-            }
+            const KwCupsClient* client = KwCupsClientLoad();
+            if (result == kKwPrinterResultSuccess &&
+                (client == nullptr || !client->printFile(name_.c_str(), spool_path_.c_str(),
+                                                         job_name_.c_str(), optionText().c_str())))
+                result = kKwPrinterResultError;
             discardSpool();
         }
         return result;
     }
 
   private:
+    // The default destination that a reset chose, the first time the device is needed; the
+    // output stays as the script may have set it since. Without one (no server, no printer, no
+    // print library) there is no device.
+    void resolveDefault() {
+        if (!default_pending_)
+            return;
+        default_pending_ = false;
+        const KwCupsClient* client = KwCupsClientLoad();
+        if (client != nullptr && client->findDestination("", name_, features_))
+            syncDevice();
+    }
+
     void syncDevice() {
         setDeviceFeatures(features_);
         setDeviceRectangle(getPageRectangle());
@@ -158,24 +178,26 @@ class KwHostPrinter : public KwPrinter {
 
     // The settings the option text gives; options it lacks leave their settings as they are.
     void applyOptions(const std::string& text) {
-        cups_option_t* options = nullptr;
-        int count = cupsParseOptions(text.c_str(), 0, &options);
-        if (const char* media = cupsGetOption("media", count, options)) {
+        const KwCupsClient* client = KwCupsClientLoad();
+        KwCupsOptions options;
+        if (client != nullptr)
+            client->parseOptions(text.c_str(), options);
+        if (const char* media = OptionValue(options, "media")) {
             unsigned width, height;
             if (std::sscanf(media, "Custom.%ux%upt", &width, &height) == 2)
                 setPageSize(width, height);
         }
-        if (const char* copies = cupsGetOption("copies", count, options))
+        if (const char* copies = OptionValue(options, "copies"))
             setJobCopies(uint32_t(std::strtoul(copies, nullptr, 10)));
-        if (const char* collate = cupsGetOption("collate", count, options))
+        if (const char* collate = OptionValue(options, "collate"))
             setJobCollate(std::string(collate) == "true");
-        if (const char* sides = cupsGetOption("sides", count, options)) {
+        if (const char* sides = OptionValue(options, "sides")) {
             std::string value = sides;
             setJobDuplex(value == "two-sided-short-edge"  ? kKwPrinterDuplexShortEdge
                          : value == "two-sided-long-edge" ? kKwPrinterDuplexLongEdge
                                                           : kKwPrinterDuplexNone);
         }
-        if (const char* orientation = cupsGetOption("orientation-requested", count, options)) {
+        if (const char* orientation = OptionValue(options, "orientation-requested")) {
             static const KwPrinterOrientation kByCode[] = {
                 kKwPrinterOrientationPortrait, kKwPrinterOrientationLandscape,
                 kKwPrinterOrientationReverseLandscape, kKwPrinterOrientationReversePortrait};
@@ -183,7 +205,6 @@ class KwHostPrinter : public KwPrinter {
             if (code >= 3 && code <= 6)
                 setPageOrientation(kByCode[code - 3]);
         }
-        cupsFreeOptions(count, options);
         syncDevice();
     }
 
@@ -191,8 +212,14 @@ class KwHostPrinter : public KwPrinter {
     uint32_t features_ = 0;
     std::string job_name_;
     std::string spool_path_; // the document of a job for the server, while it is written
+    bool default_pending_ = false;
 };
+
 } // namespace
+
+const KwCupsClient* KwCupsClientLoad() {
+    return KwSCompanionLibraryTable<KwCupsClient>(KW_PRINT_LIBRARY, KW_PRINT_LIBRARY_ENTRY);
+}
 
 KwPrinter* KwHostPrinterCreate() {
     return new (std::nothrow) KwHostPrinter;
@@ -200,15 +227,7 @@ KwPrinter* KwHostPrinterCreate() {
 
 bool KwHostPrinterListNames(std::string& r_names) {
     r_names.clear();
-    cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    for (int i = 0; i < count; i++) {
-        if (dests[i].instance != nullptr)
-            continue;
-        if (!r_names.empty())
-            r_names += '\n';
-        r_names += dests[i].name;
-    }
-    cupsFreeDests(count, dests);
+    if (const KwCupsClient* client = KwCupsClientLoad())
+        client->listDestinations(r_names);
     return true;
 }

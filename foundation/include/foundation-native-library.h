@@ -12,6 +12,29 @@ void* KwSNativeLibraryFindSymbol(void* library, const char* symbol);
 // Drops the library (a null handle is ignored); the program's own image stays.
 void KwSNativeLibraryUnload(void* library);
 
+#ifndef _WIN32
+// A companion library holds code that only some runs need, with the libraries it links (the
+// players' media framework, the print client, the web engine): "<library>.so" in the folder of the
+// program's own file, loaded the first time one of its symbols is asked for and kept until the
+// process ends. Its code calls the program's exported functions. The address of the symbol, found
+// in the program's own image when the program was built with that code inside it (test programs
+// are), else in the companion library; null when neither has it. A library that is there but does
+// not load is reported once on standard error. (The Windows build links its system DLLs directly.)
+void* KwSCompanionLibraryFindSymbol(const char* library, const char* symbol);
+
+// The table of functions that a companion library's entry (a function of no arguments) answers,
+// asked for once; null when the library or its entry is not there.
+template <typename Table>
+const Table* KwSCompanionLibraryTable(const char* library, const char* entry) {
+    static const Table* const s_table = [library, entry] {
+        auto table = reinterpret_cast<const Table* (*)()>(
+            KwSCompanionLibraryFindSymbol(library, entry));
+        return table != nullptr ? table() : nullptr;
+    }();
+    return s_table;
+}
+#endif
+
 // The file extension of this host's libraries, with its dot: a library named without one gets it.
 #ifdef _WIN32
 constexpr const char* kKwSNativeLibraryExtension = ".dll";

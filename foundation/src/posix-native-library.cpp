@@ -2,6 +2,13 @@
 #include "foundation-native-library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,7 +29,43 @@ void* FindInProgram(const char* symbol) {
     return found.dli_fbase == own.dli_fbase ? address : nullptr;
 }
 
+// The folder of the program's file, through the links it was started by: a companion library
+// lies beside the file itself.
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || size_t(length) >= path.size())
+        return std::string();
+    path.resize(size_t(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+void* LoadCompanion(const std::string& library) {
+    std::string folder = ProgramFolder();
+    if (folder.empty())
+        return nullptr;
+    std::string path = folder + library + kKwSNativeLibraryExtension;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    struct stat status;
+    if (handle == nullptr && stat(path.c_str(), &status) == 0)
+        fprintf(stderr, "can't load %s: %s\n", path.c_str(), dlerror());
+    return handle;
+}
+
 } // namespace
+
+void* KwSCompanionLibraryFindSymbol(const char* library, const char* symbol) {
+    if (void* own = FindInProgram(symbol))
+        return own;
+    // Asked for from the engine's thread and from a player's; each library is tried once.
+    static std::mutex s_mutex;
+    static std::map<std::string, void*> s_loaded;
+    std::lock_guard<std::mutex> lock(s_mutex);
+    auto [entry, inserted] = s_loaded.try_emplace(library, nullptr);
+    if (inserted)
+        entry->second = LoadCompanion(library);
+    return entry->second != nullptr ? dlsym(entry->second, symbol) : nullptr;
+}
 
 void* KwSNativeLibraryLoad(const char* path) {
     return path == nullptr ? ProgramHandle() : dlopen(path, RTLD_NOW | RTLD_LOCAL);

@@ -1,9 +1,10 @@
 // The desktop's file, folder and colour choosers: GTK's file chooser and colour chooser dialogs,
 // run modally from the engine's wait. A connection on which GTK did not start has none, and every
 // dialog then answers as cancelled.
+#include "platform/x11/gtk-dialogs.h"
+
 #include "platform/file-dialog-filters.h"
 #include "platform/x11/gtk-host.h"
-#include "platform/x11/x11-display.h"
 
 #include "base/dialog-services.h"
 #include "system/system-paths.h"
@@ -97,8 +98,8 @@ std::string FirstLine(KwStringRef text) {
 }
 } // namespace
 
-bool KwX11Display::fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
-                              KwStringRef& r_type) {
+bool KwGtkFileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
+                     KwStringRef& r_type) {
     if (!KwGtkIsRunning())
         return false;
     GtkWidget* dialog = NewChooser(request.title,
@@ -140,8 +141,8 @@ bool KwX11Display::fileDialog(const KwPlatformFileRequest& request, KwStringRef&
     });
 }
 
-bool KwX11Display::folderDialog(KwStringRef title, KwStringRef, KwStringRef initial_folder,
-                                uint32_t flags, KwStringRef& r_folders) {
+bool KwGtkFolderDialog(KwStringRef title, KwStringRef initial_folder, uint32_t flags,
+                       KwStringRef& r_folders) {
     if (!KwGtkIsRunning())
         return false;
     GtkWidget* dialog = NewChooser(title, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
@@ -157,9 +158,8 @@ bool KwX11Display::folderDialog(KwStringRef title, KwStringRef, KwStringRef init
     });
 }
 
-// A sheet is a dialog that belongs to its window, as every dialog here does.
-bool KwX11Display::colorDialog(KwStringRef title, const KwColor& initial, bool,
-                               KwColor& r_color) {
+bool KwGtkColorDialog(KwStringRef title, const KwColor& initial,
+                      const KwColor (&custom)[kKwCustomColorCount], KwColor& r_color) {
     if (!KwGtkIsRunning())
         return false;
     std::string text = KwGtkTextOf(title);
@@ -167,8 +167,6 @@ bool KwX11Display::colorDialog(KwStringRef title, const KwColor& initial, bool,
     auto* chooser = GTK_COLOR_CHOOSER(dialog);
     gtk_color_chooser_set_use_alpha(chooser, FALSE);
     // The custom colours are offered as a palette of two rows of eight.
-    KwColor custom[kKwCustomColorCount] = {};
-    getCustomColors(custom);
     GdkRGBA palette[kKwCustomColorCount];
     for (uint32_t i = 0; i < kKwCustomColorCount; i++)
         palette[i] = {custom[i].red / 255.0, custom[i].green / 255.0, custom[i].blue / 255.0, 1.0};

@@ -3,8 +3,7 @@
 
 #include "app/startup-services.h"
 #include "base/drawing-services.h"
-#include "platform/x11/gtk-host.h"
-#include "platform/x11/gtk-settings.h"
+#include "platform/x11/gtk-library.h"
 #include "platform/x11/gtk-theme.h"
 #include "platform/x11/relaunch.h"
 #include "platform/x11/x11-display.h"
@@ -24,15 +23,17 @@ static KwDisplayBase* CreateHostDisplay() {
 }
 
 // GTK starts on the X display once it is open: the desktop's choosers, settings and theme come
-// with it. A run without a display never starts it, and its controls draw their own look.
+// with it. A run without a display never loads it, and its controls draw their own look.
 static bool LoadHostTheme(uint16_t& r_look_and_feel) {
     r_look_and_feel = 0;
     KwX11Display* display = KwX11Display::current();
-    if (display == nullptr || display->getXDisplay() == nullptr ||
-        !KwGtkStart(DisplayString(display->getXDisplay())))
+    if (display == nullptr || display->getXDisplay() == nullptr)
         return false;
-    KwGtkApplyDesktopSettings();
-    auto* theme = new (std::nothrow) KwGtkTheme();
+    const KwGtkLibrary* gtk = KwGtkLibraryLoad();
+    if (gtk == nullptr || !gtk->start(DisplayString(display->getXDisplay())))
+        return false;
+    gtk->applyDesktopSettings();
+    KwTheme* theme = gtk->createTheme();
     if (theme == nullptr || !theme->load()) {
         delete theme;
         return false;
@@ -54,9 +55,22 @@ void KwPlatformInstallServices() {
     Kwstartupservices.relaunchToRunningInstance = KwRelaunchToRunningInstance;
     Kwstartupservices.loadTheme = LoadHostTheme;
     Kwstartupservices.unloadTheme = UnloadHostTheme;
-    Kwdrawingservices.drawThemeIntoGContext = KwGtkThemeRenderPiece;
+    // Until GTK's library is loaded there is no theme to draw with, nor its colours and fonts.
+    Kwdrawingservices.drawThemeIntoGContext = [](KwGContextRef context, uint32_t control_type,
+                                                 const KwThemeDrawInfo* info) {
+        const KwGtkLibrary* gtk = KwGtkLibraryLoaded();
+        return gtk != nullptr && gtk->renderThemePiece(context, control_type, info);
+    };
     Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
-    Kwdrawingservices.getThemeColor = KwGtkSystemColor;
-    Kwdrawingservices.getThemeFont = KwGtkSystemFont;
+    Kwdrawingservices.getThemeColor = [](uint32_t control_type, uint32_t part, uint32_t state,
+                                         uint32_t color_kind, KwColor& r_color) {
+        const KwGtkLibrary* gtk = KwGtkLibraryLoaded();
+        return gtk != nullptr && gtk->systemColor(control_type, part, state, color_kind, r_color);
+    };
+    Kwdrawingservices.getThemeFont = [](uint32_t control_type, uint32_t part, uint32_t state,
+                                        KwNameRef& r_name, uint16_t& r_size) {
+        const KwGtkLibrary* gtk = KwGtkLibraryLoaded();
+        return gtk != nullptr && gtk->systemFont(control_type, part, state, r_name, r_size);
+    };
     KwX11NativeLayerInstall();
 }

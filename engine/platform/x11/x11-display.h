@@ -118,7 +118,7 @@ class KwX11Display : public KwDisplayBase {
     void getBeepAttribute(KwNameRef name, int32_t& r_value) override;
     void setBeepAttribute(KwNameRef name, int32_t value) override;
 
-    // --- the desktop's choosers over GTK (gtk-dialogs.cpp) ---
+    // --- the desktop's choosers, from the GTK library (gtk-library.cpp) ---
 
     bool fileDialog(const KwPlatformFileRequest& request, KwStringRef& r_paths,
                     KwStringRef& r_type) override;

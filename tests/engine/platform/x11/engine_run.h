@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -50,6 +51,8 @@ struct EngineRun {
         if (link(ORVANE_PROGRAM, program.c_str()) != 0 &&
             std::system(("cp '" ORVANE_PROGRAM "' '" + program + "'").c_str()) != 0)
             return false;
+        if (!linkCompanions())
+            return false;
         std::ofstream(folder + "/stack.txt") << stack_script;
         std::string build = "'" ORVANE_SOURCE_DIR "/tools/make-capsule' build -o '" + program +
                             ".dat' --main '" + folder + "/stack.txt'";
@@ -61,6 +64,19 @@ struct EngineRun {
         std::vector<std::string> command{folder + "/orvane"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return spawn(command, display_name.c_str(), environment);
+    }
+    // The program's companion libraries ("orvane-*.so" beside it), which it loads from its own
+    // folder, linked into the run's folder.
+    bool linkCompanions() {
+        std::filesystem::path build = std::filesystem::path(ORVANE_PROGRAM).parent_path();
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(build, error)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("orvane-", 0) == 0 && entry.path().extension() == ".so" &&
+                symlink(entry.path().c_str(), (folder + "/" + name).c_str()) != 0)
+                return false;
+        }
+        return !error;
     }
     // `make run`'s script on the program's build folder.
     bool startExample(const char* display_name) {

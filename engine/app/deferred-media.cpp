@@ -1,0 +1,77 @@
+// The stand-ins that load the media library on first use, then hand over to what it installs.
+#include "app/deferred-media.h"
+
+#include "base/platform-player.h"
+#include "controls/audio-output.h"
+
+#include "foundation-native-library.h"
+
+namespace {
+
+// True once the library's own player factory and sound output are installed.
+bool LoadMediaLibrary() {
+    static const bool s_loaded = [] {
+        auto install = reinterpret_cast<void (*)()>(
+            KwSCompanionLibraryFindSymbol(KW_MEDIA_LIBRARY, KW_MEDIA_LIBRARY_ENTRY));
+        if (install != nullptr)
+            install();
+        return install != nullptr;
+    }();
+    return s_loaded;
+}
+
+KwPlatformPlayerRef CreatePlayerAfterLoading(bool dont_use_qt) {
+    if (!LoadMediaLibrary() || Kwplatformplayerfactory == CreatePlayerAfterLoading) {
+        Kwplatformplayerfactory = nullptr;
+        return nullptr;
+    }
+    return Kwplatformplayerfactory(dont_use_qt);
+}
+
+// Installed until the first call, which loads the library (whose output then takes its place)
+// and passes the call on. Without the library there is no output from then on, and this first
+// call answers as a device that cannot play.
+class OutputAfterLoading : public KwAudioOutput {
+  public:
+    bool open(const KwAudioOutputFormat& format) override {
+        KwAudioOutput* output = loaded();
+        return output != nullptr && output->open(format);
+    }
+    bool write(const uint8_t* samples, uint32_t size, uint32_t loops) override {
+        KwAudioOutput* output = loaded();
+        return output != nullptr && output->write(samples, size, loops);
+    }
+    bool isDone() override {
+        KwAudioOutput* output = loaded();
+        return output == nullptr || output->isDone();
+    }
+    void close() override {
+        if (KwAudioOutput* output = loaded())
+            output->close();
+    }
+    void setVolume(uint16_t left, uint16_t right) override {
+        if (KwAudioOutput* output = loaded())
+            output->setVolume(left, right);
+    }
+    uint16_t getVolume() override {
+        KwAudioOutput* output = loaded();
+        return output != nullptr ? output->getVolume() : 0;
+    }
+
+  private:
+    KwAudioOutput* loaded() {
+        if (LoadMediaLibrary() && KwAudioOutputGet() != this)
+            return KwAudioOutputGet();
+        if (KwAudioOutputGet() == this)
+            KwAudioOutputInstall(nullptr);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+void KwDeferredMediaInstall() {
+    static OutputAfterLoading s_output;
+    Kwplatformplayerfactory = CreatePlayerAfterLoading;
+    KwAudioOutputInstall(&s_output);
+}
