@@ -34,42 +34,77 @@ int WriteToStream(GifFileType* gif, const GifByteType* bytes, int count) {
 struct Rect {
     int32_t left = 0, top = 0, width = 0, height = 0;
     bool operator==(const Rect&) const = default;
-    bool inside(const KwImageBitmap* canvas) const {
-        return left >= 0 && top >= 0 && int64_t(left) + width <= int64_t(canvas->width) &&
-               int64_t(top) + height <= int64_t(canvas->height);
-    }
-    KwRectangle rectangle() const {
-        return {int16_t(left), int16_t(top), uint16_t(width), uint16_t(height)};
+    bool inside(uint32_t canvas_width, uint32_t canvas_height) const {
+        return left >= 0 && top >= 0 && int64_t(left) + width <= int64_t(canvas_width) &&
+               int64_t(top) + height <= int64_t(canvas_height);
     }
 };
 
-// The canvas as the animation builds it up, and the frames taken of it. Each image is composed
-// line by line as giflib decodes it, so no image is held whole.
+// Rectangles here lie inside their bitmaps, which may be wider than the engine's 16-bit
+// rectangles reach, so rows are addressed through 32-bit offsets.
+uint32_t* PixelAt(const KwImageBitmap* bitmap, int32_t x, int32_t y) {
+    return KwImageBitmapRow(bitmap, uint32_t(y)) + x;
+}
+
+void CopyBlock(const KwImageBitmap* from, int32_t from_x, int32_t from_y, KwImageBitmap* to,
+               int32_t to_x, int32_t to_y, int32_t width, int32_t height) {
+    if (width > 0 && height > 0)
+        KwImageCopyRows(PixelAt(to, to_x, to_y), PixelAt(from, from_x, from_y), uint32_t(height),
+                        to->stride, from->stride, uint32_t(width));
+}
+
+// The frame before with the pixels under `kept` left out (they are drawn over whole).
+void CopyAround(const KwImageBitmap* from, KwImageBitmap* to, const Rect& kept) {
+    int32_t width = int32_t(from->width), height = int32_t(from->height);
+    if (kept.width <= 0 || kept.height <= 0) {
+        CopyBlock(from, 0, 0, to, 0, 0, width, height);
+        return;
+    }
+    int32_t right = kept.left + kept.width, bottom = kept.top + kept.height;
+    CopyBlock(from, 0, 0, to, 0, 0, width, kept.top);
+    for (int32_t y = kept.top; y < bottom; y++) {
+        CopyBlock(from, 0, y, to, 0, y, kept.left, 1);
+        CopyBlock(from, right, y, to, right, y, width - right, 1);
+    }
+    CopyBlock(from, 0, bottom, to, 0, bottom, width, height - bottom);
+}
+
+// The canvas holds only clear and opaque pixels, so one alpha below 255 is transparency and no
+// frame has partial alpha.
+void ReadTransparency(KwImageBitmap* frame) {
+    const uint32_t* pixels = frame->data;
+    size_t count = size_t(frame->width) * frame->height;
+    uint32_t all = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; i++)
+        all &= pixels[i];
+    frame->has_transparency = (all >> 24) != 0xFF;
+    frame->has_alpha = false;
+}
+
+// The canvas as the animation builds it up is the last frame taken: each image starts a new frame
+// from it, with the previous image's disposal applied, and is drawn into that frame line by line
+// as giflib decodes it, so no image is held whole and no canvas is copied twice.
 class Composer {
   public:
+    Composer(uint32_t width, uint32_t height) : width_(width), height_(height) {}
     ~Composer() {
-        KwImageBitmapDestroy(canvas_);
         KwImageBitmapDestroy(saved_);
         for (KwBitmapFrame& frame : frames_)
             KwImageBitmapDestroy(frame.bitmap);
-    }
-    bool begin(uint32_t width, uint32_t height) {
-        if (!KwImageBitmapCreate(width, height, canvas_))
-            return false;
-        KwImageBitmapClear(canvas_);
-        return true;
     }
     // Decodes the image whose descriptor giflib has just read, under its graphics control.
     bool add(GifFileType* gif, const GraphicsControlBlock& control);
     bool deliver(KwBitmapFrame*& r_frames, uint32_t& r_count);
 
   private:
-    void dispose();
+    void setCombine();
     void setColours(const ColorMapObject* map, int transparent);
-    void drawRow(const Rect& rect, int y, const GifByteType* in);
-    bool takeFrame(uint32_t duration);
+    bool startFrame(const Rect& drawn_over, uint32_t duration, KwImageBitmap*& r_frame);
+    void dispose(KwImageBitmap* frame);
+    bool save(const KwImageBitmap* frame, const Rect& rect);
+    void drawRow(KwImageBitmap* frame, const Rect& rect, int y, const GifByteType* in);
 
-    KwImageBitmap* canvas_ = nullptr;
+    uint32_t width_, height_;
     KwImageBitmap* saved_ = nullptr;
     Rect previous_;
     int previous_disposal_ = 0;
@@ -82,21 +117,12 @@ class Composer {
     std::vector<KwBitmapFrame> frames_;
 };
 
-void Composer::dispose() {
-    switch (previous_disposal_) {
-    case DISPOSE_DO_NOT: combine_ = true; break;
-    case DISPOSE_BACKGROUND:
-        // Cleared to transparent, whatever the file's background colour.
-        if (previous_.inside(canvas_) && previous_.width > 0 && previous_.height > 0)
-            KwImageBitmapClearRect(canvas_, previous_.rectangle());
-        break;
-    case DISPOSE_PREVIOUS:
-        if (saved_ != nullptr && previous_.inside(canvas_))
-            KwImageBitmapBlit(saved_, canvas_, 0, 0, previous_.left, previous_.top, saved_->width,
-                              saved_->height);
-        break;
-    default: combine_ = false; break;
-    }
+void Composer::setCombine() {
+    // Disposals 2 and 3 leave combining as it was.
+    if (previous_disposal_ == DISPOSE_DO_NOT)
+        combine_ = true;
+    else if (previous_disposal_ != DISPOSE_BACKGROUND && previous_disposal_ != DISPOSE_PREVIOUS)
+        combine_ = false;
 }
 
 void Composer::setColours(const ColorMapObject* map, int transparent) {
@@ -110,8 +136,44 @@ void Composer::setColours(const ColorMapObject* map, int transparent) {
     keep_index_ = combine_ && transparent >= 0 && transparent < 256 ? transparent : -1;
 }
 
-void Composer::drawRow(const Rect& rect, int y, const GifByteType* in) {
-    uint32_t* row = KwImageBitmapRow(canvas_, uint32_t(rect.top + y)) + rect.left;
+// A new frame holding the frame before (a clear canvas for the first), but for the pixels under
+// `drawn_over`, which the image replaces.
+bool Composer::startFrame(const Rect& drawn_over, uint32_t duration, KwImageBitmap*& r_frame) {
+    const KwImageBitmap* before = frames_.empty() ? nullptr : frames_.back().bitmap;
+    KwBitmapFrame frame = {nullptr, duration, 1.0f, 1.0f};
+    if (!KwImageBitmapCreate(width_, height_, frame.bitmap))
+        return false;
+    frames_.push_back(frame);
+    if (before != nullptr)
+        CopyAround(before, frame.bitmap, drawn_over);
+    r_frame = frame.bitmap;
+    return true;
+}
+
+void Composer::dispose(KwImageBitmap* frame) {
+    if (!previous_.inside(width_, height_))
+        return;
+    if (previous_disposal_ == DISPOSE_BACKGROUND) {
+        // Cleared to transparent, whatever the file's background colour.
+        for (int32_t y = 0; y < previous_.height; y++)
+            std::fill_n(PixelAt(frame, previous_.left, previous_.top + y), previous_.width, 0u);
+    } else if (previous_disposal_ == DISPOSE_PREVIOUS && saved_ != nullptr) {
+        CopyBlock(saved_, 0, 0, frame, previous_.left, previous_.top, int32_t(saved_->width),
+                  int32_t(saved_->height));
+    }
+}
+
+bool Composer::save(const KwImageBitmap* frame, const Rect& rect) {
+    KwImageBitmapDestroy(saved_);
+    saved_ = nullptr;
+    if (!KwImageBitmapCreate(uint32_t(rect.width), uint32_t(rect.height), saved_))
+        return false;
+    CopyBlock(frame, rect.left, rect.top, saved_, 0, 0, rect.width, rect.height);
+    return true;
+}
+
+void Composer::drawRow(KwImageBitmap* frame, const Rect& rect, int y, const GifByteType* in) {
+    uint32_t* row = PixelAt(frame, rect.left, rect.top + y);
     if (keep_index_ < 0) {
         for (int x = 0; x < rect.width; x++)
             row[x] = colours_[in[x]];
@@ -122,41 +184,25 @@ void Composer::drawRow(const Rect& rect, int y, const GifByteType* in) {
             row[x] = colours_[in[x]];
 }
 
-// A copy of the canvas as the next frame, its transparency read as it is copied: the canvas holds
-// only clear and opaque pixels, so no frame has partial alpha.
-bool Composer::takeFrame(uint32_t duration) {
-    KwBitmapFrame frame = {nullptr, duration, 1.0f, 1.0f};
-    if (!KwImageBitmapCreate(canvas_->width, canvas_->height, frame.bitmap))
-        return false;
-    const uint32_t* from = canvas_->data;
-    uint32_t* to = frame.bitmap->data;
-    size_t count = size_t(canvas_->width) * canvas_->height;
-    uint32_t all = 0xFFFFFFFF;
-    for (size_t i = 0; i < count; i++) {
-        to[i] = from[i];
-        all &= from[i];
-    }
-    frame.bitmap->has_transparency = count > 0 && (all >> 24) != 0xFF;
-    frame.bitmap->has_alpha = false;
-    frames_.push_back(frame);
-    return true;
-}
-
 bool Composer::add(GifFileType* gif, const GraphicsControlBlock& control) {
     const GifImageDesc& d = gif->Image;
     if (d.Width <= 0 || d.Height <= 0)
         return false;
-    dispose();
-    Rect rect = {d.Left, d.Top, d.Width, d.Height};
-    bool inside = rect.inside(canvas_);
-    if (control.DisposalMode == DISPOSE_PREVIOUS && inside &&
-        !(previous_disposal_ == DISPOSE_PREVIOUS && previous_ == rect)) {
-        KwImageBitmapDestroy(saved_);
-        saved_ = nullptr;
-        if (!KwImageBitmapCopyRect(canvas_, rect.rectangle(), saved_))
-            return false;
-    }
+    setCombine();
     setColours(d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap, control.TransparentColor);
+    Rect rect = {d.Left, d.Top, d.Width, d.Height};
+    bool inside = rect.inside(width_, height_);
+    // An image that sets every pixel of its rectangle need not have the frame before copied
+    // under it, unless that area is to be saved for its own disposal.
+    bool saving = control.DisposalMode == DISPOSE_PREVIOUS && inside &&
+                  !(previous_disposal_ == DISPOSE_PREVIOUS && previous_ == rect);
+    bool drawn_over = inside && keep_index_ < 0 && control.DisposalMode != DISPOSE_PREVIOUS;
+    KwImageBitmap* frame;
+    if (!startFrame(drawn_over ? rect : Rect{}, uint32_t(control.DelayTime) * 10, frame))
+        return false;
+    dispose(frame);
+    if (saving && !save(frame, rect))
+        return false;
     // Every line is decoded, drawn or not, so that damage anywhere fails the whole file.
     line_.resize(size_t(d.Width));
     // An interlaced image comes in four passes: every eighth row from 0, every eighth from 4,
@@ -170,10 +216,9 @@ bool Composer::add(GifFileType* gif, const GraphicsControlBlock& control) {
             if (DGifGetLine(gif, line_.data(), d.Width) != GIF_OK)
                 return false;
             if (inside)
-                drawRow(rect, y, line_.data());
+                drawRow(frame, rect, y, line_.data());
         }
-    if (!takeFrame(uint32_t(control.DelayTime) * 10))
-        return false;
+    ReadTransparency(frame);
     previous_ = rect;
     previous_disposal_ = control.DisposalMode;
     return true;
@@ -239,9 +284,7 @@ class KwGIFImageLoader : public KwImageLoader {
     // One pass over the file's records, composing each image as it is decoded. A file of no
     // images is a picture of no frames.
     bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count) override {
-        Composer composer;
-        if (!composer.begin(width(), height()))
-            return false;
+        Composer composer(width(), height());
         GraphicsControlBlock control = kNoControl;
         bool control_seen = false;
         for (;;) {

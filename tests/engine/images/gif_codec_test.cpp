@@ -73,6 +73,91 @@ TEST(GIFCodec, DisposalMethodsCompose) {
     EXPECT_EQ(Frames(MakeGIF(2, 1, kMap, {local})), (std::vector<std::vector<uint32_t>>{{B, 0xFF000000}}));
 }
 
+// The composing rules applied pixel by pixel to one canvas kept from image to image: what the
+// loader's frames must hold, however it builds them.
+std::vector<std::vector<uint32_t>> ComposedByTheRules(int width, int height,
+                                                      const std::vector<GifImage>& images) {
+    std::vector<uint32_t> canvas(size_t(width) * size_t(height), 0), saved;
+    std::vector<std::vector<uint32_t>> frames;
+    const GifImage* previous = nullptr;
+    bool combine = false;
+    auto inside = [&](const GifImage& i) {
+        return i.left >= 0 && i.top >= 0 && i.left + i.width <= width && i.top + i.height <= height;
+    };
+    auto at = [&](const GifImage& i, int x, int y) -> uint32_t& {
+        return canvas[size_t(i.top + y) * size_t(width) + size_t(i.left + x)];
+    };
+    for (const GifImage& image : images) {
+        int disposal = previous != nullptr ? previous->disposal : 0;
+        if (disposal == 1)
+            combine = true;
+        else if (disposal != 2 && disposal != 3)
+            combine = false;
+        if (previous != nullptr && inside(*previous) && (disposal == 2 || (disposal == 3 && !saved.empty())))
+            for (int y = 0; y < previous->height; y++)
+                for (int x = 0; x < previous->width; x++)
+                    at(*previous, x, y) = disposal == 2 ? 0 : saved[size_t(y * previous->width + x)];
+        bool same_rect = previous != nullptr && disposal == 3 && previous->left == image.left &&
+                         previous->top == image.top && previous->width == image.width &&
+                         previous->height == image.height;
+        if (image.disposal == 3 && inside(image) && !same_rect) {
+            saved.clear();
+            for (int y = 0; y < image.height; y++)
+                for (int x = 0; x < image.width; x++)
+                    saved.push_back(at(image, x, y));
+        }
+        for (int y = 0; inside(image) && y < image.height; y++)
+            for (int x = 0; x < image.width; x++) {
+                int c = image.pixels[size_t(y * image.width + x)];
+                if (!(combine && c == image.transparent))
+                    at(image, x, y) = c == image.transparent ? 0 : kMap[size_t(c)];
+            }
+        frames.push_back(canvas);
+        previous = &image;
+    }
+    return frames;
+}
+
+// An image of every index in turn, from a different one for each seed.
+GifImage Pattern(int left, int top, int width, int height, int seed, int disposal, int transparent = -1) {
+    Bytes pixels;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels.push_back(uint8_t((x + 2 * y + seed) % 4));
+    return {left, top, width, height, pixels, disposal, 0, transparent};
+}
+
+// Opaque images are drawn over what they cover without its being copied first; every disposal
+// before and after them, with and without a transparent index, gives the frames of the rules.
+TEST(GIFCodec, FramesFollowTheRulesWhateverCoversThem) {
+    const int width = 4, height = 3;
+    auto kind = [](int k, int seed, int disposal) {
+        switch (k) {
+        case 0: return Pattern(1, 1, 2, 2, seed, disposal);
+        case 1: return Pattern(1, 1, 2, 2, seed, disposal, 3);
+        case 2: return Pattern(0, 0, width, height, seed, disposal);
+        case 3: return Pattern(0, 0, width, height, seed, disposal, 3);
+        default: return Pattern(3, 2, 2, 2, seed, disposal); // past the canvas edge
+        }
+    };
+    for (int first = 0; first < 4; first++)
+        for (int second = 0; second < 5; second++)
+            for (int second_disposal = 0; second_disposal < 4; second_disposal++)
+                for (int third = 0; third < 5; third++) {
+                    std::vector<GifImage> images = {Pattern(0, 1, 3, 2, 0, first), kind(second, 1, second_disposal),
+                                                    kind(third, 2, 0)};
+                    EXPECT_EQ(Frames(MakeGIF(width, height, kMap, images)), ComposedByTheRules(width, height, images))
+                        << "first disposal " << first << ", second image " << second << " disposal "
+                        << second_disposal << ", third image " << third;
+                }
+    // A screen wider than a 16-bit coordinate: areas far to the right are cleared and restored
+    // where they lie.
+    const int wide = 40000;
+    std::vector<GifImage> far = {Pattern(wide - 3, 0, 3, 1, 0, 1), Pattern(wide - 2, 0, 2, 1, 1, 3),
+                                 Pattern(wide - 2, 0, 2, 1, 2, 2), Pattern(wide - 4, 0, 1, 1, 3, 0)};
+    EXPECT_EQ(Frames(MakeGIF(wide, 1, kMap, far)), ComposedByTheRules(wide, 1, far));
+}
+
 TEST(GIFCodec, DelaysNoImagesAndNoMaps) {
     std::vector<uint32_t> durations;
     GifImage slow = {0, 0, 1, 1, {0}, 0, 7};
