@@ -2,6 +2,7 @@
 #include "app/deferred-media.h"
 
 #include "base/platform-player.h"
+#include "controls/audio-clip.h"
 #include "controls/audio-output.h"
 
 #include "foundation-native-library.h"
@@ -28,9 +29,10 @@ KwPlatformPlayerRef CreatePlayerAfterLoading(bool dont_use_qt) {
     return Kwplatformplayerfactory(dont_use_qt);
 }
 
-// Installed until the first call, which loads the library (whose output then takes its place)
-// and passes the call on. Without the library there is no output from then on, and this first
-// call answers as a device that cannot play.
+// Installed until the first sound is opened or written, which loads the library (whose output
+// then takes its place) and passes the call on, with the volume set so far. The volume alone
+// loads nothing: a script that only reads or sets the loudness plays nothing. Without the library
+// there is no output from then on, and that first call answers as a device that cannot play.
 class OutputAfterLoading : public KwAudioOutput {
   public:
     bool open(const KwAudioOutputFormat& format) override {
@@ -41,31 +43,30 @@ class OutputAfterLoading : public KwAudioOutput {
         KwAudioOutput* output = loaded();
         return output != nullptr && output->write(samples, size, loops);
     }
-    bool isDone() override {
-        KwAudioOutput* output = loaded();
-        return output == nullptr || output->isDone();
-    }
-    void close() override {
-        if (KwAudioOutput* output = loaded())
-            output->close();
-    }
+    bool isDone() override { return true; } // nothing was opened through this stand-in
+    void close() override {}
     void setVolume(uint16_t left, uint16_t right) override {
-        if (KwAudioOutput* output = loaded())
-            output->setVolume(left, right);
+        left_ = left;
+        right_ = right;
     }
-    uint16_t getVolume() override {
-        KwAudioOutput* output = loaded();
-        return output != nullptr ? output->getVolume() : 0;
-    }
+    uint16_t getVolume() override { return left_; }
 
   private:
     KwAudioOutput* loaded() {
-        if (LoadMediaLibrary() && KwAudioOutputGet() != this)
+        if (LoadMediaLibrary() && KwAudioOutputGet() != this) {
+            KwAudioOutputGet()->setVolume(left_, right_);
             return KwAudioOutputGet();
-        if (KwAudioOutputGet() == this)
+        }
+        // No output at all: the engine keeps the volume itself from here on.
+        if (KwAudioOutputGet() == this) {
             KwAudioOutputInstall(nullptr);
+            KwAudioSetSystemVolume(uint16_t((uint32_t(left_) * 100 + 32767) / 65535));
+        }
         return nullptr;
     }
+
+    uint16_t left_ = 65535;
+    uint16_t right_ = 65535;
 };
 
 } // namespace

@@ -18,12 +18,13 @@ void KwSNativeLibraryUnload(void* library);
 // program's own file, loaded the first time one of its symbols is asked for and kept until the
 // process ends. Its code calls the program's exported functions. The address of the symbol, found
 // in the program's own image when the program was built with that code inside it (test programs
-// are), else in the companion library; null when neither has it. A library that is there but does
+// are), else in the companion library; null when neither has it. A library that is missing or does
 // not load is reported once on standard error. (The Windows build links its system DLLs directly.)
 void* KwSCompanionLibraryFindSymbol(const char* library, const char* symbol);
 
 // The table of functions that a companion library's entry (a function of no arguments) answers,
-// asked for once; null when the library or its entry is not there.
+// asked for once; null when the library or its entry is not there. The answer is kept per table
+// type, so each library's entry answers a type of its own.
 template <typename Table>
 const Table* KwSCompanionLibraryTable(const char* library, const char* entry) {
     static const Table* const s_table = [library, entry] {

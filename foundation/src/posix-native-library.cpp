@@ -46,9 +46,13 @@ void* LoadCompanion(const std::string& library) {
         return nullptr;
     std::string path = folder + library + kKwSNativeLibraryExtension;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Said once, since each library is tried once: a program copied without its companions
+    // otherwise just lacks what they bring, with nothing to tell why.
     struct stat status;
-    if (handle == nullptr && stat(path.c_str(), &status) == 0)
-        fprintf(stderr, "can't load %s: %s\n", path.c_str(), dlerror());
+    if (handle == nullptr && stat(path.c_str(), &status) != 0)
+        fprintf(stderr, "can't find %s\n", path.c_str());
+    else if (handle == nullptr)
+        fprintf(stderr, "can't load %s\n", dlerror()); // dlerror names the path
     return handle;
 }
 
