@@ -3,6 +3,7 @@
 
 #include "app/startup-services.h"
 #include "base/drawing-services.h"
+#include "platform/host-theme.h"
 #include "platform/x11/gtk-host.h"
 #include "platform/x11/gtk-settings.h"
 #include "platform/x11/gtk-theme.h"
@@ -32,28 +33,14 @@ static bool LoadHostTheme(uint16_t& r_look_and_feel) {
         !KwGtkStart(DisplayString(display->getXDisplay())))
         return false;
     KwGtkApplyDesktopSettings();
-    auto* theme = new (std::nothrow) KwGtkTheme();
-    if (theme == nullptr || !theme->load()) {
-        delete theme;
-        return false;
-    }
-    Kwtheme = theme;
-    r_look_and_feel = theme->getLookAndFeel();
-    return true;
-}
-
-static void UnloadHostTheme() {
-    if (Kwtheme != nullptr)
-        Kwtheme->unload();
-    delete Kwtheme;
-    Kwtheme = nullptr;
+    return KwHostThemeInstall(new (std::nothrow) KwGtkTheme(), r_look_and_feel);
 }
 
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.relaunchToRunningInstance = KwRelaunchToRunningInstance;
     Kwstartupservices.loadTheme = LoadHostTheme;
-    Kwstartupservices.unloadTheme = UnloadHostTheme;
+    Kwstartupservices.unloadTheme = KwHostThemeUninstall;
     Kwdrawingservices.drawThemeIntoGContext = KwGtkThemeRenderPiece;
     Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
     Kwdrawingservices.getThemeColor = KwGtkSystemColor;
