@@ -20,6 +20,11 @@ bool Contains(KwRectangle r, int16_t x, int16_t y) {
 }
 } // namespace
 
+bool KwThemeHasPieces(uint32_t type) {
+    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
+           type == kKwThemeWidgetSlider;
+}
+
 KwThemeScrollbarPieces KwThemeScrollbarLayout(KwRectangle rect, bool vertical, bool disabled,
                                               const KwThemeRange& range, int32_t thumb_length,
                                               bool proportional) {

@@ -5,6 +5,9 @@
 
 #include "render/theme.h"
 
+// Scrollbars, little arrows and sliders: the widgets laid out as arrows, tracks and a thumb.
+bool KwThemeHasPieces(uint32_t type);
+
 struct KwThemeScrollbarPieces {
     KwRectangle first_arrow{}, track_before{}, thumb{}, track_after{}, second_arrow{};
     // Short controls are only two arrows, each half of it.

@@ -12,6 +12,7 @@
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
 #include "platform/win32/win32-theme.h"
+#include "system/system-settings.h"
 
 #include <new>
 
@@ -19,10 +20,12 @@ static KwDisplayBase* CreateHostDisplay() {
     return new (std::nothrow) KwWin32Display();
 }
 
-// The styles' theme when visual styles are on; without them (no library, or styles switched
-// off) the controls draw their own look.
+// The styles' theme once the display connection is open and visual styles are on; without a
+// user interface, or without styles (no library, or styles switched off), the controls draw
+// their own look.
 static bool LoadHostTheme(uint16_t& r_look_and_feel) {
-    return KwHostThemeInstall(new (std::nothrow) KwWin32Theme(), r_look_and_feel);
+    r_look_and_feel = 0;
+    return !Kwnoui && KwHostThemeInstall(new (std::nothrow) KwWin32Theme(), r_look_and_feel);
 }
 
 void KwPlatformInstallServices() {

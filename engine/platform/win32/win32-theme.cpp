@@ -51,18 +51,21 @@ bool IsVertical(const KwThemeWidget& widget) {
     return (widget.attributes & kKwThemeAttributeVertical) != 0;
 }
 
-// Scrollbars, little arrows and sliders: widgets laid out as arrows, tracks and a thumb.
-bool HasPieces(uint32_t type) {
-    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
-           type == kKwThemeWidgetSlider;
-}
-
 KwThemeWidget PieceOf(uint32_t type, uint32_t state, uint32_t part = kKwThemePartNone) {
     KwThemeWidget piece;
     piece.type = type;
     piece.state = state;
     piece.part = part;
     return piece;
+}
+
+// The description's state goes to the piece its part names; the others share only its disabled
+// state and, from Vista on, the mouse being over the control.
+uint32_t PieceState(const KwThemeWidget& widget, uint32_t part, bool vista) {
+    if (widget.part == part)
+        return widget.state;
+    uint32_t shared = kKwThemeStateDisabled | (vista ? uint32_t(kKwThemeStateControlHot) : 0u);
+    return widget.state & shared;
 }
 
 // One capture of a piece: the system draws it over the whole capture, leaving out the excluded
@@ -232,15 +235,6 @@ KwThemeScrollbarPieces KwWin32Theme::layout(const KwThemeWidget& widget, KwRecta
                                   widget.range, thumb, Kwproportionalthumbs);
 }
 
-// The description's state goes to the piece its part names; the others share only its disabled
-// state and, from Vista on, the mouse being over the control.
-static uint32_t PieceState(const KwThemeWidget& widget, uint32_t part, bool vista) {
-    if (widget.part == part)
-        return widget.state;
-    uint32_t shared = kKwThemeStateDisabled | (vista ? kKwThemeStateControlHot : 0);
-    return widget.state & shared;
-}
-
 bool KwWin32Theme::drawScrollbar(KwContext& context, const KwThemeWidget& widget,
                                  KwRectangle rect) {
     bool vertical = IsVertical(widget);
@@ -343,7 +337,7 @@ bool KwWin32Theme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, Kw
                                                         : KwStyleComboText(rect);
         return true;
     }
-    if (which == kKwThemeRectPart && HasPieces(widget.type)) {
+    if (which == kKwThemeRectPart && KwThemeHasPieces(widget.type)) {
         r_rect = KwThemeScrollbarPiece(layout(widget, rect), widget.part);
         return true;
     }
@@ -372,7 +366,7 @@ bool KwWin32Theme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, Kw
 
 uint32_t KwWin32Theme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y,
                                KwRectangle rect) {
-    if (HasPieces(widget.type))
+    if (KwThemeHasPieces(widget.type))
         return KwThemeScrollbarHitTest(layout(widget, rect), x, y);
     return KwRectangleContainsPoint(rect, x, y) ? kKwThemePartWhole : kKwThemePartNone;
 }

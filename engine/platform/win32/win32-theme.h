@@ -27,6 +27,7 @@ struct KwThemeDrawInfo {
     KwRectangle excluded;
 };
 
+// One is loaded at a time: the theme renderer draws with the library calls of the loaded one.
 class KwWin32Theme : public KwTheme {
   public:
     ~KwWin32Theme() override;

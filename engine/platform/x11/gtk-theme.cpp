@@ -303,12 +303,6 @@ bool IsTextControl(uint32_t control_type) {
     return control_type == 7 || control_type == 8 || control_type == 11 || control_type == 13;
 }
 
-// Scrollbars, little arrows and sliders: widgets laid out as arrows, tracks and a thumb.
-bool HasPieces(uint32_t type) {
-    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
-           type == kKwThemeWidgetSlider;
-}
-
 bool IsGroupBox(uint32_t type) {
     return type >= kKwThemeWidgetGroupBox && type <= kKwThemeWidgetGroupBoxLast;
 }
@@ -508,14 +502,14 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                                KwRectangle& r_rect) {
-    if (!HasPieces(widget.type) || which != kKwThemeRectPart)
+    if (!KwThemeHasPieces(widget.type) || which != kKwThemeRectPart)
         return false;
     r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
     return true;
 }
 
 uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
-    if (HasPieces(widget.type))
+    if (KwThemeHasPieces(widget.type))
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
