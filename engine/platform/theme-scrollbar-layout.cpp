@@ -1,6 +1,7 @@
 // The layout of a themed scrollbar along its length.
 #include "platform/theme-scrollbar-layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,11 @@ bool Contains(KwRectangle r, int16_t x, int16_t y) {
            y < r.y + r.height;
 }
 } // namespace
+
+bool KwThemeHasPieces(uint32_t type) {
+    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
+           type == kKwThemeWidgetSlider;
+}
 
 KwThemeScrollbarPieces KwThemeScrollbarLayout(KwRectangle rect, bool vertical, bool disabled,
                                               const KwThemeRange& range, int32_t thumb_length,
@@ -111,4 +117,24 @@ uint32_t KwThemeScrollbarHitTest(const KwThemeScrollbarPieces& pieces, int16_t x
                                                   : kKwThemePartFirstArrow;
         }
     return kKwThemePartNone;
+}
+
+KwRectangle KwThemeProgressFill(KwRectangle rect, bool vertical, const KwThemeRange& range) {
+    double span = range.maximum - range.minimum;
+    double reached = span != 0 ? std::clamp((range.value - range.minimum) / span, 0.0, 1.0) : 0;
+    if (vertical) {
+        auto height = int32_t(std::floor(rect.height * reached));
+        return KwRectangleMake(rect.x, rect.y + rect.height - height, rect.width, height);
+    }
+    return KwRectangleMake(rect.x, rect.y, int32_t(std::floor(rect.width * reached)),
+                           rect.height);
+}
+
+KwRectangle KwThemeCentredAcross(KwRectangle rect, bool vertical, int32_t thickness) {
+    int32_t across = vertical ? rect.width : rect.height;
+    if (thickness <= 0 || thickness >= across)
+        return rect;
+    int32_t inset = (across - thickness) / 2;
+    return vertical ? KwRectangleMake(rect.x + inset, rect.y, thickness, rect.height)
+                    : KwRectangleMake(rect.x, rect.y + inset, rect.width, thickness);
 }

@@ -5,6 +5,9 @@
 
 #include "render/theme.h"
 
+// Scrollbars, little arrows and sliders: the widgets laid out as arrows, tracks and a thumb.
+bool KwThemeHasPieces(uint32_t type);
+
 struct KwThemeScrollbarPieces {
     KwRectangle first_arrow{}, track_before{}, thumb{}, track_after{}, second_arrow{};
     // Short controls are only two arrows, each half of it.
@@ -30,3 +33,10 @@ KwRectangle KwThemeScrollbarPiece(const KwThemeScrollbarPieces& pieces, uint32_t
 // The part under the point, tried from the second arrow back to the first, 0 for none; the two
 // halves of a short control answer the other arrow's part.
 uint32_t KwThemeScrollbarHitTest(const KwThemeScrollbarPieces& pieces, int16_t x, int16_t y);
+
+// The filled part of a progress bar: the share of the range the value has reached (clamped to
+// the range), from the left, or from the bottom of a vertical bar; empty for an empty range.
+KwRectangle KwThemeProgressFill(KwRectangle rect, bool vertical, const KwThemeRange& range);
+
+// A band of the thickness centred across the rectangle; the rectangle when it is thinner.
+KwRectangle KwThemeCentredAcross(KwRectangle rect, bool vertical, int32_t thickness);

@@ -62,8 +62,13 @@ enum : uint32_t {
     kKwThemePartThumb = 6,
 };
 
-// What the widget-rectangle operation measures: the rectangle of the description's part.
+// What the widget-rectangle operation measures: the widget's true size and its drawing size
+// (each placed at the rectangle's origin), its content inside the border, and the rectangle of
+// the description's part.
 enum : uint32_t {
+    kKwThemeRectTrueSize = 7,
+    kKwThemeRectDrawSize = 8,
+    kKwThemeRectContent = 9,
     kKwThemeRectPart = 10,
 };
 

@@ -1,14 +1,18 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
-// interface, the single-instance relaunch, the pixel scale of a DPI-aware process, and the
-// installed script languages, and the players over DirectShow.
+// interface, the single-instance relaunch, the pixel scale of a DPI-aware process, the visual
+// styles' theme, the installed script languages, and the players over DirectShow.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
 #include "base/display-services.h"
+#include "base/drawing-services.h"
+#include "platform/host-theme.h"
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
+#include "platform/win32/win32-theme.h"
+#include "system/system-settings.h"
 
 #include <new>
 
@@ -16,9 +20,21 @@ static KwDisplayBase* CreateHostDisplay() {
     return new (std::nothrow) KwWin32Display();
 }
 
+// The styles' theme once the display connection is open and visual styles are on; without a
+// user interface, or without styles (no library, or styles switched off), the controls draw
+// their own look.
+static bool LoadHostTheme(uint16_t& r_look_and_feel) {
+    r_look_and_feel = 0;
+    return !Kwnoui && KwHostThemeInstall(new (std::nothrow) KwWin32Theme(), r_look_and_feel);
+}
+
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.relaunchToRunningInstance = KwWin32RelaunchToRunningInstance;
+    Kwstartupservices.loadTheme = LoadHostTheme;
+    Kwstartupservices.unloadTheme = KwHostThemeUninstall;
+    Kwdrawingservices.drawThemeIntoGContext = KwWin32ThemeRenderPiece;
+    Kwdrawingservices.getThemeDrawInfoSize = [] { return uint32_t(sizeof(KwThemeDrawInfo)); };
     KwWin32InstallPixelScale();
     // Active Scripting needs COM alone, not a window: the languages run without a user
     // interface too.

@@ -4,7 +4,9 @@
 #include "platform/x11/gtk-theme.h"
 
 #include "platform/system-colors.h"
+#include "platform/theme-piece-pixels.h"
 #include "platform/theme-scrollbar-layout.h"
+#include "platform/visual-style-rules.h"
 #include "platform/x11/gtk-host.h"
 #include "platform/x11/stack-window.h"
 #include "render/context.h"
@@ -301,12 +303,6 @@ bool IsTextControl(uint32_t control_type) {
     return control_type == 7 || control_type == 8 || control_type == 11 || control_type == 13;
 }
 
-// Scrollbars, little arrows and sliders: widgets laid out as arrows, tracks and a thumb.
-bool HasPieces(uint32_t type) {
-    return type == kKwThemeWidgetScrollbar || type == kKwThemeWidgetLittleArrows ||
-           type == kKwThemeWidgetSlider;
-}
-
 bool IsGroupBox(uint32_t type) {
     return type >= kKwThemeWidgetGroupBox && type <= kKwThemeWidgetGroupBoxLast;
 }
@@ -379,18 +375,6 @@ bool DrawScrollbar(KwContext& context, const KwThemeWidget& widget, KwRectangle 
            piece(kKwGtkThemePieceScrollArrow, kKwThemePartSecondArrow, pieces.second_arrow,
                  second);
 }
-// A band of the thickness centred across the rectangle, or the rectangle when it is thinner.
-KwRectangle CentredAcross(KwRectangle rect, bool vertical, int32_t thickness) {
-    int32_t across = vertical ? rect.width : rect.height;
-    if (thickness >= across)
-        return rect;
-    int16_t inset = int16_t((across - thickness) / 2);
-    return vertical ? KwRectangleMake(int16_t(rect.x + inset), rect.y, uint16_t(thickness),
-                                      rect.height)
-                    : KwRectangleMake(rect.x, int16_t(rect.y + inset), rect.width,
-                                      uint16_t(thickness));
-}
-
 // The track across the whole length with its filled part up to the thumb's centre, then the
 // thumb, as wide as it is long where the control is thick enough.
 bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
@@ -398,8 +382,8 @@ bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rec
     SliderSizes sizes = SliderSizesOf(vertical);
     KwThemeScrollbarPieces pieces = Layout(widget, rect);
     GtkStateFlags shared = StateOf(widget.state, false);
-    KwRectangle track = CentredAcross(rect, vertical, sizes.track);
-    KwRectangle fill = CentredAcross(pieces.track_before, vertical, sizes.track);
+    KwRectangle track = KwThemeCentredAcross(rect, vertical, sizes.track);
+    KwRectangle fill = KwThemeCentredAcross(pieces.track_before, vertical, sizes.track);
     if (!KwRectangleIsEmpty(pieces.thumb)) {
         if (vertical)
             fill.height = uint16_t(fill.height + pieces.thumb.height / 2);
@@ -411,7 +395,7 @@ bool DrawSlider(KwContext& context, const KwThemeWidget& widget, KwRectangle rec
            DrawOne(context, widget.type,
                    {kKwGtkThemePieceSliderThumb,
                     StateOf(widget.state, widget.part == kKwThemePartThumb || widget.part == 0),
-                    vertical, 0, CentredAcross(pieces.thumb, vertical, sizes.thumb)});
+                    vertical, 0, KwThemeCentredAcross(pieces.thumb, vertical, sizes.thumb)});
 }
 
 // The text area over the whole control, and the drop-down button in the strip at its right edge,
@@ -434,16 +418,7 @@ bool DrawComboBox(KwContext& context, const KwThemeWidget& widget, KwRectangle r
 bool DrawProgressBar(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
     bool vertical = (widget.attributes & kKwThemeAttributeVertical) != 0;
     GtkStateFlags state = StateOf(widget.state, false);
-    double span = widget.range.maximum - widget.range.minimum;
-    double reached =
-        span != 0 ? std::clamp((widget.range.value - widget.range.minimum) / span, 0.0, 1.0) : 0;
-    KwRectangle fill = rect;
-    if (vertical) {
-        fill.height = uint16_t(std::floor(rect.height * reached));
-        fill.y = int16_t(rect.y + rect.height - fill.height);
-    } else {
-        fill.width = uint16_t(std::floor(rect.width * reached));
-    }
+    KwRectangle fill = KwThemeProgressFill(rect, vertical, widget.range);
     return DrawOne(context, widget.type, {kKwGtkThemePieceProgressTrack, state, vertical, 0, rect}) &&
            DrawOne(context, widget.type, {kKwGtkThemePieceProgressFill, state, vertical, 0, fill});
 }
@@ -475,22 +450,7 @@ bool KwGtkTheme::isSupported(uint32_t type) {
 }
 
 int32_t KwGtkTheme::getMetric(uint32_t which) {
-    switch (which) {
-    case kKwThemeMetricTabOverlap:
-    case 5:
-        return -1;
-    case kKwThemeMetricTabExtraWidth:
-        return 12;
-    case kKwThemeMetricTabTextInset:
-        return 11;
-    case kKwThemeMetricTabDrop:
-    case kKwThemeMetricTabStart:
-        return 2;
-    case kKwThemeMetricOptionArrowWidth:
-        return 20;
-    default:
-        return 0;
-    }
+    return KwThemeWindowsMetric(which);
 }
 
 bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwRectangle rect) {
@@ -542,14 +502,14 @@ bool KwGtkTheme::drawWidget(KwContext& context, const KwThemeWidget& widget, KwR
 
 bool KwGtkTheme::getWidgetRect(const KwThemeWidget& widget, uint32_t which, KwRectangle rect,
                                KwRectangle& r_rect) {
-    if (!HasPieces(widget.type) || which != kKwThemeRectPart)
+    if (!KwThemeHasPieces(widget.type) || which != kKwThemeRectPart)
         return false;
     r_rect = KwThemeScrollbarPiece(Layout(widget, rect), widget.part);
     return true;
 }
 
 uint32_t KwGtkTheme::hitTest(const KwThemeWidget& widget, int16_t x, int16_t y, KwRectangle rect) {
-    if (HasPieces(widget.type))
+    if (KwThemeHasPieces(widget.type))
         return KwThemeScrollbarHitTest(Layout(widget, rect), x, y);
     bool inside = x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
     return inside ? kKwThemePartWhole : kKwThemePartNone;
@@ -677,12 +637,9 @@ bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t 
 bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInfo* info) {
     if (!KwGtkIsRunning() || info == nullptr || info->rect.width == 0 || info->rect.height == 0)
         return false;
-    // The piece at the device's size of it: the transform's scale along each axis.
-    constexpr double kLargest = 8192;
-    KwGAffineTransform device = KwGContextGetDeviceTransform(context);
-    double scale_x = std::hypot(device.a, device.b), scale_y = std::hypot(device.c, device.d);
-    int width = int(std::clamp(std::ceil(info->rect.width * scale_x), 1.0, kLargest));
-    int height = int(std::clamp(std::ceil(info->rect.height * scale_y), 1.0, kLargest));
+    KwThemePieceSize size =
+        KwThemePieceDeviceSize(KwGContextGetDeviceTransform(context), info->rect);
+    int width = int(size.width), height = int(size.height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

@@ -3,6 +3,7 @@
 
 #include "app/startup-services.h"
 #include "base/drawing-services.h"
+#include "platform/host-theme.h"
 #include "platform/x11/gtk-library.h"
 #include "platform/x11/gtk-theme.h"
 #include "platform/x11/relaunch.h"
@@ -33,28 +34,14 @@ static bool LoadHostTheme(uint16_t& r_look_and_feel) {
     if (gtk == nullptr || !gtk->start(DisplayString(display->getXDisplay())))
         return false;
     gtk->applyDesktopSettings();
-    KwTheme* theme = gtk->createTheme();
-    if (theme == nullptr || !theme->load()) {
-        delete theme;
-        return false;
-    }
-    Kwtheme = theme;
-    r_look_and_feel = theme->getLookAndFeel();
-    return true;
-}
-
-static void UnloadHostTheme() {
-    if (Kwtheme != nullptr)
-        Kwtheme->unload();
-    delete Kwtheme;
-    Kwtheme = nullptr;
+    return KwHostThemeInstall(gtk->createTheme(), r_look_and_feel);
 }
 
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.relaunchToRunningInstance = KwRelaunchToRunningInstance;
     Kwstartupservices.loadTheme = LoadHostTheme;
-    Kwstartupservices.unloadTheme = UnloadHostTheme;
+    Kwstartupservices.unloadTheme = KwHostThemeUninstall;
     // Until GTK's library is loaded there is no theme to draw with, nor its colours and fonts.
     Kwdrawingservices.drawThemeIntoGContext = [](KwGContextRef context, uint32_t control_type,
                                                  const KwThemeDrawInfo* info) {

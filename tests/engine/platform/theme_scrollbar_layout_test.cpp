@@ -118,4 +118,35 @@ TEST(ThemeScrollbarLayout, ASliderThumbSitsAtTheValueInTheRoomItLeaves) {
     }
 }
 
+TEST(ThemeScrollbarLayout, AProgressFillIsTheShareOfTheRangeReached) {
+    struct Case {
+        const char* what;
+        bool vertical;
+        KwThemeRange range;
+        const char* fill;
+    } cases[] = {
+        {"a quarter", false, {0, 25, 0, 100}, "10,4,30,16"},
+        // The share counts from the minimum: 75 of 50..100 is half the bar, not all of it.
+        {"offset range", false, {50, 75, 0, 100}, "10,4,60,16"},
+        {"from the bottom", true, {0, 25, 0, 100}, "10,94,16,30"},
+        {"past the end", false, {0, 150, 0, 100}, "10,4,120,16"},
+        {"below the start", false, {0, -5, 0, 100}, "10,4,0,16"},
+        {"empty range", false, {5, 5, 0, 5}, "10,4,0,16"},
+    };
+    for (const Case& c : cases) {
+        KwRectangle bar = c.vertical ? KwRectangleMake(10, 4, 16, 120)
+                                     : KwRectangleMake(10, 4, 120, 16);
+        EXPECT_EQ(Text(KwThemeProgressFill(bar, c.vertical, c.range)), c.fill) << c.what;
+    }
+}
+
+TEST(ThemeScrollbarLayout, ABandCentredAcrossKeepsItsLengthAndLeavesThinRectanglesWhole) {
+    KwRectangle bar = KwRectangleMake(10, 4, 120, 21);
+    EXPECT_EQ(Text(KwThemeCentredAcross(bar, false, 4)), "10,12,120,4");
+    EXPECT_EQ(Text(KwThemeCentredAcross(KwRectangleMake(10, 4, 21, 120), true, 4)),
+              "18,4,4,120");
+    EXPECT_EQ(Text(KwThemeCentredAcross(bar, false, 30)), Text(bar));
+    EXPECT_EQ(Text(KwThemeCentredAcross(bar, false, 0)), Text(bar)) << "no size from the theme";
+}
+
 } // namespace
