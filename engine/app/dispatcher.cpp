@@ -159,6 +159,13 @@ std::vector<KwStack*> KwDispatcher::getMainStacks() const {
     return stacks;
 }
 
+KwObject* KwDispatcher::findStackByObjectId(KwObjectTypeCode type, uint32_t id) const {
+    for (KwStack* stack : getMainStacks())
+        if (KwObject* found = stack->findObjectInFamily(type, id))
+            return found;
+    return nullptr;
+}
+
 KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     for (const KwObjectHandle& handle : main_stacks_) {
         KwObject* stack = handle.getObject();
@@ -284,6 +291,9 @@ void KwDispatcherInstallServices() {
     };
     Kwstackservices.getMainStacks = [] {
         return Kwdispatcher != nullptr ? Kwdispatcher->getMainStacks() : std::vector<KwStack*>();
+    };
+    Kwstackservices.findStackByObjectId = [](KwObjectTypeCode type, uint32_t id) {
+        return Kwdispatcher != nullptr ? Kwdispatcher->findStackByObjectId(type, id) : nullptr;
     };
     Kwstackservices.findStackFile = [](KwNameRef name) {
         return Kwdispatcher != nullptr ? Kwdispatcher->findStackFile(name) : nullptr;

@@ -40,6 +40,8 @@ class KwDispatcher : public KwObject {
     // null when none is found.
     KwStack* findStackFile(KwNameRef name);
     bool isStack(const KwObject* object) const;
+    // The object of the type and id in the first main stack's family that has one, or null.
+    KwObject* findStackByObjectId(KwObjectTypeCode type, uint32_t id) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
 
     // --- the popup-menu stack ---

@@ -7,7 +7,6 @@
 
 class KwExecContext;
 class KwObject;
-class KwObjectPointer;
 struct KwPattern;
 
 // Each subsystem that keeps references to objects, or images for them, installs its slots when it
@@ -31,13 +30,14 @@ struct KwObjectServices {
     // Stacks: the behaviour an object names, a button by id (0: the stack itself) in the stack
     // of that name as the object's stack sees it; null when there is none.
     KwObject* (*findBehaviorObject)(KwObject* referrer, uint32_t id, KwNameRef stack_name);
-    // Cards, for the id and layer of the controls on them: the card's entries (the bottom layer
-    // first, null for none); the entry of the control (null when it is not on the card); the
-    // control's entry given its new id; the control moved to just below before (null: on top).
-    KwObjectPointer* (*getCardEntries)(KwObject* card);
-    KwObjectPointer* (*findCardEntry)(KwObject* card, const KwObject* control);
+    // Cards, for the id and layer of the controls on them: the control's layer, its number among
+    // every control of the card counting those inside groups (0 when it is not on the card); the
+    // control's entry given its new id; the control moved to a layer by the card, false when the
+    // card refuses (it is not open, the control is grouped and grouped controls stay, or the
+    // control is not on it).
+    uint32_t (*getCardControlLayer)(KwObject* card, const KwObject* control);
     void (*renumberCardEntry)(KwObject* card, uint32_t old_id, uint32_t new_id);
-    void (*relayerCardChild)(KwObject* card, KwObject* control, KwObject* before);
+    bool (*relayerCardControl)(KwObject* card, KwObject* control, uint32_t layer);
     // The selection: the object is told its selection changed ("selectedObjectChanged"); while
     // null nobody is told.
     void (*notifySelectionChanged)(KwObject* object);

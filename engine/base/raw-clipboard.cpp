@@ -4,6 +4,7 @@
 #include "base/hex-digits.h"
 #include "base/value-helpers.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -92,31 +93,35 @@ std::string PathOfUri(const std::string& line) {
             return {};
     return path;
 }
+
+// Each line of the text, the last one without its line feed too (empty lines included).
+template <typename Visit> void ForEachLine(const std::string& text, Visit visit) {
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        visit(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 } // namespace
 
 bool KwRawClipboard::encodeFileList(KwStringRef list, KwDataRef& r_bytes) const {
     std::string text, uris;
     if (!KwStringToUTF8Text(list, text))
         return false;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start) {
-            uris += kFileScheme;
-            for (size_t i = start; i < end; i++) {
-                auto c = static_cast<unsigned char>(text[i]);
-                static const char kHex[] = "0123456789ABCDEF";
-                if (IsUriSafe(c))
-                    uris += char(c);
-                else
-                    uris.append({'%', kHex[c >> 4], kHex[c & 15]});
-            }
-            uris += "\r\n";
+    ForEachLine(text, [&uris](const std::string& path) {
+        if (path.empty())
+            return;
+        uris += kFileScheme;
+        for (char each : path) {
+            auto c = static_cast<unsigned char>(each);
+            static const char kHex[] = "0123456789ABCDEF";
+            if (IsUriSafe(c))
+                uris += char(c);
+            else
+                uris.append({'%', kHex[c >> 4], kHex[c & 15]});
         }
-        start = end + 1;
-    }
+        uris += "\r\n";
+    });
     return KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(uris.data()),
                                  uindex_t(uris.size()), r_bytes);
 }
@@ -124,19 +129,13 @@ bool KwRawClipboard::encodeFileList(KwStringRef list, KwDataRef& r_bytes) const 
 bool KwRawClipboard::decodeFileList(KwDataRef bytes, KwStringRef& r_list) const {
     std::string uris(reinterpret_cast<const char*>(KwDataGetBytePtr(bytes)), KwDataGetLength(bytes));
     std::string paths;
-    size_t start = 0;
-    while (start < uris.size()) {
-        size_t end = uris.find('\n', start);
-        if (end == std::string::npos)
-            end = uris.size();
-        std::string line = uris.substr(start, end - start);
+    ForEachLine(uris, [&paths](std::string line) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::string path = PathOfUri(line);
         if (!path.empty())
             paths += (paths.empty() ? "" : "\n") + path;
-        start = end + 1;
-    }
+    });
     return KwStringCreateWithBytes(reinterpret_cast<const uint8_t*>(paths.data()),
                                    uindex_t(paths.size()), kKwStringEncodingUTF8, false, r_list);
 }

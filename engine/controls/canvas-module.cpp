@@ -3,6 +3,7 @@
 #include "controls/canvas-internal.h"
 
 #include "compiled-runtime.h"
+#include "text/font-list.h"
 
 #include <vector>
 
@@ -189,6 +190,7 @@ const TypeRow kTypeRows[] = {
 
 KwValueRef s_identity = nullptr, s_black = nullptr, s_empty_path = nullptr,
            s_default_font = nullptr;
+uint32_t s_default_font_generation = 0; // the font list's, when the default font was made
 
 template <typename T> void Release(T*& x_value) {
     KwValueRelease(x_value);
@@ -266,8 +268,14 @@ KwValueRef KwCanvasEmptyPath() {
 }
 
 KwValueRef KwCanvasDefaultFont() {
-    if (s_default_font == nullptr && !KwCanvasFontCreate(KwSTR("Helvetica"), 0, 12, s_default_font))
-        s_default_font = nullptr;
+    // A font kept past the font list's teardown wraps a platform font that is gone.
+    if (s_default_font != nullptr && s_default_font_generation != KwFontListGeneration())
+        Release(s_default_font);
+    if (s_default_font == nullptr) {
+        if (!KwCanvasFontCreate(KwSTR("Helvetica"), 0, 12, s_default_font))
+            s_default_font = nullptr;
+        s_default_font_generation = KwFontListGeneration();
+    }
     return s_default_font;
 }
 

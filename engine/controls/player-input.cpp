@@ -93,8 +93,10 @@ bool KwPlayer::mouseMove(int32_t x, int32_t y) {
     bool shown = getFlag(kKwObjectFlagVisible) || (stack != nullptr && stack->showsInvisibles());
     if (!shown || (getFlag(kKwObjectFlagDisabled) && Kwtool == kToolBrowse))
         return false;
-    setMousePosition(int16_t(x), int16_t(y));
-    KwCardControl::mouseMove(x, y);
+    // The control's answer decides whether the player keeps the mouse: a move away from it,
+    // with no button held on it, leaves the card's presses and releases to the card.
+    if (!KwCardControl::mouseMove(x, y))
+        return false;
     if (getState(kKwPlayerStateButtonHeld) && Kwtool == kToolBrowse)
         controllerDrag(x, y);
     return true;

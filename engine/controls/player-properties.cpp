@@ -103,9 +103,7 @@ void setLooping(KwExecContext&, const void* target, bool value) {
     p.refresh();
 }
 void setAlwaysBuffer(KwExecContext&, const void* target, bool value) {
-    KwPlayer& p = PlayerOf(target);
-    if (p.changeFlag(value, kKwPlayerFlagAlwaysBuffer) || p.getOpenCount() != 0)
-        p.refresh();
+    PlayerOf(target).setAlwaysBuffer(value);
 }
 void setShowBadge(KwExecContext&, const void* target, bool value) {
     KwPlayer& p = PlayerOf(target);

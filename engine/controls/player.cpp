@@ -761,6 +761,32 @@ void KwPlayer::setEndTime(uint64_t) {
     redrawController();
 }
 
+void KwPlayer::setAlwaysBuffer(bool on) {
+    bool changed = changeFlag(on, kKwPlayerFlagAlwaysBuffer);
+    if (changed && platform_player_ != nullptr)
+        remakePlatformPlayer();
+    if (changed || getOpenCount() != 0)
+        refresh();
+}
+
+// A platform player draws into the movie window it was given for as long as it lives, so a move
+// between the window and the buffer takes a new one: at the same time, and playing on at the same
+// rate (with no message, as nothing started or paused) when the old one played.
+void KwPlayer::remakePlatformPlayer() {
+    bool playing = !isStopped();
+    double rate = play_rate_;
+    if (isPrepared())
+        stored_current_time_ = getCurrentTime();
+    KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
+    dropNativeLayer();
+    setState(false, kKwPlayerStatePrepared | kKwPlayerStatePaused);
+    if (!prepare(kKwEmptyString) || !playing)
+        return;
+    play_rate_ = rate;
+    setState(false, kKwPlayerStatePaused);
+    applyRate();
+}
+
 void KwPlayer::syncBuffering(KwContext* context) {
     bool offscreen = getState(kKwPlayerStateForceOffscreen) || getFlag(kKwPlayerFlagAlwaysBuffer);
     KwStackBase* stack = nullptr;

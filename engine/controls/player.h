@@ -222,6 +222,9 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     uint16_t getTrackCount();
     uint64_t getLoadedTime();
     void setMirrored(bool on);
+    // The "alwaysbuffer" setter: a player with a platform player moves between its movie window
+    // and the buffer it draws, then draws again.
+    void setAlwaysBuffer(bool on);
 
     bool isPrepared() const { return getState(kKwPlayerStatePrepared); }
     bool hasMovie() const { return platform_player_ != nullptr && !fileNameIsEmpty(); }
@@ -282,6 +285,7 @@ class KwPlayer : public KwCardControl, public KwPlayerInterface {
     void deliver(const char* message);
     void queueToSelf(KwNameRef message, KwValueRef parameter);
     void pausedStateChanged(bool was_paused, bool paused);
+    void remakePlatformPlayer();
 
     KwObjectHandle next_player_;
     KwPlatformPlayerRef platform_player_ = nullptr;

@@ -2,6 +2,7 @@
 // processes that use a module through the process status calls, registry keys by their hive.
 #include "installer/installer-host.h"
 
+#include "foundation-win32-calls.h"
 #include "system/system-interface.h"
 #include "system/win32-file-handle.h"
 #include "system/win32-strings.h"
@@ -46,18 +47,12 @@ bool ReadGrowingList(std::vector<Entry>& r_entries, Fill fill) {
     }
 }
 
-// A module's file path, in a buffer that grows by 256 characters until the path fits with room.
+// A module's file path; false when it cannot be read.
 bool ModulePathOf(HANDLE process, HMODULE module, std::wstring& r_path) {
-    for (size_t size = 256;; size += 256) {
-        r_path.assign(size, L'\0');
-        DWORD count = GetModuleFileNameExW(process, module, r_path.data(), DWORD(size));
-        if (count == 0)
-            return false;
-        if (count < size - 1) {
-            r_path.resize(count);
-            return true;
-        }
-    }
+    r_path = KwSGrowingText([process, module](wchar_t* buffer, unsigned long size) {
+        return GetModuleFileNameExW(process, module, buffer, size);
+    });
+    return !r_path.empty();
 }
 
 // The file's version description in US English, Unicode; empty when it has none.

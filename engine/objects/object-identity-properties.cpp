@@ -7,7 +7,6 @@
 #include "base/stack-services.h"
 #include "exec/exec-context.h"
 #include "exec/exec-type-records.h"
-#include "objects/object-pointer.h"
 #include "objects/object.h"
 #include "objects/stack-base.h"
 #include "objects/stack-messages.h"
@@ -140,61 +139,25 @@ KwObject* layerCard(KwExecContext& ctxt, const KwObject& object, uint32_t part) 
     return card;
 }
 
-KwObjectPointer* CardEntries(KwObject* card) {
-    return card != nullptr && Kwobjectservices.getCardEntries != nullptr
-               ? Kwobjectservices.getCardEntries(card)
-               : nullptr;
-}
-
 void getLayer(KwExecContext& ctxt, const void* target, void* r_record) {
     KwObject& object = KwObjectOfTarget(target);
     auto& layer = *static_cast<uint32_t*>(r_record);
     layer = 0;
     if (object.getOwner() == nullptr)
         return;
-    KwObjectPointer* first = CardEntries(layerCard(ctxt, object, KwPartOfTarget(target)));
-    if (first == nullptr)
-        return;
-    uint32_t position = 1;
-    KwObjectPointer* entry = first;
-    do {
-        if (entry->getId() == object.getId()) {
-            layer = position;
-            return;
-        }
-        position++;
-        entry = entry->nextEntry();
-    } while (entry != first);
+    KwObject* card = layerCard(ctxt, object, KwPartOfTarget(target));
+    if (card != nullptr && Kwobjectservices.getCardControlLayer != nullptr)
+        layer = Kwobjectservices.getCardControlLayer(card, &object);
 }
 
-// The control goes below the one now at the layer (with itself left out), or on top when the
-// layer is above every control.
 void setLayer(KwExecContext& ctxt, const void* target, const void* record) {
     KwObject& object = KwObjectOfTarget(target);
-    uint32_t layer = *static_cast<const uint32_t*>(record);
-    KwObject* owner_card =
-        object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
     KwObject* card =
-        owner_card != nullptr && owner_card->getType() == kKwObjectTypeCard ? owner_card : nullptr;
-    KwObjectPointer* first = CardEntries(card);
-    if (first == nullptr || Kwobjectservices.findCardEntry(card, &object) == nullptr) {
+        object.getOwner() != nullptr ? object.getCard(KwPartOfTarget(target)) : nullptr;
+    if (card == nullptr || card->getType() != kKwObjectTypeCard ||
+        Kwobjectservices.relayerCardControl == nullptr ||
+        !Kwobjectservices.relayerCardControl(card, &object, *static_cast<const uint32_t*>(record)))
         ctxt.throwError(kKwExecErrorLayerNotSet);
-        return;
-    }
-    KwObject* before = nullptr;
-    uint32_t position = 1;
-    KwObjectPointer* entry = first;
-    do {
-        if (entry->getId() != object.getId()) {
-            if (position == layer) {
-                before = entry->getObject();
-                break;
-            }
-            position++;
-        }
-        entry = entry->nextEntry();
-    } while (entry != first);
-    Kwobjectservices.relayerCardChild(card, &object, before);
 }
 } // namespace
 

@@ -1,6 +1,9 @@
-// The cards' answers to the object base's seams: their entries, for the controls' ids and layers;
+// The cards' answers to the object base's seams: the controls' ids and layers on them;
 // and the main loop's deletion of the closed stacks that destroyStack marks.
 #include "stacks/card-services.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "base/main-loop-services.h"
 #include "base/object-services.h"
@@ -8,20 +11,29 @@
 #include "objects/control.h"
 #include "stacks/card.h"
 #include "stacks/stack-list.h"
+#include "stacks/stack-members.h"
 #include "stacks/stack.h"
 
 void KwStacksInstallServices() {
-    Kwobjectservices.getCardEntries = [](KwObject* card) {
-        return static_cast<KwCard*>(card)->getEntries();
-    };
-    Kwobjectservices.findCardEntry = [](KwObject* card, const KwObject* control) {
-        return static_cast<KwCard*>(card)->findEntry(control);
+    Kwobjectservices.getCardControlLayer = [](KwObject* card, const KwObject* control) {
+        uint32_t layer = 0;
+        return static_cast<KwCard*>(card)->getObjectNumber(kKwObjectTypeAnyControl,
+                                                           kKwQualifierNone, control, layer, false)
+                   ? layer
+                   : 0;
     };
     Kwobjectservices.renumberCardEntry = [](KwObject* card, uint32_t old_id, uint32_t new_id) {
         static_cast<KwCard*>(card)->renumberEntry(old_id, new_id);
     };
-    Kwobjectservices.relayerCardChild = [](KwObject* card, KwObject* control, KwObject* before) {
-        static_cast<KwCard*>(card)->relayerChild(control, before);
+    Kwobjectservices.relayerCardControl = [](KwObject* card, KwObject* control, uint32_t layer) {
+        // Only what the card's layers hold is one of its controls.
+        auto* on_card = static_cast<KwCard*>(card);
+        uint32_t current = 0;
+        if (!on_card->getObjectNumber(kKwObjectTypeAnyControl, kKwQualifierNone, control, current,
+                                      false))
+            return false;
+        return on_card->relayer(static_cast<KwCardControl*>(control),
+                                int32_t(std::min<uint32_t>(layer, INT32_MAX)));
     };
     Kwmainloopservices.destroyPendingStacks = KwStacksDestroyPending;
     // The stacks shown in windows keep the engine running; without a user interface there are

@@ -213,7 +213,7 @@ KwObject* KwStack::findInStackByName(KwStack* stack, KwObjectTypeCode type, KwNa
     return stack->findClipByName(type, name, clip) ? clip : nullptr;
 }
 
-KwObject* KwStack::findObjectById(KwObjectTypeCode type, uint32_t id) {
+KwObject* KwStack::findObjectInFamily(KwObjectTypeCode type, uint32_t id) {
     if (id == 0)
         return nullptr;
     if (KwObject* found = findInStack(this, type, id))
@@ -229,6 +229,14 @@ KwObject* KwStack::findObjectById(KwObjectTypeCode type, uint32_t id) {
             substack = static_cast<KwStack*>(substack->next());
         } while (substack != first);
     }
+    return nullptr;
+}
+
+KwObject* KwStack::findObjectById(KwObjectTypeCode type, uint32_t id) {
+    if (id == 0)
+        return nullptr;
+    if (KwObject* found = findObjectInFamily(type, id))
+        return found;
     return Kwstackservices.findStackByObjectId != nullptr
                ? Kwstackservices.findStackByObjectId(type, id)
                : nullptr;

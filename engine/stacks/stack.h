@@ -519,8 +519,9 @@ class KwStack : public KwStackBase {
     KwObject* findControlByName(KwObjectTypeCode type, KwNameRef name) const;
     KwObject* findClipById(KwObjectTypeCode type, uint32_t id) const;
     bool findClipByName(KwObjectTypeCode type, KwNameRef name, KwObject*& r_clip) const;
-    // Within the family: this stack, its main stack and that stack's substacks; then every main
-    // stack of the dispatcher.
+    // Within the family: this stack, its main stack and that stack's substacks (null for id 0).
+    KwObject* findObjectInFamily(KwObjectTypeCode type, uint32_t id);
+    // The family first, then every main stack of the dispatcher.
     KwObject* findObjectById(KwObjectTypeCode type, uint32_t id);
     KwObject* findObjectByTypeAndName(KwObjectTypeCode type, KwNameRef name);
     KwStack* findSubstackByName(KwNameRef name);

@@ -17,28 +17,13 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-// The first parameter, a format, as a string; the code for either failure.
-bool EvalFormat(KwExecContext& ctxt, KwValueRef value, uint16_t error, KwStringRef& r_format) {
-    bool converted = ctxt.convertToString(value, r_format);
-    KwValueRelease(value);
-    if (!converted)
-        ctxt.throwError(error);
-    return converted;
-}
-
-} // namespace
-
 uint32_t KwBinaryEncodeFunction::parse(KwScriptTokenizer& sp, bool) {
     return parseList(sp, 1, false, kKwParseErrorBinaryEncodeParams);
 }
 
 void KwBinaryEncodeFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwValueRef format_value;
     KwStringRef format;
-    if (!evalParamValue(ctxt, params_, kKwExecErrorBinaryEncodeFormat, format_value) ||
-        !EvalFormat(ctxt, format_value, kKwExecErrorBinaryEncodeFormat, format))
+    if (!evalParamString(ctxt, params_, kKwExecErrorBinaryEncodeFormat, format))
         return;
     std::unique_ptr<KwValueRef[]> values;
     uint32_t count;
@@ -57,14 +42,13 @@ uint32_t KwBinaryDecodeFunction::parse(KwScriptTokenizer& sp, bool) {
 }
 
 void KwBinaryDecodeFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwValueRef value;
     KwStringRef format;
-    if (!evalParamValue(ctxt, params_, kKwExecErrorBinaryDecodeFormat, value) ||
-        !EvalFormat(ctxt, value, kKwExecErrorBinaryDecodeFormat, format))
+    if (!evalParamString(ctxt, params_, kKwExecErrorBinaryDecodeFormat, format))
         return;
     KwParameter* data_param = params_->getNext();
     KwDataRef data = nullptr;
     if (data_param != nullptr) {
+        KwValueRef value;
         if (!evalParamValue(ctxt, data_param, kKwExecErrorBinaryDecodeData, value)) {
             KwValueRelease(format);
             return;

@@ -33,6 +33,18 @@ bool KwParamListFunction::evalParamValue(KwExecContext& ctxt, KwParameter* param
     return ctxt.evalExprAsValue(param->getExpression(), error, r_value);
 }
 
+bool KwParamListFunction::evalParamString(KwExecContext& ctxt, KwParameter* param, uint16_t error,
+                                          KwStringRef& r_string) {
+    KwValueRef value;
+    if (!evalParamValue(ctxt, param, error, value))
+        return false;
+    bool converted = ctxt.convertToString(value, r_string);
+    KwValueRelease(value);
+    if (!converted)
+        ctxt.throwError(error);
+    return converted;
+}
+
 bool KwParamListFunction::evalParamValues(KwExecContext& ctxt, KwParameter* first,
                                           uint16_t error, std::unique_ptr<KwValueRef[]>& r_values,
                                           uint32_t& r_count) {

@@ -24,6 +24,10 @@ class KwParamListFunction : public KwExpression {
     // code is listed when it does not evaluate.
     static bool evalParamValue(KwExecContext& ctxt, KwParameter* param, uint16_t error,
                                KwValueRef& r_value);
+    // The parameter's value as a string (the caller releases it); the code is listed when it
+    // does not evaluate or convert.
+    static bool evalParamString(KwExecContext& ctxt, KwParameter* param, uint16_t error,
+                                KwStringRef& r_string);
 
     // The values of the parameters from first on: count of them in r_values (all released by
     // the caller), false with the code listed when one does not evaluate, or with nothing listed

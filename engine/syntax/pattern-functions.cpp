@@ -45,23 +45,10 @@ uint32_t KwMatchFunction::parse(KwScriptTokenizer& sp, bool) {
 
 void KwMatchFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwParameter* pattern_param = params_->getNext();
-    KwValueRef text_value;
-    if (!evalParamValue(ctxt, params_, kKwExecErrorMatchText, text_value))
-        return;
     KwStringRef text = nullptr, pattern = nullptr;
-    bool converted = ctxt.convertToString(text_value, text);
-    KwValueRelease(text_value);
-    if (!converted) {
-        ctxt.throwError(kKwExecErrorMatchText);
+    if (!evalParamString(ctxt, params_, kKwExecErrorMatchText, text))
         return;
-    }
-    KwValueRef pattern_value;
-    if (evalParamValue(ctxt, pattern_param, kKwExecErrorBadPattern, pattern_value)) {
-        if (!ctxt.convertToString(pattern_value, pattern))
-            ctxt.throwError(kKwExecErrorBadPattern);
-        KwValueRelease(pattern_value);
-    }
-    if (pattern == nullptr) {
+    if (!evalParamString(ctxt, pattern_param, kKwExecErrorBadPattern, pattern)) {
         KwValueRelease(text);
         return;
     }
@@ -123,15 +110,8 @@ uint32_t KwFormatFunction::parse(KwScriptTokenizer& sp, bool) {
 
 void KwFormatFunction::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     KwStringRef format;
-    KwValueRef format_value;
-    if (!evalParamValue(ctxt, params_, kKwExecErrorFormat, format_value))
+    if (!evalParamString(ctxt, params_, kKwExecErrorFormat, format))
         return;
-    bool converted = ctxt.convertToString(format_value, format);
-    KwValueRelease(format_value);
-    if (!converted) {
-        ctxt.throwError(kKwExecErrorFormat);
-        return;
-    }
     std::unique_ptr<KwValueRef[]> values;
     uint32_t count;
     if (evalParamValues(ctxt, params_->getNext(), kKwExecErrorFormat, values, count)) {

@@ -24,6 +24,7 @@ struct FontNode {
 };
 
 FontNode* s_fonts = nullptr;
+uint32_t s_generation = 0;
 
 // The size a request of size 0 is made at when no font of its name is listed: the engine's
 // default text size.
@@ -195,6 +196,7 @@ void KwFontListSetDesktopFace(const char* family) {
 }
 
 void KwFontListFree() {
+    s_generation++;
     while (FontNode* node = s_fonts) {
         s_fonts = node->next;
         KwGFontFaceRelease(node->font.face);
@@ -274,4 +276,8 @@ uint8_t KwFontListGetCharset(KwStringRef name) {
             if (KwGFontFaceHasGlyph(font->face, script.letter))
                 return script.charset;
     return 255;
+}
+
+uint32_t KwFontListGeneration() {
+    return s_generation;
 }

@@ -34,6 +34,9 @@ const char* KwFontListSubstituteFace(const char* face);
 void KwFontListSetDesktopFace(const char* family);
 // Frees every platform font: the fonts that wrap them must fetch new ones.
 void KwFontListFree();
+// Counts the frees, so that a holder of a font kept beyond them (a module's cached default)
+// knows to let it go and make it again.
+uint32_t KwFontListGeneration();
 
 // The installed families, each once (caselessly), one a line, for the kind ("printer" or any
 // other: on this host both offer the same faces).

@@ -19,16 +19,9 @@ std::wstring KwSWideFromUTF8(std::string_view text) {
 }
 
 std::wstring KwSModulePath() {
-    // A path cut short fills the whole buffer: grow it until the path fits.
-    for (std::wstring path(MAX_PATH, L'\0');; path.resize(path.size() * 2)) {
-        DWORD count = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (count == 0)
-            return {};
-        if (count < path.size()) {
-            path.resize(count);
-            return path;
-        }
-    }
+    return KwSGrowingText([](wchar_t* buffer, unsigned long size) {
+        return GetModuleFileNameW(nullptr, buffer, size);
+    });
 }
 
 std::string KwSUTF8FromWide(std::wstring_view wide) {

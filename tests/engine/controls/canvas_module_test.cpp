@@ -750,6 +750,28 @@ TEST_F(CanvasDrawing, AlignedTextIsCentredInItsRectangle) {
     EXPECT_NEAR((inked_y_min + inked_y_max) / 2.0, 20, 5);
 }
 
+// The default font is kept between drawings; a restart of the fonts must not leave it wrapping a
+// platform font of the list that went.
+TEST_F(CanvasDrawing, TextIsDrawnAgainAfterTheFontsRestart) {
+    auto inked_pixels = [&] {
+        KwValueRef on = canvas("[60, 30]");
+        call("KwCanvasSetPaint",
+             {make("KwCanvasSolidPaintMakeWithColor", {color("[0, 0, 0]")}), on});
+        call("KwCanvasFillTextAligned", {text("Hi"), make("KwCanvasAlignmentEvaluate", "0, 0"),
+                                         rectangle("[0, 0, 60, 30]"), on});
+        int inked = 0;
+        for (uint32_t y = 0; y < 30; y++)
+            for (uint32_t x = 0; x < 60; x++)
+                inked += pixel(on, x, y) != 0xFFFFFFFFu ? 1 : 0;
+        return inked;
+    };
+    int before = inked_pixels();
+    ASSERT_GT(before, 0);
+    KwFontFinalize();
+    KwFontInitialize();
+    EXPECT_EQ(inked_pixels(), before);
+}
+
 // Shapes, a gradient, a pattern, text, an image and a shadow, drawn through the module's handlers
 // on the canvas made current over an engine drawing context, as a widget's paint has it.
 TEST_F(CanvasDrawing, ADrawnCanvasMatchesItsGoldenImage) {

@@ -10,6 +10,7 @@
 #include "controls/player-popups.h"
 #include "controls/player.h"
 #include "engine_test_support.h"
+#include "objects/recording_native_layer.h"
 #include "test_platform_player.h"
 
 #include <algorithm>
@@ -152,6 +153,37 @@ TEST_F(PlayerTest, MoviesThatCannotOpenSayWhy) {
     EXPECT_FALSE(none.isPrepared());
     EXPECT_EQ(none.getDuration(), 0u);
     EXPECT_TRUE(none.isStopped());
+}
+
+// A player shows its movie in a window of its own unless it always buffers; the change on a
+// playing player swaps the window for the buffer (and back) and plays on where it was.
+TEST_F(PlayerTest, AlwaysBufferTradesTheMovieWindowForTheBuffer) {
+    RecordingNativeLayersInstalled layers;
+    KwPlayer player;
+    openMovie(player);
+    ASSERT_TRUE(player.playPause(false));
+    platform().advance(100);
+    Kwqueued.clear();
+    ASSERT_NE(player.getNativeLayer(), nullptr);
+    EXPECT_FALSE(platform().offscreen);
+
+    player.setAlwaysBuffer(true);
+    EXPECT_EQ(player.getNativeLayer(), nullptr) << "the movie window goes";
+    EXPECT_TRUE(platform().offscreen);
+    EXPECT_EQ(platform().parent, 0u);
+    EXPECT_TRUE(player.isOffscreen());
+    EXPECT_TRUE(platform().playing);
+    EXPECT_EQ(platform().current, 100u);
+    EXPECT_FALSE(player.getState(kKwPlayerStatePaused));
+
+    player.setAlwaysBuffer(false);
+    EXPECT_NE(player.getNativeLayer(), nullptr) << "the window comes back";
+    EXPECT_FALSE(platform().offscreen);
+    EXPECT_TRUE(platform().playing);
+    EXPECT_EQ(platform().current, 100u);
+    for (const Queued& queued : Kwqueued)
+        EXPECT_NE(queued.name.rfind("play", 0), 0u) << queued.name << ": nothing started or paused";
+    player.close();
 }
 
 TEST_F(PlayerTest, PlayingPausingAndTheEndOfTheMovie) {

@@ -155,6 +155,8 @@ TEST_F(ObjectProperties, LayersCountEveryControlOfTheCard) {
         card->insertObject(control);
     EXPECT_EQ(get(*button, 455), "1");
     EXPECT_EQ(get(*third, 455), "3");
+    EXPECT_FALSE(set(*button, 455, "top")) << "a closed card moves nothing";
+    card->open();
     EXPECT_TRUE(set(*button, 455, "top"));
     EXPECT_EQ(get(*button, 455), "3");
     EXPECT_EQ(get(*other, 455), "1");
@@ -166,7 +168,8 @@ TEST_F(ObjectProperties, LayersCountEveryControlOfTheCard) {
     TestControl loose;
     EXPECT_EQ(get(loose, 455), "0");
     EXPECT_FALSE(set(loose, 455, "1"));
-    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"349", "345"}));
+    EXPECT_EQ(ErrorLines(Kwexecutionerrors), (std::vector<std::string>{"345", "349", "345"}));
+    card->close();
 }
 
 } // namespace
