@@ -1,6 +1,7 @@
 // The font list over fontconfig and FreeType faces: requests, face choice, metrics and listings.
 #include "text/font-list.h"
 
+#include "base/font-services.h"
 #include "base/text-style.h"
 #include "base/value-helpers.h"
 
@@ -132,7 +133,10 @@ const char* KwFontListSubstituteFace(const char* face) {
 namespace {
 
 KwPlatformFont MakePlatformFont(KwNameRef name, uint16_t size, uint16_t style, bool printer) {
-    KwPlatformFont font = {nullptr, size, printer, 0, 0, 0, 0};
+    KwPlatformFont font = {nullptr, size, printer, 0, 0, 0, 0, nullptr};
+    if (Kwfontservices.makePlatformFont != nullptr &&
+        Kwfontservices.makePlatformFont(KwNameGetString(name), size, style, printer, font))
+        return font;
     KwGFontFaceMetrics metrics;
     font.face = ChooseFace(KwNameGetString(name), size, style, printer);
     if (font.face == nullptr || !KwGFontFaceGetMetrics(font.face, metrics))
@@ -199,6 +203,8 @@ void KwFontListFree() {
     s_generation++;
     while (FontNode* node = s_fonts) {
         s_fonts = node->next;
+        if (node->font.system_font != nullptr && Kwfontservices.releasePlatformFont != nullptr)
+            Kwfontservices.releasePlatformFont(node->font);
         KwGFontFaceRelease(node->font.face);
         KwValueRelease(node->name);
         delete node;

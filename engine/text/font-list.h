@@ -11,17 +11,23 @@
 // request that no face answers gets a record without a face and with zero metrics.
 struct KwPlatformFont {
     KwGFontFaceRef face;
+    // The em in pixels that the face is drawn at: the point size for a face the list makes, the
+    // system's choice for a system font.
     uint16_t size;
     bool printer;
     // In pixels: the ascent and descent each take half the internal leading, the odd pixel going
     // to the ascent; leading is the line gap.
     float ascent, descent, leading, average_width;
+    // The system's own font behind the face (base/font-services.h), null for a face the list
+    // made itself.
+    void* system_font;
 };
 
 // The platform font for a name, a size, a text-style word and the printer flag, made on first
 // request. A size of 0 takes the size of the first listed font of that name, whatever its size
-// and style, else the default size; x_size says which. Null only when memory runs out. The face
-// is the one asked for when it is installed; otherwise a classic face name is swapped for the
+// and style, else the default size; x_size says which. Null only when memory runs out. Where the
+// display platform makes the system's own fonts, it chooses the face and the metrics; otherwise
+// the face is the one asked for when it is installed; otherwise a classic face name is swapped for the
 // face that stands for it, a printer font of any other name becomes "Arial", and a screen font
 // takes what fontconfig offers in its place. A name is cut at its first comma ("Arial,unicode"),
 // and the names of the interface fonts take the desktop's own face.

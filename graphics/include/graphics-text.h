@@ -32,6 +32,18 @@ extern "C" {
 // fontconfig for the best match of a family with a weight and slant.
 bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& r_face);
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face);
+// A face read in place from the bytes of a font file (index: the face of a collection), which
+// must stay as they are until the library calls release with the context: once, when no face or
+// printed document reads them any more, or at once when no face could be made (false; without a
+// release function nothing is made and nothing called).
+typedef void (*KwGFontDataRelease)(void* context);
+bool KwGFontFaceCreateWithData(const void* bytes, uint32_t length, int32_t index, uint16_t size,
+                               KwGFontDataRelease release, void* context, KwGFontFaceRef& r_face);
+// The index of the face of the font file bytes whose table of the tag (four characters, the
+// first in the top byte) holds exactly the bytes given; -1 when none does. A file of one face
+// whose table matches gives 0.
+int32_t KwGFontDataFindFace(const void* bytes, uint32_t length, uint32_t tag, const void* table,
+                            uint32_t table_length);
 void KwGFontFaceRelease(KwGFontFaceRef face);
 bool KwGFontFaceGetMetrics(KwGFontFaceRef face, KwGFontFaceMetrics& r_metrics);
 // The family name that the face's file gives; empty when it gives none.

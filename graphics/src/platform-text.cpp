@@ -7,11 +7,13 @@
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -145,12 +147,8 @@ class KwGShapedRun {
     unsigned count_ = 0;
 };
 
-bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef& r_face) {
-    if (s_freetype == nullptr || size == 0)
-        return false;
-    FT_Face ft_face;
-    if (FT_New_Face(s_freetype, path, index, &ft_face) != 0)
-        return false;
+// The face record over a FreeType face that was just opened; the face is closed on failure.
+bool KwGFontFaceWrap(FT_Face ft_face, uint16_t size, KwGFontFaceRef& r_face) {
     KwGFontFaceRef face;
     hb_font_t* font = hb_ft_font_create_referenced(ft_face);
     if (FT_Set_Char_Size(ft_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0 || !KwMemoryNew(face)) {
@@ -165,6 +163,35 @@ bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef&
     FT_Done_Face(ft_face); // the HarfBuzz font holds its own reference
     r_face = face;
     return true;
+}
+
+bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef& r_face) {
+    if (s_freetype == nullptr || size == 0)
+        return false;
+    FT_Face ft_face;
+    if (FT_New_Face(s_freetype, path, index, &ft_face) != 0)
+        return false;
+    return KwGFontFaceWrap(ft_face, size, r_face);
+}
+
+// The bytes a face reads in place, handed back to their owner when FreeType closes the face for
+// good (the HarfBuzz font and a printed document's font may each hold it open).
+struct KwGFontDataHold {
+    KwGFontDataRelease release;
+    void* context;
+};
+
+void KwGFontDataFinalize(void* object) {
+    auto* hold = static_cast<KwGFontDataHold*>(static_cast<FT_Face>(object)->generic.data);
+    hold->release(hold->context);
+    KwMemoryDelete(hold);
+}
+
+// A FreeType face over bytes in memory, which stay the caller's.
+bool KwGFontDataOpen(const void* bytes, uint32_t length, int32_t index, FT_Face& r_face) {
+    return s_freetype != nullptr && bytes != nullptr && length != 0 && index >= 0 &&
+           FT_New_Memory_Face(s_freetype, static_cast<const FT_Byte*>(bytes), FT_Long(length), index,
+                              &r_face) == 0;
 }
 
 float KwGAxisScale(float x, float y) { return std::hypot(x, y); }
@@ -528,6 +555,53 @@ extern "C" {
 
 bool KwGFontFaceCreateWithFile(const char* path, uint16_t size, KwGFontFaceRef& r_face) {
     return path != nullptr && KwGFontFaceMake(path, 0, size, r_face);
+}
+
+bool KwGFontFaceCreateWithData(const void* bytes, uint32_t length, int32_t index, uint16_t size,
+                               KwGFontDataRelease release, void* context, KwGFontFaceRef& r_face) {
+    FT_Face ft_face;
+    KwGFontDataHold* hold;
+    if (release == nullptr)
+        return false;
+    if (size == 0 || !KwGFontDataOpen(bytes, length, index, ft_face)) {
+        release(context);
+        return false;
+    }
+    if (!KwMemoryNew(hold)) {
+        FT_Done_Face(ft_face);
+        release(context);
+        return false;
+    }
+    // From here closing the face hands the bytes back, on failure too.
+    *hold = {release, context};
+    ft_face->generic.data = hold;
+    ft_face->generic.finalizer = KwGFontDataFinalize;
+    return KwGFontFaceWrap(ft_face, size, r_face);
+}
+
+int32_t KwGFontDataFindFace(const void* bytes, uint32_t length, uint32_t tag, const void* table,
+                            uint32_t table_length) {
+    FT_Face ft_face;
+    if (!KwGFontDataOpen(bytes, length, 0, ft_face))
+        return -1;
+    FT_Long count = ft_face->num_faces;
+    FT_Done_Face(ft_face);
+    std::vector<uint8_t> candidate;
+    for (FT_Long index = 0; index < count; index++) {
+        if (!KwGFontDataOpen(bytes, length, int32_t(index), ft_face))
+            continue;
+        FT_ULong size = 0;
+        bool same = FT_Load_Sfnt_Table(ft_face, tag, 0, nullptr, &size) == 0 && size == table_length;
+        if (same) {
+            candidate.resize(size);
+            same = FT_Load_Sfnt_Table(ft_face, tag, 0, candidate.data(), &size) == 0 &&
+                   std::memcmp(candidate.data(), table, table_length) == 0;
+        }
+        FT_Done_Face(ft_face);
+        if (same)
+            return int32_t(index);
+    }
+    return -1;
 }
 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face) {

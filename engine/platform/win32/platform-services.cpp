@@ -1,13 +1,16 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
 // interface, the single-instance relaunch, the pixel scale of a DPI-aware process, the visual
-// styles' theme, the installed script languages, and the players over DirectShow.
+// styles' theme, the installed script languages, the players over DirectShow, and text in GDI's
+// fonts.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
 #include "base/display-services.h"
 #include "base/drawing-services.h"
+#include "base/font-services.h"
 #include "platform/host-theme.h"
 #include "platform/win32/win32-display.h"
+#include "platform/win32/win32-font-faces.h"
 #include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
@@ -28,6 +31,15 @@ static bool LoadHostTheme(uint16_t& r_look_and_feel) {
     return !Kwnoui && KwHostThemeInstall(new (std::nothrow) KwWin32Theme(), r_look_and_feel);
 }
 
+// Text takes GDI's fonts once the display is open; without a user interface the font list
+// keeps its own faces, so that text is still measured and drawn.
+static bool MakeDisplayFont(KwStringRef name, uint16_t size, uint16_t style, bool printer,
+                            KwPlatformFont& r_font) {
+    KwWin32Display* display = KwWin32Display::current();
+    return display != nullptr && display->isOpen() &&
+           KwWin32MakePlatformFont(name, size, style, printer, r_font);
+}
+
 void KwPlatformInstallServices() {
     Kwstartupservices.createDisplay = CreateHostDisplay;
     Kwstartupservices.relaunchToRunningInstance = KwWin32RelaunchToRunningInstance;
@@ -40,4 +52,6 @@ void KwPlatformInstallServices() {
     // interface too.
     Kwdisplayservices.createScriptEnvironment = KwWin32CreateScriptEnvironment;
     KwWin32PlayerInstall();
+    Kwfontservices.makePlatformFont = MakeDisplayFont;
+    Kwfontservices.releasePlatformFont = KwWin32ReleasePlatformFont;
 }

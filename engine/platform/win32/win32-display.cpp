@@ -6,6 +6,7 @@
 #include "app/interface-global-properties.h"
 #include "app/pixel-scale.h"
 #include "base/engine-settings.h"
+#include "base/font-services.h"
 #include "images/image-bitmap.h"
 #include "platform/event-context.h"
 #include "platform/screen-coordinates.h"
@@ -17,6 +18,7 @@
 #include "system/system-files.h"
 #include "system/system-interface.h"
 #include "system/win32-strings.h"
+#include "text/font.h"
 
 #include <icm.h>
 
@@ -177,6 +179,9 @@ bool KwWin32Display::open() {
     // Pressing and moving the larger of the system's two drag distances starts a drag.
     Kwdragdelta = uint16_t(std::max(GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG)));
     opened_ = true;
+    // Fonts made before the display opened take the system's fonts now.
+    if (Kwfontservices.makePlatformFont != nullptr)
+        KwFontRemapAll();
     clearDisplayInfo();
     const KwDisplayInfo* displays = nullptr;
     getDisplays(false, displays);

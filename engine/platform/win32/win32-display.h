@@ -60,6 +60,7 @@ class KwWin32Display : public KwDisplayBase {
     static KwWin32Display* current();
 
     HWND getHiddenWindow() const { return hidden_window_; }
+    bool isOpen() const { return opened_; }
     // Device pixels per logical pixel: 1 while pixel scaling is off, else the screen's DPI / 96.
     double getScale() const;
     // Takes the message into the queue of input the engine could not take yet.

@@ -171,6 +171,8 @@ KwWin32Font KwWin32MakeFont(const std::wstring& name, uint16_t size, uint16_t st
         made.metrics = KwGdiFontMetricsOf(metrics.tmAscent, metrics.tmDescent,
                                           metrics.tmInternalLeading, metrics.tmExternalLeading,
                                           metrics.tmAveCharWidth);
+    // A font still selected into a context cannot be deleted: the caller owns it alone.
+    SelectObject(MeasuringContext(), GetStockObject(SYSTEM_FONT));
     return made;
 }
 
