@@ -1,11 +1,13 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
 // interface, the single-instance relaunch, the pixel scale of a DPI-aware process, and the
-// installed script languages, and the players over DirectShow.
+// installed script languages, the players over DirectShow, and controls' native layers as child
+// windows of the stack windows.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
 #include "base/display-services.h"
 #include "platform/win32/win32-display.h"
+#include "platform/win32/win32-native-layer.h"
 #include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
@@ -24,4 +26,5 @@ void KwPlatformInstallServices() {
     // interface too.
     Kwdisplayservices.createScriptEnvironment = KwWin32CreateScriptEnvironment;
     KwWin32PlayerInstall();
+    KwWin32NativeLayerInstall();
 }
