@@ -4,7 +4,7 @@
 // into a drawing context, and gone with the control. A player's video window sits in its layer.
 // The windows need a screen: the test "windows_native_layers" runs these on an X server of its
 // own; without one they skip.
-#include "stacks/stack_test_support.h"
+#include "stacks/layered_stack_support.h"
 
 #include "base/native-layer-services.h"
 #include "base/platform-player.h"
@@ -13,7 +13,6 @@
 #include "platform/win32/win32-native-layer.h"
 #include "platform/win32/win32-player.h"
 #include "render/graphics-context.h"
-#include "stacks/group.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -90,21 +89,13 @@ class Win32NativeLayer : public testing::Test {
         saved_tool_ = Kwtool;
         Kwtool = kKwToolBrowse;
 
-        stack_ = new KwStack;
-        stack_->setMode(kKwWindowModeTopLevel);
-        stack_->setRect(KwRectangleMake(10, 10, 200, 150));
-        card_ = AddCard(*stack_);
-        card_->setOwner(stack_);
-        stack_->setCurrentCard(card_);
-        ASSERT_TRUE(stack_->realizeWindow());
-        stack_->showWindow();
-        card_->open();
+        ASSERT_TRUE(layered_.open(KwRectangleMake(10, 10, 200, 150)));
+        stack_ = layered_.stack;
+        card_ = layered_.card;
     }
     void TearDown() override {
-        if (stack_ != nullptr) {
-            card_->close();
-            stack_->destroyWindow();
-            delete stack_;
+        if (Kwscreen == display_) {
+            layered_.close();
             Kwtool = saved_tool_;
             Kwnativelayerservices = saved_layers_;
             Kwscreen = saved_screen_;
@@ -112,21 +103,8 @@ class Win32NativeLayer : public testing::Test {
         delete display_;
     }
 
-    // An open control on the card (or in the group) at the rectangle, with a layer of its own
-    // view, or of the view given.
     TestControl* layeredControl(KwRectangle rect, KwGroup* group = nullptr, HWND view = nullptr) {
-        TestControl* control = nullptr;
-        if (group != nullptr) {
-            control = new TestControl;
-            control->assignId(stack_->newObjectId());
-            group->appendAndOpenControl(control);
-        } else {
-            control = AddControl(*stack_);
-            card_->insertObject(control); // opens it, the card being open
-        }
-        control->setRect(rect);
-        EXPECT_TRUE(control->setNativeLayer(view));
-        return control;
+        return layered_.layeredControl(rect, group, view);
     }
     static KwWindowsNativeLayer& layerOf(KwObject* control) {
         return *static_cast<KwWindowsNativeLayer*>(control->getNativeLayer());
@@ -152,6 +130,7 @@ class Win32NativeLayer : public testing::Test {
     KwDisplayBase* saved_screen_ = nullptr;
     KwNativeLayerServices saved_layers_{};
     uint16_t saved_tool_ = 0;
+    LayeredStack layered_;
     KwStack* stack_ = nullptr;
     KwCard* card_ = nullptr;
 };
