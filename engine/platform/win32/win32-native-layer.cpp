@@ -82,15 +82,8 @@ KwWindowsNativeLayer::KwWindowsNativeLayer(KwObject& control, HWND view, bool ow
 
 KwWindowsNativeLayer::~KwWindowsNativeLayer() {
     ShowWindow(view_, SW_HIDE);
-    if (own_view_) {
-        // What its owner put into it is the owner's (the player's video window goes into its
-        // next layer), and must not be destroyed with it.
-        while (HWND child = GetWindow(view_, GW_CHILD)) {
-            ShowWindow(child, SW_HIDE);
-            SetParent(child, nullptr);
-        }
+    if (own_view_)
         DestroyWindow(view_);
-    }
     else if (IsWindow(view_))
         SetParent(view_, nullptr);
     if (container_ != nullptr) {

@@ -27,9 +27,8 @@ KwWindowsNativeLayer* KwNativeLayerCreateWindows(KwObject& control, HWND view);
 class KwWindowsNativeLayer final : public KwNativeLayer {
   public:
     KwWindowsNativeLayer(KwObject& control, HWND view, bool own_view);
-    // Hides the view and takes it out of every window (a view of the layer's own is destroyed,
-    // the windows its owner put into it taken out first), destroys the container and the
-    // snapshot.
+    // Hides the view and takes it out of every window (a view of the layer's own is destroyed),
+    // destroys the container and the snapshot.
     ~KwWindowsNativeLayer() override;
 
     // The view's window handle.

@@ -82,22 +82,13 @@ class KwWindowsPlayer : public KwPlatformPlayer {
     }
 
     // The window the video shows in. No window (0) keeps the video unshown. The video window
-    // fills the parent and shows inside it, which its owner shows and hides; a new parent (the
-    // player control's next native layer, after a stop dropped the last) takes the video window
-    // over, which would otherwise stay with the old one, out of sight.
+    // fills the parent and shows inside it, which its owner (the player control's native layer)
+    // places, shows and hides.
     bool setNativeParentView(uintptr_t parent) override {
-        if (parent == 0)
+        if (parent == 0 || video_window_ != nullptr)
             return true;
-        HWND owner = reinterpret_cast<HWND>(parent);
-        if (video_window_ != nullptr) {
-            if (GetParent(video_window_) != owner) {
-                SetParent(video_window_, owner);
-                fitVideoWindow();
-            }
-            return true;
-        }
         video_window_ = CreateWindowA(kVideoWindowClass, "VideoWindow", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                                      0, 1, 1, owner, nullptr, GetModuleHandleA(nullptr), this);
+                                      0, 1, 1, reinterpret_cast<HWND>(parent), nullptr, GetModuleHandleA(nullptr), this);
         if (video_window_ == nullptr)
             return false;
         if (KwComReference<IVideoWindow> video; pictureWindow(video) && !attachVideo(video.get())) {

@@ -110,8 +110,8 @@ class Win32NativeLayer : public testing::Test {
         return *static_cast<KwWindowsNativeLayer*>(control->getNativeLayer());
     }
     HWND stackWindow() { return static_cast<HWND>(display_->getNativeView(stack_)); }
-    // A top-level window of the coloured class, which a layer takes as its view.
-    static HWND colouredView(COLORREF colour) {
+    // A child window of the coloured class, as its owner makes it before a layer takes it.
+    HWND colouredView(COLORREF colour) {
         static ATOM registered = [] {
             WNDCLASSW description{};
             description.lpfnWndProc = ColouredViewProcedure;
@@ -120,8 +120,9 @@ class Win32NativeLayer : public testing::Test {
             return RegisterClassW(&description);
         }();
         EXPECT_NE(registered, 0);
-        HWND view = CreateWindowExW(0, kColouredViewClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND view = CreateWindowExW(0, kColouredViewClass, L"", WS_CHILD, 0, 0, 10, 10,
+                                    display_->getHiddenWindow(), nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(view, GWLP_USERDATA, LONG_PTR(colour));
         return view;
     }
@@ -242,7 +243,10 @@ TEST_F(Win32NativeLayer, AGivenViewIsPrintedOpaqueAndGivenBackWithTheLayer) {
     DestroyWindow(view);
 }
 
-// The player's video window is a child of the view of its layer, fills it, and goes with it.
+// The player's video window is a child of the view of its layer, fills it, shows in it, and goes
+// with it. The player makes it before it opens the movie, and keeps it when the movie cannot
+// open: the movie named is one that does not exist, for Wine renders no video here (without its
+// 32-bit GStreamer plugins no movie opens, and with them its renderer faults).
 TEST_F(Win32NativeLayer, APlayersVideoWindowFillsItsLayer) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     KwPlatformPlayerFactory saved_factory = Kwplatformplayerfactory;
@@ -254,7 +258,7 @@ TEST_F(Win32NativeLayer, APlayersVideoWindowFillsItsLayer) {
     player->setFlag(true, kKwObjectFlagLockLocation); // the player keeps its rectangle
     player->setRect(KwRectangleMake(30, 20, 64, 48));
     card_->insertObject(player);
-    player->setFileName(Owned<__KwString>(MakeString(WriteMovie("orvane-layer-movie.avi").c_str())).get());
+    player->setFileName(Owned<__KwString>(MakeString("C:/nowhere/movie.avi")).get());
     ASSERT_NE(player->getNativeLayer(), nullptr);
     KwWindowsNativeLayer& layer = layerOf(player);
     HWND container = layer.getContainerWindow();
