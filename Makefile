@@ -44,13 +44,14 @@ windows:
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # Its tests under Wine, in Wine prefixes made anew for the run (cmake/wine-run makes each when first
-# asked; the window, file dialog and clipboard tests have one each). A test program that cannot
-# start (a DLL missing) lists no tests and fails the run. Wine's servers of an earlier run are
-# stopped first and this run's last: a program one of them still ran could hold a test's output, or
-# its desktop. Under Wine, a test program now and then crashes as it exits after its test passed,
+# asked; the window, file dialog, clipboard and native layer tests have one each). A test program
+# that cannot start (a DLL missing) lists no tests and fails the run. Wine's servers of an earlier
+# run are stopped first and this run's last: a program one of them still ran could hold a test's
+# output, or its desktop. Under Wine, a test program now and then crashes as it exits after its test passed,
 # when many run at once (never alone): a test that fails is run once more.
 WINE_PREFIXES = $(abspath $(WINDOWS_DIR))/wine $(abspath $(WINDOWS_DIR))/wine-window \
-  $(abspath $(WINDOWS_DIR))/wine-file-dialog $(abspath $(WINDOWS_DIR))/wine-clipboard
+  $(abspath $(WINDOWS_DIR))/wine-file-dialog $(abspath $(WINDOWS_DIR))/wine-clipboard \
+  $(abspath $(WINDOWS_DIR))/wine-layers
 STOP_WINE = for prefix in $(WINE_PREFIXES); do [ ! -d $$prefix ] || WINEPREFIX=$$prefix wineserver -k 2>/dev/null || true; done
 test-windows: windows
 	$(STOP_WINE)

@@ -2,7 +2,47 @@
 #include "objects/native-layer.h"
 
 #include "objects/control.h"
+#include "objects/object-visitor.h"
 #include "objects/object.h"
+#include "objects/stack-base.h"
+
+namespace {
+
+// The card that shows the control: the first owner that is a card.
+KwObject* CardOf(KwObject* control) {
+    KwObject* owner = control != nullptr ? control->getOwner() : nullptr;
+    while (owner != nullptr && owner->getType() != kKwObjectTypeCard)
+        owner = owner->getOwner();
+    return owner;
+}
+
+// The first usable layer after the control in the card's layer order.
+class LayerAbove : public KwObjectVisitor {
+  public:
+    LayerAbove(const KwObject* control,
+               const std::function<bool(const KwNativeLayer&)>& usable)
+        : control_(control), usable_(usable) {}
+    bool OnObject(KwObject* object) override {
+        if (object == control_) {
+            passed_ = true;
+        } else if (passed_) {
+            KwNativeLayer* layer = object->getNativeLayer();
+            if (layer != nullptr && layer->isAttached() && usable_(*layer)) {
+                found = layer;
+                return false;
+            }
+        }
+        return true;
+    }
+    KwNativeLayer* found = nullptr;
+
+  private:
+    const KwObject* control_;
+    const std::function<bool(const KwNativeLayer&)>& usable_;
+    bool passed_ = false;
+};
+
+} // namespace
 
 KwNativeLayer::KwNativeLayer(KwObject& control) : control_(&control) {}
 
@@ -67,6 +107,20 @@ void KwNativeLayer::onToolChanged(uint16_t tool) {
 
 void KwNativeLayer::onRelayer() {
     doRelayer();
+}
+
+bool KwNativeLayer::findLayerAbove(const std::function<bool(const KwNativeLayer&)>& usable,
+                                   KwNativeLayer*& r_above) const {
+    r_above = nullptr;
+    KwObject* control = control_.getObject();
+    KwObject* card = CardOf(control);
+    KwStackBase* stack = control != nullptr ? control->getStackObject() : nullptr;
+    if (card == nullptr || stack == nullptr || stack->getCurrentCard() != card)
+        return false;
+    LayerAbove above(control, usable);
+    card->visit(kKwVisitRecursive, 0, above);
+    r_above = above.found;
+    return true;
 }
 
 void KwNativeLayer::setCanRenderToContext(bool can) {

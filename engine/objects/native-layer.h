@@ -11,6 +11,7 @@
 #include "objects/object-handle.h"
 
 #include <cstdint>
+#include <functional>
 
 class KwContext;
 class KwObject;
@@ -50,6 +51,11 @@ class KwNativeLayer {
     KwObject* getControl() const { return control_.getObject(); }
     KwRectangle getGeometry() const { return geometry_; }
     KwRectangle getViewport() const { return viewport_; }
+    // The first open layer above this one in the layer order of its control's card that the
+    // host can use (one whose window it can stack against), null when there is none; false when
+    // the card is not its stack's current card, whose layers are not shown to be ordered.
+    bool findLayerAbove(const std::function<bool(const KwNativeLayer&)>& usable,
+                        KwNativeLayer*& r_above) const;
 
   protected:
     // The host's window work.

@@ -1,7 +1,7 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
 // interface, the single-instance relaunch, the pixel scale of a DPI-aware process, the visual
-// styles' theme, the installed script languages, the players over DirectShow, and text in GDI's
-// fonts.
+// styles' theme, the installed script languages, the players over DirectShow, text in GDI's
+// fonts, and controls' native layers as child windows of the stack windows.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
@@ -11,6 +11,7 @@
 #include "platform/host-theme.h"
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-font-faces.h"
+#include "platform/win32/win32-native-layer.h"
 #include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
 #include "platform/win32/win32-script-environment.h"
@@ -54,4 +55,5 @@ void KwPlatformInstallServices() {
     KwWin32PlayerInstall();
     Kwfontservices.makePlatformFont = MakeDisplayFont;
     Kwfontservices.releasePlatformFont = KwWin32ReleasePlatformFont;
+    KwWin32NativeLayerInstall();
 }

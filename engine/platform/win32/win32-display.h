@@ -136,6 +136,8 @@ class KwWin32Display : public KwDisplayBase {
     void modalWindowHidden(KwWindowRef window) override;
     void iconifyWindow(KwWindowRef window, bool on) override;
     uintptr_t getWindowId(KwWindowRef window) override;
+    // The stack's window handle; null when it has none.
+    void* getNativeView(KwStackBase* stack) override;
     void setInputFocus(KwWindowRef window) override;
     void presentWindow(KwWindowRef window, KwRectangle area) override;
     void setWindowOpacity(KwWindowRef window, uint8_t alpha) override;

@@ -1,7 +1,7 @@
 // The platform player over a DirectShow filter graph. Its events come as window messages to a
 // message-only window of its own: the graph's notifications, and a 100 ms timer while it plays,
-// which reports the time and the markers passed. Video shows in a child window of its own inside
-// the window the player is given; without one the graph is kept from opening a window itself.
+// which reports the time and the markers passed. Video shows in a child window of its own that
+// fills the window the player is given; without one the graph is kept from opening a window itself.
 #include "platform/win32/win32-player.h"
 
 #include "base/platform-player.h"
@@ -81,7 +81,9 @@ class KwWindowsPlayer : public KwPlatformPlayer {
         return video_window_ != nullptr;
     }
 
-    // The window the video shows in. No window (0) keeps the video unshown.
+    // The window the video shows in. No window (0) keeps the video unshown. The video window
+    // fills the parent and shows inside it, which its owner (the player control's native layer)
+    // places, shows and hides.
     bool setNativeParentView(uintptr_t parent) override {
         if (parent == 0 || video_window_ != nullptr)
             return true;
@@ -93,6 +95,7 @@ class KwWindowsPlayer : public KwPlatformPlayer {
             DestroyWindow(std::exchange(video_window_, nullptr));
             return false;
         }
+        fitVideoWindow();
         return true;
     }
 
@@ -339,6 +342,14 @@ class KwWindowsPlayer : public KwPlatformPlayer {
             video->put_WindowStyle(kVideoStyle);
         }
         graph_ = KwWin32MediaGraph();
+    }
+
+    // At its parent's whole size (its WM_SIZE moves the video with it), shown.
+    void fitVideoWindow() {
+        RECT client;
+        if (GetClientRect(GetParent(video_window_), &client))
+            MoveWindow(video_window_, 0, 0, client.right, client.bottom, TRUE);
+        ShowWindow(video_window_, SW_SHOWNOACTIVATE);
     }
 
     bool attachVideo(IVideoWindow* video) {

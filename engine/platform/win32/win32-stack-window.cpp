@@ -469,6 +469,11 @@ uintptr_t KwWin32Display::getWindowId(KwWindowRef window) {
     return uintptr_t(KwWin32StackWindow::handleOf(window));
 }
 
+void* KwWin32Display::getNativeView(KwStackBase* stack) {
+    return stack != nullptr ? KwWin32StackWindow::handleOf(static_cast<KwStack*>(stack)->getWindowRef())
+                            : nullptr;
+}
+
 void KwWin32Display::setInputFocus(KwWindowRef window) {
     if (HWND handle = KwWin32StackWindow::handleOf(window))
         SetFocus(handle);

@@ -3,58 +3,15 @@
 #include "platform/x11/x11-native-layer.h"
 
 #include "images/image-bitmap.h"
-#include "objects/object-visitor.h"
+#include "platform/native-layer-placement.h"
 #include "platform/x11/stack-window.h"
 #include "platform/x11/x11-bitmaps.h"
 #include "platform/x11/x11-display.h"
 #include "render/context.h"
-#include "render/stack-view.h"
-#include "stacks/card.h"
 #include "stacks/stack.h"
 
 #include <new>
 #include <utility>
-
-namespace {
-
-// A card rectangle in the stack window's pixels; empty without a view of the stack.
-KwGIntegerRectangle DeviceRect(KwStack* stack, KwRectangle rect) {
-    KwStackView* view = stack != nullptr ? KwStackGetView(*stack) : nullptr;
-    return view != nullptr ? view->cardToDevice(rect) : KwGIntegerRectangle{0, 0, 0, 0};
-}
-
-// The card that shows the control: the first owner that is a card.
-KwObject* CardOf(KwObject* control) {
-    KwObject* owner = control != nullptr ? control->getOwner() : nullptr;
-    while (owner != nullptr && owner->getType() != kKwObjectTypeCard)
-        owner = owner->getOwner();
-    return owner;
-}
-
-// Finds the container of the first layer above the control in the card's layer order.
-class LayerAbove : public KwObjectVisitor {
-  public:
-    explicit LayerAbove(const KwObject* control) : control_(control) {}
-    bool OnObject(KwObject* object) override {
-        if (object == control_) {
-            passed_ = true;
-        } else if (passed_) {
-            auto* layer = dynamic_cast<KwX11NativeLayer*>(object->getNativeLayer());
-            if (layer != nullptr && layer->isAttached() && layer->getContainerWindow() != None) {
-                container = layer->getContainerWindow();
-                return false;
-            }
-        }
-        return true;
-    }
-    Window container = None;
-
-  private:
-    const KwObject* control_;
-    bool passed_ = false;
-};
-
-} // namespace
 
 KwX11NativeLayer* KwX11NativeLayer::create(KwObject& control, Window view) {
     KwX11Display* screen = KwX11Display::current();
@@ -204,32 +161,30 @@ void KwX11NativeLayer::placeWindows() {
     dropSnapshot();
     if (container_ == None)
         return;
-    KwStack* owner = stack();
-    KwGIntegerRectangle seen = DeviceRect(owner, KwRectangleIntersect(geometry_, viewport_));
-    KwGIntegerRectangle view = DeviceRect(owner, geometry_);
+    KwNativeLayerPlacement place = KwNativeLayerPlace(stack(), geometry_, viewport_);
+    const KwGIntegerRectangle& seen = place.container;
+    const KwGIntegerRectangle& view = place.view;
     bool was_empty = std::exchange(area_empty_, seen.width == 0 || seen.height == 0);
     // X has no empty windows: an unseen control keeps its container unmapped where it was.
     if (!area_empty_)
         XMoveResizeWindow(display_, container_, seen.x, seen.y, seen.width, seen.height);
     if (view.width != 0 && view.height != 0)
-        XMoveResizeWindow(display_, view_, view.x - seen.x, view.y - seen.y, view.width,
-                          view.height);
+        XMoveResizeWindow(display_, view_, view.x, view.y, view.width, view.height);
     if (was_empty != area_empty_)
         applyVisibility();
     XFlush(display_);
 }
 
 void KwX11NativeLayer::doRelayer() {
-    KwObject* control = getControl();
-    KwObject* card = CardOf(control);
-    KwStack* owner = stack();
-    if (container_ == None || card == nullptr || owner == nullptr ||
-        owner->getCurrentCard() != card)
+    KwNativeLayer* above = nullptr;
+    auto placed = [](const KwNativeLayer& layer) {
+        auto* host = dynamic_cast<const KwX11NativeLayer*>(&layer);
+        return host != nullptr && host->getContainerWindow() != None;
+    };
+    if (container_ == None || !findLayerAbove(placed, above))
         return;
-    LayerAbove above(control);
-    card->visit(kKwVisitRecursive, 0, above);
-    if (above.container != None) {
-        Window order[] = {above.container, container_};
+    if (above != nullptr) {
+        Window order[] = {static_cast<KwX11NativeLayer*>(above)->getContainerWindow(), container_};
         XRestackWindows(display_, order, 2);
     } else {
         XRaiseWindow(display_, container_);

@@ -4,6 +4,7 @@
 #include "base/platform-player.h"
 #include "engine_test_support.h"
 #include "platform/win32/win32-player.h"
+#include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,126 +22,6 @@
 namespace {
 
 constexpr uint64_t kTenthsOfMicroseconds = 10000000;
-
-// The bytes written to a file of the system's temporary folder; its engine path.
-std::string WriteTemporary(const char* name, const std::vector<uint8_t>& bytes) {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    std::string path = std::string(folder) + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    if (file != nullptr) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-// A mono 16-bit sound of the length, at 8000 samples a second.
-std::string WriteTone(const char* name, double seconds) {
-    uint32_t samples = uint32_t(8000 * seconds);
-    std::vector<uint8_t> bytes;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            bytes.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        bytes.push_back(uint8_t(v));
-        bytes.push_back(uint8_t(v >> 8));
-    };
-    auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-    tag("RIFF");
-    u32(36 + samples * 2);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(samples * 2);
-    for (uint32_t i = 0; i < samples; i++)
-        u16(uint16_t((i % 20) * 1000));
-    return WriteTemporary(name, bytes);
-}
-
-// An uncompressed movie of ten 32 by 24 frames at ten a second, each a shade of grey.
-std::string WriteMovie(const char* name) {
-    constexpr uint32_t kWidth = 32, kHeight = 24, kFrames = 10, kFrameBytes = kWidth * kHeight * 3;
-    std::vector<uint8_t> bytes;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++)
-            bytes.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        bytes.push_back(uint8_t(v));
-        bytes.push_back(uint8_t(v >> 8));
-    };
-    auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-    // A chunk's size is written once its body is.
-    auto open = [&](const char* kind) {
-        tag(kind);
-        u32(0);
-        return bytes.size();
-    };
-    auto close = [&](size_t body) {
-        uint32_t size = uint32_t(bytes.size() - body);
-        for (int i = 0; i < 4; i++)
-            bytes[body - 4 + size_t(i)] = uint8_t(size >> (8 * i));
-    };
-    size_t riff = open("RIFF");
-    tag("AVI ");
-    size_t headers = open("LIST");
-    tag("hdrl");
-    size_t main_header = open("avih");
-    for (uint32_t v : {100000u, kFrameBytes * 10, 0u, 0x10u, kFrames, 0u, 1u, kFrameBytes, kWidth, kHeight, 0u, 0u, 0u, 0u})
-        u32(v);
-    close(main_header);
-    size_t stream = open("LIST");
-    tag("strl");
-    size_t stream_header = open("strh");
-    tag("vids");
-    tag("DIB ");
-    for (uint32_t v : {0u, 0u, 0u, 1u, 10u, 0u, kFrames, kFrameBytes, 0xFFFFFFFFu, 0u})
-        u32(v);
-    for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(kWidth), uint16_t(kHeight)})
-        u16(v);
-    close(stream_header);
-    size_t format = open("strf");
-    for (uint32_t v : {40u, kWidth, kHeight})
-        u32(v);
-    u16(1);
-    u16(24);
-    for (uint32_t v : {0u, kFrameBytes, 0u, 0u, 0u, 0u})
-        u32(v);
-    close(format);
-    close(stream);
-    close(headers);
-    size_t movie = open("LIST");
-    tag("movi");
-    std::vector<uint32_t> offsets;
-    for (uint32_t frame = 0; frame < kFrames; frame++) {
-        offsets.push_back(uint32_t(bytes.size() - movie)); // from the list's own tag
-        size_t data = open("00db");
-        bytes.insert(bytes.end(), kFrameBytes, uint8_t(frame * 25));
-        close(data);
-    }
-    close(movie);
-    size_t index = open("idx1");
-    for (uint32_t offset : offsets) {
-        tag("00db");
-        u32(0x10);
-        u32(offset);
-        u32(kFrameBytes);
-    }
-    close(index);
-    close(riff);
-    return WriteTemporary(name, bytes);
-}
 
 struct Reported {
     int finished = 0;
@@ -177,20 +58,6 @@ class Win32PlayerTest : public testing::Test {
         KwStringRef value = location.get();
         KwPlatformPlayerSetProperty(player_, kKwPlatformPlayerPropertyFilePath, kKwPlatformPropertyTypeString,
                                     &value);
-    }
-
-    // Serves the thread's messages, as the engine's wait does, until the condition holds.
-    template <typename Condition> bool pumpUntil(Condition condition, int milliseconds) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!condition() && std::chrono::steady_clock::now() < until) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            Sleep(5);
-        }
-        return condition();
     }
 
     template <typename T> T get(KwPlatformPlayerProperty property, KwPlatformPropertyType type, T preset) {
@@ -233,7 +100,7 @@ TEST_F(Win32PlayerTest, ASoundOpensPlaysToItsEndAndSaysSo) {
                                 &markers);
     KwPlatformPlayerStart(player_, 1.0);
     EXPECT_TRUE(KwPlatformPlayerIsPlaying(player_));
-    ASSERT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
+    ASSERT_TRUE(PumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
     EXPECT_EQ(Kwreported.finished, 1);
     EXPECT_FALSE(KwPlatformPlayerIsPlaying(player_));
     EXPECT_GT(Kwreported.time_changes, 0);
@@ -242,7 +109,7 @@ TEST_F(Win32PlayerTest, ASoundOpensPlaysToItsEndAndSaysSo) {
 
     // Played again from a stopped player: it starts over and ends once more.
     KwPlatformPlayerStart(player_, 1.0);
-    EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 1; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return Kwreported.finished > 1; }, 10000));
 }
 
 TEST_F(Win32PlayerTest, AMovieOpensStepsByItsFramesAndPlaysToItsEnd) {
@@ -257,7 +124,7 @@ TEST_F(Win32PlayerTest, AMovieOpensStepsByItsFramesAndPlaysToItsEnd) {
               3 * kTenthsOfMicroseconds / 10)
         << "three frames of a tenth of a second";
     KwPlatformPlayerStart(player_, 1.0);
-    EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
+    EXPECT_TRUE(PumpUntil([] { return Kwreported.finished > 0; }, 10000)) << "the end never came";
 }
 
 // The video window is a child of the window given, and the movie's pictures show in it.
@@ -273,7 +140,7 @@ TEST_F(Win32PlayerTest, AGivenWindowHoldsTheVideoWindow) {
     open(WriteMovie("orvane-player-shown.avi"));
     EXPECT_FALSE(get(kKwPlatformPlayerPropertyInvalid, kKwPlatformPropertyTypeBool, true));
     KwPlatformPlayerStart(player_, 1.0);
-    EXPECT_TRUE(pumpUntil([] { return Kwreported.finished > 0; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return Kwreported.finished > 0; }, 10000));
     KwPlatformPlayerRelease(std::exchange(player_, KwPlatformPlayerCreate(false)));
     EXPECT_FALSE(IsWindow(static_cast<HWND>(view))) << "the video window goes with its player";
     DestroyWindow(parent);
@@ -284,7 +151,7 @@ TEST_F(Win32PlayerTest, LoopingStartsOverWithoutFinishing) {
     bool looping = true;
     KwPlatformPlayerSetProperty(player_, kKwPlatformPlayerPropertyLooping, kKwPlatformPropertyTypeBool, &looping);
     KwPlatformPlayerStart(player_, 1.0);
-    pumpUntil([] { return false; }, 1500);
+    PumpUntil([] { return false; }, 1500);
     EXPECT_EQ(Kwreported.finished, 0);
     EXPECT_TRUE(KwPlatformPlayerIsPlaying(player_));
     KwPlatformPlayerStop(player_);

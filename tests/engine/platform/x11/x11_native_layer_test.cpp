@@ -6,7 +6,7 @@
 // set, and look at what it wrote.
 #include <gtest/gtest.h>
 
-#include "stacks/stack_test_support.h"
+#include "stacks/layered_stack_support.h"
 #include "x_test_server.h"
 
 #include "base/engine-settings.h"
@@ -15,8 +15,6 @@
 #include "platform/x11/x11-native-layer.h"
 #include "png-file.h"
 #include "render/graphics-context.h"
-#include "stacks/card.h"
-#include "stacks/group.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -64,22 +62,12 @@ class X11NativeLayer : public testing::Test {
         peer_ = XOpenDisplay(server_->displayName().c_str());
         ASSERT_NE(peer_, nullptr);
 
-        stack_ = new KwStack;
-        stack_->setMode(kKwWindowModeTopLevel);
-        stack_->setRect(KwRectangleMake(10, 10, 200, 150));
-        card_ = AddCard(*stack_);
-        card_->setOwner(stack_);
-        stack_->setCurrentCard(card_);
-        ASSERT_TRUE(stack_->realizeWindow());
-        stack_->showWindow();
-        card_->open();
+        ASSERT_TRUE(layered_.open(KwRectangleMake(10, 10, 200, 150)));
+        stack_ = layered_.stack;
+        card_ = layered_.card;
     }
     void TearDown() override {
-        if (stack_ != nullptr) {
-            card_->close();
-            stack_->destroyWindow();
-            delete stack_;
-        }
+        layered_.close();
         Kwtool = saved_tool_;
         Kwnativelayerservices = saved_layers_;
         Kwscreen = saved_screen_;
@@ -88,20 +76,8 @@ class X11NativeLayer : public testing::Test {
             XCloseDisplay(peer_);
     }
 
-    // An open control on the card (or in the group) at the rectangle, with a layer of its own view.
     TestControl* layeredControl(KwRectangle rect, KwGroup* group = nullptr) {
-        TestControl* control = nullptr;
-        if (group != nullptr) {
-            control = new TestControl;
-            control->assignId(stack_->newObjectId());
-            group->appendAndOpenControl(control);
-        } else {
-            control = AddControl(*stack_);
-            card_->insertObject(control); // opens it, the card being open
-        }
-        control->setRect(rect);
-        EXPECT_TRUE(control->setNativeLayer(nullptr));
-        return control;
+        return layered_.layeredControl(rect, group);
     }
     static KwX11NativeLayer& layerOf(KwObject* control) {
         return *static_cast<KwX11NativeLayer*>(control->getNativeLayer());
@@ -154,6 +130,7 @@ class X11NativeLayer : public testing::Test {
     KwNativeLayerServices saved_layers_{};
     uint16_t saved_tool_ = 0;
     Display* peer_ = nullptr;
+    LayeredStack layered_;
     KwStack* stack_ = nullptr;
     KwCard* card_ = nullptr;
 };
