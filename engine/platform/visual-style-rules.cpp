@@ -330,14 +330,17 @@ KwRectangle KwStyleTabItemRect(KwRectangle rect, uint32_t state, uint32_t attrib
     return KwRectangleMake(x, rect.y, std::max(width, 0), std::max(height, 0));
 }
 
+// The buttons and the gutter keep to the control: a control narrower than they are wide shows
+// what of them fits, never a piece drawn beside it.
 KwRectangle KwStyleOptionMenuButton(KwRectangle rect) {
-    return KwRectangleMake(rect.x + rect.width - 17, rect.y, std::min<int32_t>(15, rect.width),
-                           rect.height);
+    return KwRectangleIntersect(
+        rect, KwRectangleMake(rect.x + rect.width - 17, rect.y, 15, rect.height));
 }
 
 KwRectangle KwStyleComboButton(KwRectangle rect) {
     int32_t side = std::max(rect.height - 2, 0);
-    return KwRectangleMake(rect.x + rect.width - 1 - side, rect.y + 1, side, side);
+    return KwRectangleIntersect(
+        rect, KwRectangleMake(rect.x + rect.width - 1 - side, rect.y + 1, side, side));
 }
 
 KwRectangle KwStyleComboText(KwRectangle rect) {
@@ -360,8 +363,9 @@ KwStyleMenuBackground KwStyleMenuBackgroundOf(KwRectangle rect) {
     background.inner = Part(9, 0);
     background.gutter = Part(13, 0);
     background.inner_rect = KwRectangleInset(rect, 3);
-    background.gutter_rect =
-        KwRectangleMake(rect.x + 3, background.inner_rect.y, 28, background.inner_rect.height);
+    background.gutter_rect = KwRectangleIntersect(
+        background.inner_rect,
+        KwRectangleMake(rect.x + 3, background.inner_rect.y, 28, background.inner_rect.height));
     return background;
 }
 

@@ -69,14 +69,16 @@ uint32_t PieceState(const KwThemeWidget& widget, uint32_t part, bool vista) {
 }
 
 // One capture of a piece: the system draws it over the whole capture, leaving out the excluded
-// rectangle.
+// rectangle. A part the styles do not draw fails the capture, so that the control draws its own
+// look in its place.
 struct Capture {
     const KwThemeDrawInfo* info;
     KwThemePieceSize size;
+    bool failed = false;
 };
 
 void DrawCapturedPiece(HDC dc, void* context) {
-    const auto* capture = static_cast<const Capture*>(context);
+    auto* capture = static_cast<Capture*>(context);
     const KwThemeDrawInfo& info = *capture->info;
     int saved = SaveDC(dc);
     if (!KwRectangleIsEmpty(info.excluded)) {
@@ -84,7 +86,8 @@ void DrawCapturedPiece(HDC dc, void* context) {
         ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
     }
     RECT whole{0, 0, LONG(capture->size.width), LONG(capture->size.height)};
-    s_calls.draw(info.theme, dc, info.part, info.state, &whole, nullptr);
+    if (s_calls.draw(info.theme, dc, info.part, info.state, &whole, nullptr) != S_OK)
+        capture->failed = true;
     RestoreDC(dc, saved);
 }
 } // namespace
@@ -96,7 +99,13 @@ KwWin32Theme::~KwWin32Theme() {
 bool KwWin32Theme::load() {
     if (library_ != nullptr)
         return stylesOf(kKwThemeWidgetPushButton) != nullptr;
-    library_ = LoadLibraryA("UxTheme.dll");
+    // From the system's own folder by its full path: a library of that name beside the program
+    // must not be the one whose code runs.
+    wchar_t folder[MAX_PATH];
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    library_ = LoadLibraryW((std::wstring(folder, length) + L"\\uxtheme.dll").c_str());
     if (library_ == nullptr)
         return false;
     LookUp(library_, "OpenThemeData", s_calls.open);
@@ -419,8 +428,10 @@ bool KwWin32ThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawI
                     KwThemePieceDeviceSize(KwGContextGetDeviceTransform(context), info->rect)};
     KwImageBitmap* picture = KwWin32RenderGDIDrawingToImage(capture.size.width, capture.size.height,
                                                             DrawCapturedPiece, &capture);
-    if (picture == nullptr)
+    if (picture == nullptr || capture.failed) {
+        KwImageBitmapDestroy(picture);
         return false;
+    }
     KwGRaster raster{kKwGRasterFormatPremultipliedARGB, picture->width, picture->height,
                      picture->stride, picture->data};
     KwGContextDrawPixels(context, raster,

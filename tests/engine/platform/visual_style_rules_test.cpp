@@ -173,6 +173,9 @@ TEST(VisualStyleRules, DropDownButtonsSitAtTheRightEdge) {
     EXPECT_EQ(Text(KwStyleComboText(control)), "12,7,77,18");
     // A control too small for its button leaves no room for text rather than wrapping.
     EXPECT_EQ(Text(KwStyleComboText(KwRectangleMake(0, 0, 10, 30))), "2,2,0,26");
+    // Nor does a button reach outside a control narrower than it.
+    EXPECT_EQ(Text(KwStyleComboButton(KwRectangleMake(0, 0, 10, 30))), "0,1,9,28");
+    EXPECT_EQ(Text(KwStyleOptionMenuButton(KwRectangleMake(40, 0, 10, 20))), "40,0,8,20");
 }
 
 TEST(VisualStyleRules, AGripperIsCentredOnAThumbItFits) {
@@ -190,6 +193,7 @@ TEST(VisualStyleRules, MenuPartsFollowTheirStates) {
     EXPECT_EQ(background.gutter.part, 13);
     EXPECT_EQ(Text(background.inner_rect), "3,3,114,74");
     EXPECT_EQ(Text(background.gutter_rect), "3,3,28,74");
+    EXPECT_EQ(Text(KwStyleMenuBackgroundOf(KwRectangleMake(0, 0, 20, 80)).gutter_rect), "3,3,14,74");
 
     EXPECT_EQ(KwStyleMenuBarPart(true).state, 1);
     EXPECT_EQ(KwStyleMenuBarPart(false).state, 2);
