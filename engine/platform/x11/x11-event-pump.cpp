@@ -118,8 +118,8 @@ Bool AcceptAny(Display*, XEvent*, XPointer) {
     return True;
 }
 
-Bool AcceptKeyPress(Display*, XEvent* event, XPointer) {
-    return event->type == KeyPress;
+Bool AcceptInput(Display*, XEvent* event, XPointer) {
+    return IsInputEvent(event->type);
 }
 
 Bool AcceptPointer(Display*, XEvent* event, XPointer) {
@@ -252,7 +252,9 @@ bool KwX11Display::abortKeyPressed() {
         return true;
     if (!KwSystemTakeAlarm() || display_ == nullptr)
         return false;
-    pumpWithoutDispatch(AcceptKeyPress);
+    // Every input event, not the key presses alone: the queue keeps the server's order, or a key
+    // press taken here would reach scripts before a release that came first.
+    pumpWithoutDispatch(AcceptInput);
     size_t removed = std::erase_if(queued_, [this](const KwX11QueuedEvent& record) {
         return record.event.type == KeyPress && IsAbortKey(display_, record.event.xkey);
     });

@@ -504,6 +504,16 @@ TEST_F(X11Display, ControlPeriodAbortsAtTheNextAlarmUnlessInterruptsAreDisallowe
         EXPECT_EQ(display_->getQueuedEvents().front().modifiers, 0);
         display_->flushEvents(0);
     }
+    // Looking at the keyboard keeps the order the server gave: a key's release stays before the
+    // next key's press.
+    sendKey(window, KeyRelease, XK_a, 0);
+    sendKey(window, KeyPress, XK_b, 0);
+    ring();
+    EXPECT_FALSE(display_->abortKeyPressed());
+    ASSERT_EQ(display_->getQueuedEvents().size(), 2u);
+    EXPECT_EQ(display_->getQueuedEvents()[0].event.type, KeyRelease);
+    EXPECT_EQ(display_->getQueuedEvents()[1].event.type, KeyPress);
+    display_->flushEvents(0);
 
     // Pressed during a wait, with interrupts allowed, it ends the wait at once as aborted.
     Kwallowinterrupts = true;
