@@ -5,6 +5,7 @@
 #include "compiled.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -31,6 +32,20 @@ inline ModuleFile BuildModuleFile(KwScriptModuleKind kind, const char* name, con
         file.assign(static_cast<uint8_t*>(bytes), static_cast<uint8_t*>(bytes) + count);
     KwMemoryDeallocate(bytes);
     return file;
+}
+
+// Writes the module file for a fixture program; false (with a message) when it could not.
+inline bool WriteModuleFile(const char* program, const char* path, const ModuleFile& file) {
+    bool written = false;
+    if (!file.empty()) {
+        if (FILE* out = fopen(path, "wb")) {
+            written = fwrite(file.data(), 1, file.size(), out) == file.size();
+            written = fclose(out) == 0 && written;
+        }
+    }
+    if (!written)
+        fprintf(stderr, "%s: the module was not written\n", program);
+    return written;
 }
 
 // The type entries of the basic types a module imports from "__builtin__", and its repeat step.
