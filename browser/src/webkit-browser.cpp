@@ -152,6 +152,9 @@ class WebKitBrowser : public KwBrowser {
     void sizeTo(int width, int height) {
         width = width > 0 ? width : 1;
         height = height > 0 ? height : 1;
+        asked_width_ = width;
+        asked_height_ = height;
+        sized_as_asked_ = false;
         gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
         gtk_window_resize(GTK_WINDOW(window_), width, height);
     }
@@ -403,11 +406,14 @@ class WebKitBrowser : public KwBrowser {
     }
 
     // Load events of the main frame; WebKit reports no other frame's loads to this process.
+    // The window's sizes come in order: until the one asked for last arrives, any other is an
+    // earlier one; after it, another size is the host's.
     static gboolean OnWindowConfigured(GtkWidget*, GdkEventConfigure* event, gpointer data) {
         auto* browser = static_cast<WebKitBrowser*>(data);
-        int width = 0, height = 0;
-        gtk_widget_get_size_request(GTK_WIDGET(browser->view_), &width, &height);
-        if (event->width != width || event->height != height)
+        bool as_asked = event->width == browser->asked_width_ && event->height == browser->asked_height_;
+        if (as_asked)
+            browser->sized_as_asked_ = true;
+        else if (browser->sized_as_asked_)
             browser->sizeTo(event->width, event->height);
         return FALSE;
     }
@@ -477,6 +483,8 @@ class WebKitBrowser : public KwBrowser {
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* window_ = nullptr;
+    int asked_width_ = 1, asked_height_ = 1;
+    bool sized_as_asked_ = false;
     KwBrowserRect rect_{};
     std::string user_agent_, handler_text_, failure_, requested_;
     std::vector<std::string> handlers_;

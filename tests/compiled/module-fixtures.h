@@ -48,6 +48,19 @@ inline bool WriteModuleFile(const char* program, const char* path, const ModuleF
     return written;
 }
 
+// The whole of a program that writes one module file, "PROGRAM OUTPUT": 0 once it is written.
+inline int WriteModuleFileMain(int argc, char** argv, const std::function<ModuleFile()>& make) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+        return 2;
+    }
+    if (!KwInitialize())
+        return 1;
+    bool written = WriteModuleFile(argv[0], argv[1], make());
+    KwFinalize();
+    return written ? 0 : 1;
+}
+
 // The type entries of the basic types a module imports from "__builtin__", and its repeat step.
 struct BuiltinImports {
     uindex_t dependency = 0;

@@ -144,6 +144,7 @@ TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
 TEST(BrowserModule, TheCallbackParametersTakeNativeFunctions) {
     KwScriptModuleRef module = nullptr;
     ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.extensions.libbrowser"), module));
+    ASSERT_EQ(UsabilityOf(module), "usable");
     const struct {
         const char* handler;
         uindex_t parameter;

@@ -191,9 +191,15 @@ TEST_F(X11BrowserWidgetTest, APageLoadsRunsItsScriptCallsTheScriptAndShowsInTheW
     EXPECT_EQ(at(10, 10), 0xECECECu);
     EXPECT_EQ(at(139, 25), 0x0000FFu);
     EXPECT_EQ(at(141, 25), 0xFFFFFFu);
-    // Text and the button are drawn by the web process's fonts and theme: a little leeway.
-    WaitFor([] { return false; }, 500);
-    pixels = xtest::Capture(display_, window, kWidth, kHeight);
+    // Once two looks agree the page is drawn whole. Text and the button are drawn by the web
+    // process's fonts and theme: a little leeway.
+    std::vector<uint32_t> before;
+    WaitFor(
+        [&] {
+            before = std::exchange(pixels, xtest::Capture(display_, window, kWidth, kHeight));
+            return before == pixels;
+        },
+        5000);
     xtest::ExpectMatchesGolden("x11-browser-widget.png", pixels, kWidth, kHeight, 48);
 
     std::ofstream(engine.folder + "/finish") << "";
