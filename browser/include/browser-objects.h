@@ -96,6 +96,13 @@ void KwBrowserDeallocate(void* block);
 bool KwBrowserWaitTurn();
 void KwBrowserBreakWait();
 
+// How a browser engine's event dispatch runs: through the host's runner when it set one (a host
+// that runs on stacks of its own hands the dispatch to the thread's stack, which the engine's
+// JavaScript checks it runs on), else where it is called.
+using KwBrowserDispatchRunner = void (*)(void (*dispatch)(void* context), void* context);
+void KwBrowserSetDispatchRunner(KwBrowserDispatchRunner runner);
+void KwBrowserRunDispatch(void (*dispatch)(void* context), void* context);
+
 // Actions the host's run loop runs for the library at each turn; adding one already there adds
 // a reference to it.
 bool KwBrowserAddRunloopAction(KwBrowserRunloopCallback callback, void* context);

@@ -28,6 +28,7 @@ KwBrowserReallocator s_reallocate = HeapReallocate;
 KwBrowserDeallocator s_deallocate = free;
 KwBrowserWaitFunction s_wait = nullptr;
 KwBrowserBreakWaitFunction s_break_wait = nullptr;
+KwBrowserDispatchRunner s_dispatch_runner = nullptr;
 
 struct RunloopAction {
     KwBrowserRunloopCallback callback;
@@ -99,6 +100,16 @@ bool KwBrowserWaitTurn() {
 void KwBrowserBreakWait() {
     if (s_break_wait != nullptr)
         s_break_wait();
+}
+
+void KwBrowserSetDispatchRunner(KwBrowserDispatchRunner runner) {
+    s_dispatch_runner = runner;
+}
+void KwBrowserRunDispatch(void (*dispatch)(void*), void* context) {
+    if (s_dispatch_runner != nullptr)
+        s_dispatch_runner(dispatch, context);
+    else
+        dispatch(context);
 }
 
 bool KwBrowserAddRunloopAction(KwBrowserRunloopCallback callback, void* context) {

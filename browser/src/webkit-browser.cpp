@@ -101,6 +101,8 @@ class WebKitBrowser : public KwBrowser {
         gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
         // Nothing is dropped into the browser.
         gtk_drag_dest_unset(GTK_WIDGET(view_));
+        // The host's native layer sizes the view's window to its control: the view follows.
+        g_signal_connect(window_, "configure-event", G_CALLBACK(OnWindowConfigured), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
@@ -143,10 +145,18 @@ class WebKitBrowser : public KwBrowser {
         if (width < 0 || height < 0)
             return false;
         rect_ = rect;
-        gtk_widget_set_size_request(GTK_WIDGET(view_), width > 0 ? width : 1,
-                                    height > 0 ? height : 1);
-        gtk_window_resize(GTK_WINDOW(window_), width > 0 ? width : 1, height > 0 ? height : 1);
+        sizeTo(width, height);
         return true;
+    }
+    // The view and its window at the size (at least one pixel each way: X has no empty windows).
+    void sizeTo(int width, int height) {
+        width = width > 0 ? width : 1;
+        height = height > 0 ? height : 1;
+        asked_width_ = width;
+        asked_height_ = height;
+        sized_as_asked_ = false;
+        gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+        gtk_window_resize(GTK_WINDOW(window_), width, height);
     }
 
     bool getBoolProperty(KwBrowserProperty property, bool& r_value) override {
@@ -396,6 +406,18 @@ class WebKitBrowser : public KwBrowser {
     }
 
     // Load events of the main frame; WebKit reports no other frame's loads to this process.
+    // The window's sizes come in order: until the one asked for last arrives, any other is an
+    // earlier one; after it, another size is the host's.
+    static gboolean OnWindowConfigured(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+        auto* browser = static_cast<WebKitBrowser*>(data);
+        bool as_asked = event->width == browser->asked_width_ && event->height == browser->asked_height_;
+        if (as_asked)
+            browser->sized_as_asked_ = true;
+        else if (browser->sized_as_asked_)
+            browser->sizeTo(event->width, event->height);
+        return FALSE;
+    }
+
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         auto* browser = static_cast<WebKitBrowser*>(data);
         const char* uri = webkit_web_view_get_uri(view);
@@ -461,6 +483,8 @@ class WebKitBrowser : public KwBrowser {
     WebKitUserContentManager* content_ = nullptr;
     WebKitWebView* view_ = nullptr;
     GtkWidget* window_ = nullptr;
+    int asked_width_ = 1, asked_height_ = 1;
+    bool sized_as_asked_ = false;
     KwBrowserRect rect_{};
     std::string user_agent_, handler_text_, failure_, requested_;
     std::vector<std::string> handlers_;

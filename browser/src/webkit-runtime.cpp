@@ -52,9 +52,13 @@ class WakeThread {
 };
 WakeThread s_waker;
 
-void DispatchPending() {
+void DispatchReady(void*) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+}
+
+void DispatchPending() {
+    KwBrowserRunDispatch(DispatchReady, nullptr);
 }
 
 void DispatchAction(void*) {

@@ -12,7 +12,8 @@
 // dependency of the image.
 
 // A type definition: "foreign <binding>" (the program's function that gives the type info), a
-// signature (a handler type), or a type name (an alias).
+// signature (a handler type), "foreign" and a signature (a foreign handler type: a handler value
+// given for it reaches native code as a function pointer), or a type name (an alias).
 struct KwScriptImageType {
     const char* name;
     const char* definition;

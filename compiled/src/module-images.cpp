@@ -185,7 +185,9 @@ class ImageWriter {
     void defineType(const KwScriptImageType& type) {
         std::string_view definition = type.definition;
         uindex_t entry;
-        if (definition.rfind("foreign ", 0) == 0)
+        if (definition.rfind("foreign (", 0) == 0)
+            entry = readSignature(type.definition + 8, true);
+        else if (definition.rfind("foreign ", 0) == 0)
             KwScriptAddForeignTypeToModule(builder_, StringOf(definition.substr(8)), entry);
         else if (definition.rfind("(", 0) == 0)
             entry = readSignature(type.definition, false);

@@ -2,8 +2,11 @@
 #include "app/browser-module.h"
 
 #include "app/engine-module.h"
+#include "browser-objects.h"
+#include "base/engine-fiber.h"
 #include "base/script-run-globals.h"
 #include "compiled-images.h"
+#include "graphics-text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,13 +24,14 @@ constexpr KwScriptImageType kTypes[] = {
     {"KwBrowserValueType", "Int32"},
     {"KwBrowserRequestType", "Int32"},
     {"KwBrowserRequestState", "Int32"},
-    {"KwBrowserWaitFunction", "() returns CBool"},
-    {"KwBrowserBreakWaitFunction", "()"},
+    // The library calls these back: a handler given for one is a native function.
+    {"KwBrowserWaitFunction", "foreign () returns CBool"},
+    {"KwBrowserBreakWaitFunction", "foreign ()"},
     {"KwBrowserRequestCallback",
-     "(in pContext optional Pointer, in pBrowser Pointer, in pType Int32, in pState Int32, "
+     "foreign (in pContext optional Pointer, in pBrowser Pointer, in pType Int32, in pState Int32, "
      "in pFrame CBool, in pUrl ZStringUTF8, in pError optional ZStringUTF8)"},
     {"KwBrowserJavaScriptCallback",
-     "(in pContext optional Pointer, in pBrowser Pointer, in pHandler ZStringUTF8, "
+     "foreign (in pContext optional Pointer, in pBrowser Pointer, in pHandler ZStringUTF8, "
      "in pParams Pointer)"},
 };
 
@@ -453,6 +457,8 @@ void KwBrowserModuleInit() {
         return;
     KwBrowserLibrarySetWaitFunction(KwBrowserModuleWait);
     KwBrowserLibrarySetBreakWaitFunction(KwBrowserModuleBreakWait);
+    KwBrowserSetDispatchRunner(KwFiberCallOnThreadStack);
+    KwGPlatformTextShareFontConfiguration();
     KwBrowserRunloopCallback callback;
     void* context;
     if (KwBrowserLibraryGetRunloopCallback(callback, context))

@@ -20,10 +20,15 @@ KwValueRef CurrentRoot() {
     return KwWidgetEnsureCurrentWidget() ? Kwcurrentwidget : nullptr;
 }
 
-// The pointer a foreign pointer value holds; null for the null value or any other value.
+// The pointer a foreign pointer value holds; null for the null value or any other value. The
+// pointers that compiled code gets from foreign handlers are of a pointer type of the module that
+// declared them, alike in layout but not the foundation's own type: any value laid out as one
+// pointer is one.
 void* PointerOf(KwValueRef value) {
-    if (value == nullptr || KwValueGetTypeCode(value) != kKwValueTypeCodeForeignValue ||
-        KwValueGetTypeInfo(value) != kKwPointerTypeInfo)
+    if (value == nullptr || KwValueGetTypeCode(value) != kKwValueTypeCodeForeignValue)
+        return nullptr;
+    const KwForeignTypeDescriptor* layout = KwForeignTypeInfoGetDescriptor(KwValueGetTypeInfo(value));
+    if (layout == nullptr || layout->layout_size != 1 || layout->layout[0] != kKwForeignPrimitiveTypePointer)
         return nullptr;
     return *static_cast<void**>(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(value)));
 }

@@ -6,6 +6,7 @@
 #include "base/script-run-globals.h"
 
 #include <algorithm>
+#include <utility>
 
 uint32_t Kwstacklimit = kKwFiberStackStep;
 uint32_t Kweffectivestacklimit = kKwFiberStackStep;
@@ -48,7 +49,38 @@ namespace {
 struct ChainTurn {
     void (*turn)();
 };
+struct ThreadStackCall {
+    void (*routine)(void*);
+    void* context;
+};
+// The chain's fiber while it runs on its own stack, and the call it suspended for.
+KwFiber* s_running_fiber = nullptr;
+ThreadStackCall* s_thread_stack_call = nullptr;
 } // namespace
+
+void KwFiberCallOnThreadStack(void (*routine)(void*), void* context) {
+    KwFiber* fiber = s_running_fiber;
+    if (fiber == nullptr) {
+        routine(context);
+        return;
+    }
+    ThreadStackCall call{routine, context};
+    s_thread_stack_call = &call;
+    KwFiberSuspend(fiber);
+}
+
+// Runs the fiber, and each call it suspends for on this stack, until the fiber ends.
+static void RunServingThreadStackCalls(KwFiber* fiber) {
+    s_running_fiber = fiber;
+    KwFiberRun(fiber);
+    while (ThreadStackCall* call = std::exchange(s_thread_stack_call, nullptr)) {
+        s_running_fiber = nullptr; // calls that the routine makes run where they are
+        call->routine(call->context);
+        s_running_fiber = fiber;
+        KwFiberRun(fiber);
+    }
+    s_running_fiber = nullptr;
+}
 
 static void FiberLoop(void* context) {
     auto* chain = static_cast<ChainTurn*>(context);
@@ -83,7 +115,7 @@ bool KwEngineRunFiberChain(void (*turn)()) {
             return false;
         Kweffectivestacklimit = Kwstacklimit;
         Kwrecursionlimit = std::min(Kwrecursionlimit, RecursionCeiling());
-        KwFiberRun(fiber);
+        RunServingThreadStackCalls(fiber);
         KwFiberDelete(fiber);
     }
     return true;

@@ -32,8 +32,11 @@ void* KwFiberDefaultStackAllocator(size_t size);
 // started it for the last time; it is never resumed after that.
 struct KwFiber;
 KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void* context), void* context);
-// Runs the fiber until it switches back; false when it has already ended.
+// Runs the fiber until it switches back (it ends, or suspends itself); false when it has already
+// ended.
 void KwFiberRun(KwFiber* fiber);
+// Called on the fiber: switches back to the one that ran it, until that runs it again.
+void KwFiberSuspend(KwFiber* fiber);
 void KwFiberDelete(KwFiber* fiber);
 
 // How deep the calling frame is on the engine's stack; the recursion check compares it with
@@ -45,6 +48,11 @@ bool KwRecursionCheckPasses();
 // at least the minimum stack) so that the script setting it can go on, and lowered to the fiber's
 // size less the minimum stack, the room kept for reporting an overflow.
 void KwRecursionLimitSet(uint32_t request);
+
+// Runs the routine on the thread's own stack, for code that checks where its stack lies (a
+// JavaScript engine's): the chain's fiber suspends for the call and resumes after it. Called off
+// the chain's fibers (or nested inside such a call) it runs the routine where it is.
+void KwFiberCallOnThreadStack(void (*routine)(void* context), void* context);
 
 // Runs turn repeatedly on fibers of Kwstacklimit bytes until Kwquitting; a changed stack limit
 // takes effect on a new fiber between turns. False when no fiber can be made even after lowering

@@ -119,6 +119,18 @@ void KwFiberRun(KwFiber* fiber) {
     Kwerrnolocation = &errno;
 }
 
+void KwFiberSuspend(KwFiber* fiber) {
+#ifdef KW_FIBER_ASAN
+    void* fake_stack = nullptr;
+    __sanitizer_start_switch_fiber(&fake_stack, fiber->caller_stack_bottom, fiber->caller_stack_size);
+#endif
+    swapcontext(&fiber->context, &fiber->caller);
+#ifdef KW_FIBER_ASAN
+    __sanitizer_finish_switch_fiber(fake_stack, &fiber->caller_stack_bottom, &fiber->caller_stack_size);
+#endif
+    Kwerrnolocation = &errno;
+}
+
 void KwFiberDelete(KwFiber* fiber) {
     if (fiber == nullptr)
         return;

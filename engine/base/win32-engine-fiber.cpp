@@ -64,6 +64,11 @@ void KwFiberRun(KwFiber* fiber) {
     Kwerrnolocation = &errno;
 }
 
+void KwFiberSuspend(KwFiber* fiber) {
+    SwitchToFiber(fiber->caller);
+    Kwerrnolocation = &errno;
+}
+
 void KwFiberDelete(KwFiber* fiber) {
     if (fiber == nullptr)
         return;

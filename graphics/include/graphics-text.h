@@ -85,6 +85,10 @@ bool KwGCreatePlatformTextPath(const void* text, uint32_t byte_length, const KwG
 
 void KwGPlatformTextInitialize();
 void KwGPlatformTextFinalize();
+// Another library of the process reads fonts through the same font configuration (a web
+// engine's): finalising leaves the configuration to the process's end, since the other library
+// still holds its caches and ending it under them fails.
+void KwGPlatformTextShareFontConfiguration();
 void KwGTextCacheInitialize();
 void KwGTextCacheFinalize();
 void KwGTextCacheFlush();

@@ -27,6 +27,7 @@ hb_font_funcs_t* s_shaping_funcs = nullptr;
 // Reading the font configuration costs milliseconds, so it waits for the first face found by
 // name: a program that draws no text by family name never pays for it.
 bool s_fontconfig_loaded = false;
+bool s_fontconfig_shared = false;
 
 constexpr uint16_t kKwGPrinterEm = 256;
 
@@ -835,12 +836,16 @@ void KwGPlatformTextInitialize() {
     }
 }
 
+void KwGPlatformTextShareFontConfiguration() {
+    s_fontconfig_shared = true;
+}
+
 void KwGPlatformTextFinalize() {
     if (s_freetype == nullptr)
         return;
     FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
-    if (s_fontconfig_loaded)
+    if (s_fontconfig_loaded && !s_fontconfig_shared)
         FcFini();
     s_fontconfig_loaded = false;
     hb_font_funcs_destroy(s_shaping_funcs); // the shaping fonts of faces still alive hold their own references

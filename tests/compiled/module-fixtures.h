@@ -6,6 +6,7 @@
 #include "compiled.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -43,6 +44,33 @@ inline ModuleFile BuildModuleFile(KwScriptModuleKind kind, const char* name,
 // The file the image writer makes of the declarations, or nothing when it refused them.
 inline ModuleFile ImageFile(const KwScriptModuleImage& image) {
     return WrittenFile([&](KwStreamRef stream) { return KwScriptWriteModuleImage(image, stream); });
+}
+
+// Writes the module file for a fixture program; false (with a message) when it could not.
+inline bool WriteModuleFile(const char* program, const char* path, const ModuleFile& file) {
+    bool written = false;
+    if (!file.empty()) {
+        if (FILE* out = fopen(path, "wb")) {
+            written = fwrite(file.data(), 1, file.size(), out) == file.size();
+            written = fclose(out) == 0 && written;
+        }
+    }
+    if (!written)
+        fprintf(stderr, "%s: the module was not written\n", program);
+    return written;
+}
+
+// The whole of a program that writes one module file, "PROGRAM OUTPUT": 0 once it is written.
+inline int WriteModuleFileMain(int argc, char** argv, const std::function<ModuleFile()>& make) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+        return 2;
+    }
+    if (!KwInitialize())
+        return 1;
+    bool written = WriteModuleFile(argv[0], argv[1], make());
+    KwFinalize();
+    return written ? 0 : 1;
 }
 
 // The type entries of the basic types a module imports from "__builtin__", and its repeat step.

@@ -233,3 +233,27 @@ TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
     KwBrowserLibrarySetWaitFunction(nullptr);
     KwBrowserLibrarySetBreakWaitFunction(nullptr);
 }
+
+// The library calls back what it is given for its callback types: a compiled handler passed for
+// one must reach it as a native function, which only a foreign handler type makes.
+TEST(BrowserModule, TheCallbackParametersTakeNativeFunctions) {
+    KwScriptModuleRef module = nullptr;
+    ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.extensions.libbrowser"), module));
+    ASSERT_EQ(UsabilityOf(module), "usable");
+    const struct {
+        const char* handler;
+        uindex_t parameter;
+    } cases[] = {{"KwBrowserSetRequestHandler", 1},
+                 {"KwBrowserSetJavaScriptHandler", 1},
+                 {"KwBrowserLibrarySetWaitFunction", 0},
+                 {"KwBrowserLibrarySetBreakWaitFunction", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        KwTypeInfoRef signature = nullptr;
+        ASSERT_TRUE(KwScriptQueryHandlerSignatureOfModule(module, KwNAME(c.handler), signature));
+        KwResolvedTypeInfo callback{};
+        ASSERT_TRUE(KwTypeInfoResolve(KwHandlerTypeInfoGetParameterType(signature, c.parameter), callback));
+        ASSERT_TRUE(KwTypeInfoIsHandler(callback.type));
+        EXPECT_TRUE(KwHandlerTypeInfoIsForeign(callback.type));
+    }
+}

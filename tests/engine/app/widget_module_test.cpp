@@ -162,6 +162,26 @@ TEST(WidgetModule, ARootGivesItsHostANativeLayerForAViewAndNothingDropsIt) {
     EXPECT_EQ(CaughtMessage(), "");
 }
 
+// Compiled code holds the pointers that foreign handlers hand it as values of a pointer type of
+// the declaring module's, laid out as the foundation's: such a view is a view all the same.
+TEST(WidgetModule, AViewOfAModulesPointerTypeGivesALayer) {
+    RecordingNativeLayersInstalled layers;
+    RootWidget widget;
+    KwTypeInfoRef module_pointer = nullptr;
+    ASSERT_TRUE(KwForeignTypeInfoCreate(KwForeignTypeInfoGetDescriptor(kKwPointerTypeInfo), module_pointer));
+    ASSERT_NE(module_pointer, kKwPointerTypeInfo);
+    int marker = 0;
+    void* pointer = &marker;
+    KwForeignValueRef view = nullptr;
+    ASSERT_TRUE(KwForeignValueCreate(module_pointer, &pointer, view));
+    KwWidgetSetNativeLayerOfWidget(view, widget.value);
+    KwValueRelease(view);
+    KwValueRelease(module_pointer);
+    void* got = nullptr;
+    KwWidgetGetNativeLayerOfWidget(widget.value, got);
+    EXPECT_EQ(got, &marker);
+}
+
 TEST(WidgetModule, AViewThatGetsNoNativeLayerIsAnError) {
     RootWidget widget;
     KwNativeLayerServices saved = Kwnativelayerservices;

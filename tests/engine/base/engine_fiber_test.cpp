@@ -182,6 +182,58 @@ TEST_F(EngineFiberTest, QuittingBeforeTheChainRunsNoTurn) {
     EXPECT_TRUE(fiber_sizes.empty());
 }
 
+// A turn on the chain's fiber hands a call to the thread's stack (one there nested in it runs
+// where it is) and goes on after it, on its fiber, with its locals intact.
+struct ThreadStackProbe {
+    char* thread_frame = nullptr;
+    char* fiber_frame = nullptr;
+    char* call_frame = nullptr;
+    char* nested_frame = nullptr;
+    int steps = 0;
+};
+ThreadStackProbe s_thread_stack_probe;
+
+void NestedThreadStackCall(void*) {
+    char frame;
+    s_thread_stack_probe.nested_frame = &frame;
+    s_thread_stack_probe.steps++;
+}
+
+void ThreadStackCall(void*) {
+    char frame;
+    s_thread_stack_probe.call_frame = &frame;
+    s_thread_stack_probe.steps++;
+    KwFiberCallOnThreadStack(NestedThreadStackCall, nullptr);
+}
+
+void TurnCallingOnTheThreadStack() {
+    char frame;
+    int before = 7;
+    s_thread_stack_probe.fiber_frame = &frame;
+    KwFiberCallOnThreadStack(ThreadStackCall, nullptr);
+    EXPECT_EQ(before, 7);
+    EXPECT_EQ(s_thread_stack_probe.steps, 2) << "the fiber went on before the call was done";
+    s_thread_stack_probe.steps += 10;
+    Kwquitting = true;
+}
+
+TEST_F(EngineFiberTest, ACallOnTheThreadStackLeavesTheFiberForItsTime) {
+    char frame;
+    s_thread_stack_probe = {};
+    s_thread_stack_probe.thread_frame = &frame;
+    ASSERT_TRUE(KwEngineRunFiberChain(TurnCallingOnTheThreadStack));
+    EXPECT_EQ(s_thread_stack_probe.steps, 12);
+    auto distance = [](const char* a, const char* b) { return a > b ? size_t(a - b) : size_t(b - a); };
+    // The fiber's stack is a mapping of its own, far from this one; the calls ran just below here.
+    EXPECT_GT(distance(s_thread_stack_probe.fiber_frame, &frame), size_t(1024 * 1024));
+    EXPECT_LT(distance(s_thread_stack_probe.call_frame, &frame), size_t(64 * 1024));
+    EXPECT_LT(distance(s_thread_stack_probe.nested_frame, &frame), size_t(64 * 1024));
+    // Off the chain the routine runs where it is called.
+    s_thread_stack_probe.steps = 0;
+    KwFiberCallOnThreadStack(NestedThreadStackCall, nullptr);
+    EXPECT_EQ(s_thread_stack_probe.steps, 1);
+}
+
 // A code the system cannot report whole is 255: 256 must not read as 0, success.
 TEST(ExitStatus, IsTheCodeWhenTheSystemCanReportItElse255) {
     const std::pair<int32_t, uint8_t> cases[] = {{0, 0},     {1, 1},     {255, 255}, {-1, 255},

@@ -17,6 +17,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include "x_test_capture.h"
 #include "x_test_windows.h"
 
 #include <chrono>
@@ -104,41 +105,14 @@ std::vector<long> Cardinals(Display* display, Window window, const char* name) {
     return items;
 }
 
-// The window's pixels as premultiplied ARGB with opaque alpha.
-std::vector<uint32_t> Capture(Display* display, Window window, int width, int height) {
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr)
-        return pixels;
-    pixels.reserve(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(0xFF000000u | uint32_t(XGetPixel(image, x, y)));
-    XDestroyImage(image);
-    return pixels;
-}
-
 // The window's pixels against the stored image tests/fixtures/platform/NAME, no channel further
-// off than a few steps (font hinting and the server's rounding); written to
-// $ORVANE_WRITE_GOLDEN/NAME when that is set.
+// off than a few steps (font hinting and the server's rounding).
 void ExpectMatchesGolden(const char* name, const std::vector<uint32_t>& pixels, uint32_t width,
                          uint32_t height) {
-    PngImage shown = PngImageFromPremultiplied(pixels.data(), width, height, width * 4);
-    if (const char* out = std::getenv("ORVANE_WRITE_GOLDEN")) {
-        ASSERT_TRUE(PngWrite(std::string(out) + "/" + name, shown));
-    }
-    PngImage stored;
-    std::string error;
-    ASSERT_TRUE(PngRead(std::string(ORVANE_SOURCE_DIR "/tests/fixtures/platform/") + name, stored,
-                        error))
-        << error;
-    ASSERT_EQ(stored.width, shown.width);
-    ASSERT_EQ(stored.height, shown.height);
-    PngDifference difference = PngCompare(shown, stored);
-    EXPECT_LE(difference.worst, 8) << name << ": pixel (" << difference.x << ", " << difference.y
-                                   << ")";
+    xtest::ExpectMatchesGolden(name, pixels, width, height, 8);
 }
+
+using xtest::Capture;
 
 class X11StackWindowTest : public ::testing::Test {
   protected:
