@@ -113,11 +113,13 @@ bool WebProcessesCanStart(std::string& r_reason) {
     return true;
 }
 
-// The leak checker's options of this run, with what WebKit and GTK keep to the end left out.
+// The leak checker's options of this run, with what WebKit and GTK keep to the end left out, and
+// the threads' TLS unscanned: the checker's tracer faults on the dynamic TLS of WebKit's libraries,
+// which the browser's companion library brings in at run time.
 std::pair<std::string, std::string> LeakCheckOptions() {
     const char* options = std::getenv("LSAN_OPTIONS");
     std::string text = options != nullptr && *options != '\0' ? std::string(options) + ":" : "";
-    return {"LSAN_OPTIONS", text + "suppressions=" ORVANE_SOURCE_DIR "/tests/fixtures/platform/webkit-lsan.supp"};
+    return {"LSAN_OPTIONS", text + "use_tls=0:suppressions=" ORVANE_SOURCE_DIR "/tests/fixtures/platform/webkit-lsan.supp"};
 }
 
 class X11BrowserWidgetTest : public ::testing::Test {
