@@ -770,17 +770,25 @@ void KwPlayer::setAlwaysBuffer(bool on) {
 }
 
 // A platform player draws into the movie window it was given for as long as it lives, so a move
-// between the window and the buffer takes a new one: at the same time, and playing on at the same
-// rate (with no message, as nothing started or paused) when the old one played.
+// between the window and the buffer takes a new one: at the same time, in the same rectangle (the
+// movie's natural size is not taken again), and playing on at the same rate (with no message, as
+// nothing started or paused) when the old one played. A movie that cannot be opened again stops,
+// and says so.
 void KwPlayer::remakePlatformPlayer() {
     bool playing = !isStopped();
     double rate = play_rate_;
+    KwRectangle rect = getRect();
     if (isPrepared())
         stored_current_time_ = getCurrentTime();
     KwPlatformPlayerRelease(std::exchange(platform_player_, nullptr));
     dropNativeLayer();
     setState(false, kKwPlayerStatePrepared | kKwPlayerStatePaused);
-    if (!prepare(kKwEmptyString) || !playing)
+    bool prepared = prepare(kKwEmptyString);
+    if (!KwRectangleIsEqual(getRect(), rect))
+        setRect(rect);
+    if (!prepared && playing)
+        queueToSelf(KwNAME("playStopped"), nullptr);
+    if (!prepared || !playing)
         return;
     play_rate_ = rate;
     setState(false, kKwPlayerStatePaused);

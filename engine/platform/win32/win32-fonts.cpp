@@ -155,8 +155,10 @@ KwWin32Font KwWin32MakeFont(const std::wstring& name, uint16_t size, uint16_t st
     logical.lfCharSet = DEFAULT_CHARSET;
     made.handle = MakeSelected(logical, made.face);
     if (made.handle == nullptr || _wcsicmp(made.face.c_str(), face.c_str()) != 0) {
-        if (made.handle != nullptr)
+        if (made.handle != nullptr) {
+            SelectObject(MeasuringContext(), GetStockObject(SYSTEM_FONT)); // to be deletable
             DeleteObject(made.handle);
+        }
         const char* substitute = KwFontListSubstituteFace(Ascii(face).c_str());
         std::wstring used = substitute != nullptr ? Narrow(substitute)
                             : printer             ? std::wstring(L"Arial")

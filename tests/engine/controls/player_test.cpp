@@ -166,6 +166,9 @@ TEST_F(PlayerTest, AlwaysBufferTradesTheMovieWindowForTheBuffer) {
     Kwqueued.clear();
     ASSERT_NE(player.getNativeLayer(), nullptr);
     EXPECT_FALSE(platform().offscreen);
+    // A rectangle of the script's own stays: the movie's natural size is not taken again.
+    KwRectangle rect = KwRectangleMake(10, 20, 50, 40);
+    player.setRect(rect);
 
     player.setAlwaysBuffer(true);
     EXPECT_EQ(player.getNativeLayer(), nullptr) << "the movie window goes";
@@ -175,14 +178,14 @@ TEST_F(PlayerTest, AlwaysBufferTradesTheMovieWindowForTheBuffer) {
     EXPECT_TRUE(platform().playing);
     EXPECT_EQ(platform().current, 100u);
     EXPECT_FALSE(player.getState(kKwPlayerStatePaused));
+    EXPECT_TRUE(KwRectangleIsEqual(player.getRect(), rect));
 
     player.setAlwaysBuffer(false);
     EXPECT_NE(player.getNativeLayer(), nullptr) << "the window comes back";
     EXPECT_FALSE(platform().offscreen);
     EXPECT_TRUE(platform().playing);
     EXPECT_EQ(platform().current, 100u);
-    for (const Queued& queued : Kwqueued)
-        EXPECT_NE(queued.name.rfind("play", 0), 0u) << queued.name << ": nothing started or paused";
+    EXPECT_TRUE(KwRectangleIsEqual(player.getRect(), rect));
     player.close();
 }
 

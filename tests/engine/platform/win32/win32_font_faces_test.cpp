@@ -79,6 +79,10 @@ Ink GdiInk(void* font, const std::wstring& text) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     EXPECT_NE(bitmap, nullptr);
+    if (bitmap == nullptr) {
+        DeleteDC(dc);
+        return Ink{};
+    }
     HGDIOBJ previous_bitmap = SelectObject(dc, bitmap);
     std::fill_n(static_cast<uint32_t*>(bits), kWidth * kHeight, 0xFFFFFFFF);
     HGDIOBJ previous_font = SelectObject(dc, static_cast<HFONT>(font));
