@@ -9,6 +9,7 @@
 #include "platform/win32/win32-fonts.h"
 #include "system/win32-strings.h"
 #include "text/font-list.h"
+#include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,15 +85,55 @@ std::wstring ListedSizes(const std::wstring& name) {
     return listed;
 }
 
-// The first face of the screen's enumeration of the type (TrueType or raster).
-std::wstring FirstFaceOfType(DWORD type) {
+// The first scalable face of the screen's enumeration.
+std::wstring FirstScalableFace() {
     HDC dc = CreateCompatibleDC(nullptr);
     std::vector<Enumerated> fonts = Enumerate(dc, L"");
     DeleteDC(dc);
     for (const Enumerated& font : fonts)
-        if ((font.type & type) != 0 && font.face[0] != L'@')
+        if ((font.type & TRUETYPE_FONTTYPE) != 0 && font.face[0] != L'@')
             return font.face;
     return {};
+}
+
+// A raster font file of one blank character, the space, in cells of the height: a font resource
+// as the system's raster fonts hold them (version 2).
+constexpr char kRasterFace[] = "Kw Raster Test";
+std::vector<uint8_t> RasterFont(uint16_t height) {
+    constexpr uint32_t kHeader = 118, kCharTable = 2 * 4;
+    const uint32_t bits = kHeader + kCharTable, face = bits + 2 * height;
+    std::vector<uint8_t> font(face + sizeof kRasterFace, 0);
+    auto word = [&](size_t at, uint32_t value) {
+        font[at] = uint8_t(value);
+        font[at + 1] = uint8_t(value >> 8);
+    };
+    auto dword = [&](size_t at, uint32_t value) {
+        word(at, value & 0xFFFF);
+        word(at + 2, value >> 16);
+    };
+    word(0, 0x200);
+    dword(2, uint32_t(font.size()));
+    word(68, height * 72 / 96); // points
+    word(70, 96);
+    word(72, 96);
+    word(74, height - 2); // ascent
+    word(83, 400);        // weight
+    word(86, 8);          // every character 8 pixels wide
+    word(88, height);
+    font[90] = 0x30; // modern, fixed pitch
+    word(91, 8);
+    word(93, 8);
+    font[95] = font[96] = ' '; // first and last character
+    word(99, 2);               // bytes a row of the strike
+    dword(105, face);
+    dword(113, bits);
+    // The space and the sentinel after the last character, each a column of height bytes.
+    for (uint32_t entry = 0; entry < 2; entry++) {
+        word(kHeader + 4 * entry, 8);
+        word(kHeader + 4 * entry + 2, bits + entry * height);
+    }
+    std::memcpy(&font[face], kRasterFace, sizeof kRasterFace);
+    return font;
 }
 
 class Win32FontListings : public testing::Test {
@@ -141,7 +183,7 @@ TEST_F(Win32FontListings, PrinterNamesAreThoseOfTheSystemPrintersDevice) {
 }
 
 TEST_F(Win32FontListings, SizesOfScalableAndRasterFaces) {
-    std::wstring scalable = FirstFaceOfType(TRUETYPE_FONTTYPE);
+    std::wstring scalable = FirstScalableFace();
     ASSERT_FALSE(scalable.empty());
     EXPECT_EQ(ListedSizes(scalable), L"0");
     EXPECT_EQ(ListedSizes(scalable + L",unicode"), L"0");
@@ -152,9 +194,16 @@ TEST_F(Win32FontListings, SizesOfScalableAndRasterFaces) {
     EXPECT_EQ(ListedSizes(std::wstring(32, L'x')), L"") << "no logical font holds the face";
     EXPECT_EQ(ListedSizes(L"No Such Face Here"), L"");
 
-    std::wstring raster = FirstFaceOfType(RASTER_FONTTYPE);
-    if (raster.empty())
-        GTEST_SKIP() << "the system has no raster face";
+    // Two strikes of one raster face, for the process alone.
+    std::vector<std::string> files;
+    for (uint16_t height : {13, 16}) {
+        std::string path = WriteTemporary(("kw-raster-" + std::to_string(height) + ".fnt").c_str(),
+                                          RasterFont(height));
+        std::replace(path.begin(), path.end(), '/', '\\');
+        ASSERT_EQ(AddFontResourceExA(path.c_str(), FR_PRIVATE, nullptr), 1) << path;
+        files.push_back(path);
+    }
+    std::wstring raster(kRasterFace, kRasterFace + strlen(kRasterFace));
     // Each enumerated cell height is the size whose cell it fills at 96 dots an inch.
     HDC dc = CreateCompatibleDC(nullptr);
     std::vector<Enumerated> fonts = Enumerate(dc, raster);
@@ -168,8 +217,13 @@ TEST_F(Win32FontListings, SizesOfScalableAndRasterFaces) {
             expected += (expected.empty() ? L"" : L"\n") + std::to_wstring(size);
         }
     }
-    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(sizes.size(), 2u) << "the sizes of cells of 13 and 16 pixels: 10 and 13";
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 13), sizes.end());
     EXPECT_EQ(ListedSizes(raster), expected);
+    for (const std::string& path : files) {
+        RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+        DeleteFileA(path.c_str());
+    }
 }
 
 } // namespace
