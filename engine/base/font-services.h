@@ -1,5 +1,6 @@
 // What the font list asks of the display platform: the system's own font for a font request,
-// on a host whose fonts are the system's rather than the font list's.
+// and the system's listings of its faces, on a host whose fonts are the system's rather than the
+// font list's.
 #pragma once
 
 #include "foundation.h"
@@ -19,6 +20,15 @@ struct KwFontServices {
     // Frees the system's handle of a record that makePlatformFont filled; the font list releases
     // the face.
     void (*releasePlatformFont)(KwPlatformFont& font);
+    // True while the system answers the listings of faces and sizes (once its display is open);
+    // until then the font list lists the faces it makes itself.
+    bool (*listsPlatformFonts)();
+    // The face names the system offers for a font kind ("printer": the system printer's), each
+    // once, one a line; false only when the list cannot be made.
+    bool (*copyPlatformFontNames)(KwStringRef kind, KwStringRef& r_names);
+    // The sizes of a face, one a line: "0" alone for a scalable face; false only when the list
+    // cannot be made.
+    bool (*copyPlatformFontSizes)(KwStringRef name, KwStringRef& r_sizes);
 };
 
 // Empty until the display platform fills it; without it the font list makes every face itself.

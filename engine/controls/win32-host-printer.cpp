@@ -4,6 +4,7 @@
 // into a bitmap at the printer's resolution and copied onto the page. A job printed to a file with
 // a path is written as a PDF document by the custom printer's device, as on every host.
 #include "controls/host-printer.h"
+#include "controls/win32-host-printer.h"
 
 #include "base/binary-blobs.h"
 #include "controls/custom-printer.h"
@@ -353,6 +354,11 @@ HGLOBAL GlobalCopy(const void* bytes, size_t size) {
 }
 
 class KwWindowsPrinter : public KwPrinter {
+  public:
+    HDC makeInformationContext() {
+        return mode_.empty() ? nullptr : CreateICW(nullptr, name_.c_str(), nullptr, ModeOf(mode_));
+    }
+
   protected:
     void doReset() override {
         forget();
@@ -636,6 +642,11 @@ class KwWindowsPrinter : public KwPrinter {
 
 KwPrinter* KwHostPrinterCreate() {
     return new (std::nothrow) KwWindowsPrinter;
+}
+
+HDC KwWin32PrinterInformationContext(KwPrinter& printer) {
+    auto* spooled = dynamic_cast<KwWindowsPrinter*>(&printer);
+    return spooled != nullptr ? spooled->makeInformationContext() : nullptr;
 }
 
 bool KwHostPrinterListNames(std::string& r_names) {

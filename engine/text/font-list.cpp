@@ -211,7 +211,18 @@ void KwFontListFree() {
     }
 }
 
-bool KwFontListCopyNames(KwStringRef, KwStringRef& r_names) {
+namespace {
+
+// Whether the display platform lists the system's faces in place of the font list's.
+bool SystemListsFonts() {
+    return Kwfontservices.listsPlatformFonts != nullptr && Kwfontservices.listsPlatformFonts();
+}
+
+} // namespace
+
+bool KwFontListCopyNames(KwStringRef kind, KwStringRef& r_names) {
+    if (SystemListsFonts())
+        return Kwfontservices.copyPlatformFontNames(kind, r_names);
     FamilyListing listing = {nullptr, nullptr, false};
     if (!KwListCreateMutable('\n', listing.list))
         return false;
@@ -236,6 +247,8 @@ bool KwFontListCopyNames(KwStringRef, KwStringRef& r_names) {
 }
 
 bool KwFontListCopySizes(KwStringRef name, KwStringRef& r_sizes) {
+    if (SystemListsFonts())
+        return Kwfontservices.copyPlatformFontSizes(name, r_sizes);
     std::string family;
     KwListRef list;
     if (!KwListCreateMutable('\n', list))

@@ -45,10 +45,12 @@ void KwFontListFree();
 uint32_t KwFontListGeneration();
 
 // The installed families, each once (caselessly), one a line, for the kind ("printer" or any
-// other: on this host both offer the same faces).
+// other: fontconfig offers the same faces to both). Where the display platform lists the
+// system's faces (base/font-services.h), they are its answer.
 bool KwFontListCopyNames(KwStringRef kind, KwStringRef& r_names);
 // The sizes of an installed face, one a line: "0" alone for a scalable face; empty for a face
-// that is not installed. The name is cut at its first comma.
+// that is not installed. The name is cut at its first comma. Where the display platform lists
+// the system's faces, the sizes are its answer.
 bool KwFontListCopySizes(KwStringRef name, KwStringRef& r_sizes);
 // The engine's character-set number of the script that the face of a name is made for, as a
 // desktop in an English locale picks it: 0 ("ansi") for any face with Latin letters; 255 (no

@@ -1,7 +1,8 @@
 // The Windows build's answers to start-up: the display connection over Win32 with a user
 // interface, the single-instance relaunch, the pixel scale of a DPI-aware process, the visual
 // styles' theme, the installed script languages, the players over DirectShow, text in GDI's
-// fonts, and controls' native layers as child windows of the stack windows.
+// fonts and the listings of GDI's faces, and controls' native layers as child windows of the
+// stack windows.
 #include "platform/platform-services.h"
 
 #include "app/startup-services.h"
@@ -11,6 +12,7 @@
 #include "platform/host-theme.h"
 #include "platform/win32/win32-display.h"
 #include "platform/win32/win32-font-faces.h"
+#include "platform/win32/win32-font-listings.h"
 #include "platform/win32/win32-native-layer.h"
 #include "platform/win32/win32-player.h"
 #include "platform/win32/win32-relaunch.h"
@@ -32,13 +34,16 @@ static bool LoadHostTheme(uint16_t& r_look_and_feel) {
     return !Kwnoui && KwHostThemeInstall(new (std::nothrow) KwWin32Theme(), r_look_and_feel);
 }
 
+static bool DisplayIsOpen() {
+    KwWin32Display* display = KwWin32Display::current();
+    return display != nullptr && display->isOpen();
+}
+
 // Text takes GDI's fonts once the display is open; without a user interface the font list
-// keeps its own faces, so that text is still measured and drawn.
+// keeps its own faces, so that text is still measured and drawn, and lists those faces.
 static bool MakeDisplayFont(KwStringRef name, uint16_t size, uint16_t style, bool printer,
                             KwPlatformFont& r_font) {
-    KwWin32Display* display = KwWin32Display::current();
-    return display != nullptr && display->isOpen() &&
-           KwWin32MakePlatformFont(name, size, style, printer, r_font);
+    return DisplayIsOpen() && KwWin32MakePlatformFont(name, size, style, printer, r_font);
 }
 
 void KwPlatformInstallServices() {
@@ -55,5 +60,8 @@ void KwPlatformInstallServices() {
     KwWin32PlayerInstall();
     Kwfontservices.makePlatformFont = MakeDisplayFont;
     Kwfontservices.releasePlatformFont = KwWin32ReleasePlatformFont;
+    Kwfontservices.listsPlatformFonts = DisplayIsOpen;
+    Kwfontservices.copyPlatformFontNames = KwWin32CopyFontNames;
+    Kwfontservices.copyPlatformFontSizes = KwWin32CopyFontSizes;
     KwWin32NativeLayerInstall();
 }

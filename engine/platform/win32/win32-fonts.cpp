@@ -134,15 +134,17 @@ std::wstring KwWin32InterfaceFace(KwInterfaceFont font) {
     return logical != nullptr ? std::wstring(logical->lfFaceName) : std::wstring();
 }
 
+std::wstring KwWin32FaceOfName(const std::wstring& name) {
+    KwInterfaceFont interface_font = KwInterfaceFontOfName(Ascii(name));
+    if (interface_font != KwInterfaceFont::kNone)
+        return KwWin32InterfaceFace(interface_font);
+    return name.substr(0, name.find(L','));
+}
+
 KwWin32Font KwWin32MakeFont(const std::wstring& name, uint16_t size, uint16_t style,
                             bool printer) {
     KwWin32Font made;
-    std::wstring face;
-    KwInterfaceFont interface_font = KwInterfaceFontOfName(Ascii(name));
-    if (interface_font != KwInterfaceFont::kNone)
-        face = KwWin32InterfaceFace(interface_font);
-    else
-        face = name.substr(0, name.find(L','));
+    std::wstring face = KwWin32FaceOfName(name);
     LOGFONTW logical{};
     if (!SetFace(logical, face))
         return made;

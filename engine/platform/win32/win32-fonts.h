@@ -25,6 +25,10 @@ struct KwWin32Font {
 // handle (DeleteObject).
 KwWin32Font KwWin32MakeFont(const std::wstring& name, uint16_t size, uint16_t style, bool printer);
 
+// The face a font name stands for: the system's face for an interface font name, else the name
+// cut at its first comma ("Arial,unicode" is "Arial").
+std::wstring KwWin32FaceOfName(const std::wstring& name);
+
 // The face of one of the system's interface fonts, read once from the non-client metrics; empty
 // when they cannot be read.
 std::wstring KwWin32InterfaceFace(KwInterfaceFont font);

@@ -103,7 +103,8 @@ Ink GdiInk(void* font, const std::wstring& text) {
 class Win32FontFaces : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        Kwfontservices = {KwWin32MakePlatformFont, KwWin32ReleasePlatformFont};
+        Kwfontservices.makePlatformFont = KwWin32MakePlatformFont;
+        Kwfontservices.releasePlatformFont = KwWin32ReleasePlatformFont;
         StartFonts();
         KwFontRemapAll();
     }
