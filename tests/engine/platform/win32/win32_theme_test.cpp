@@ -211,12 +211,14 @@ TEST_F(Win32Theme, APieceUnderASmallClipDrawsThereWhatTheWholePieceDoes) {
         float scale;
         KwRectangle clip;
     } cases[] = {
-        {"push button", Widget(kKwThemeWidgetPushButton), 1, KwRectangleMake(20, 15, 20, 25)},
+        // Each clip starts inside the piece and crosses one of its corners, so that a window
+        // shifted wrongly along either axis shows.
+        {"push button", Widget(kKwThemeWidgetPushButton), 1, KwRectangleMake(40, 35, 30, 30)},
         {"push button at twice the size", Widget(kKwThemeWidgetPushButton), 2,
-         KwRectangleMake(20, 15, 20, 25)},
-        // The clip crosses the frame's left edge into the text area left out of it.
-        {"field frame", FieldFrame(rect), 1, KwRectangleMake(0, 20, 20, 10)},
-        {"field frame at twice the size", FieldFrame(rect), 2, KwRectangleMake(0, 20, 20, 10)},
+         KwRectangleMake(40, 35, 30, 30)},
+        // Across the frame's top left corner into the text area left out of it.
+        {"field frame", FieldFrame(rect), 1, KwRectangleMake(6, 11, 20, 20)},
+        {"field frame at twice the size", FieldFrame(rect), 2, KwRectangleMake(6, 11, 20, 20)},
     };
     for (const Case& c : cases) {
         Drawn whole = draw(c.widget, rect, c.scale);
