@@ -1,6 +1,6 @@
 // The system's visual styles: each widget the controls describe is drawn as the pieces the styles
-// draw it with, each piece by DrawThemeBackground into a capture at the drawing context's device
-// size, whose pixels then go into the context.
+// draw it with, each piece by DrawThemeBackground into a capture of the part of it the drawing
+// context's clip shows, at the context's device scale, whose pixels then go into the context.
 #include "platform/win32/win32-theme.h"
 
 #include "base/engine-settings.h"
@@ -68,25 +68,30 @@ uint32_t PieceState(const KwThemeWidget& widget, uint32_t part, bool vista) {
     return widget.state & shared;
 }
 
-// One capture of a piece: the system draws it over the whole capture, leaving out the excluded
-// rectangle. A part the styles do not draw fails the capture, so that the control draws its own
-// look in its place.
+// One capture of a piece: the system draws the whole piece shifted so that the capture holds
+// just the window of it, leaving out the excluded rectangle. A part the styles do not draw fails
+// the capture, so that the control draws its own look in its place.
 struct Capture {
     const KwThemeDrawInfo* info;
-    KwThemePieceSize size;
+    KwThemePieceWindow window;
     bool failed = false;
 };
 
 void DrawCapturedPiece(HDC dc, void* context) {
     auto* capture = static_cast<Capture*>(context);
     const KwThemeDrawInfo& info = *capture->info;
+    const KwThemePieceBox& box = capture->window.box;
     int saved = SaveDC(dc);
     if (!KwRectangleIsEmpty(info.excluded)) {
-        KwThemePieceBox box = KwThemePieceBoxOf(info.rect, capture->size, info.excluded);
-        ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
+        KwThemePieceBox excluded =
+            KwThemePieceBoxOf(info.rect, capture->window.whole, info.excluded);
+        ExcludeClipRect(dc, excluded.left - box.left, excluded.top - box.top,
+                        excluded.right - box.left, excluded.bottom - box.top);
     }
-    RECT whole{0, 0, LONG(capture->size.width), LONG(capture->size.height)};
-    if (s_calls.draw(info.theme, dc, info.part, info.state, &whole, nullptr) != S_OK)
+    RECT whole{-box.left, -box.top, LONG(capture->window.whole.width) - box.left,
+               LONG(capture->window.whole.height) - box.top};
+    RECT seen{0, 0, box.right - box.left, box.bottom - box.top};
+    if (s_calls.draw(info.theme, dc, info.part, info.state, &whole, &seen) != S_OK)
         capture->failed = true;
     RestoreDC(dc, saved);
 }
@@ -424,19 +429,22 @@ bool KwWin32ThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawI
     if (s_calls.draw == nullptr || info == nullptr || info->theme == nullptr ||
         KwRectangleIsEmpty(info->rect))
         return false;
-    Capture capture{info,
-                    KwThemePieceDeviceSize(KwGContextGetDeviceTransform(context), info->rect)};
-    KwImageBitmap* picture = KwWin32RenderGDIDrawingToImage(capture.size.width, capture.size.height,
-                                                            DrawCapturedPiece, &capture);
+    Capture capture{info, KwThemePieceWindowOf(KwGContextGetDeviceTransform(context),
+                                               KwGContextGetDeviceClipBounds(context), info->rect)};
+    // Nothing of the piece shows: drawn, with nothing to do.
+    if (KwThemePieceWindowIsEmpty(capture.window))
+        return true;
+    const KwThemePieceBox& box = capture.window.box;
+    KwImageBitmap* picture =
+        KwWin32RenderGDIDrawingToImage(uint32_t(box.right - box.left),
+                                       uint32_t(box.bottom - box.top), DrawCapturedPiece, &capture);
     if (picture == nullptr || capture.failed) {
         KwImageBitmapDestroy(picture);
         return false;
     }
     KwGRaster raster{kKwGRasterFormatPremultipliedARGB, picture->width, picture->height,
                      picture->stride, picture->data};
-    KwGContextDrawPixels(context, raster,
-                         KwGRectangle{float(info->rect.x), float(info->rect.y),
-                                      float(info->rect.width), float(info->rect.height)},
+    KwGContextDrawPixels(context, raster, KwThemePieceWindowRect(info->rect, capture.window),
                          kKwGImageFilterMedium);
     KwImageBitmapDestroy(picture);
     return true;

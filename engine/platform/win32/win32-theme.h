@@ -81,8 +81,9 @@ class KwWin32Theme : public KwTheme {
     HTHEME menu_ = nullptr;
 };
 
-// The theme renderer that the drawing contexts call for each piece: the system draws it at the
-// context's device size, once over black and once over white for its transparency, and the
-// pixels go into the context. False without a loaded theme.
+// The theme renderer that the drawing contexts call for each piece: the system draws the part of
+// it the context's clip shows, at the context's device scale, once over black and once over white
+// for its transparency, and the pixels go into the context. False without a loaded theme; true,
+// drawing nothing, when the clip shows none of the piece.
 bool KwWin32ThemeRenderPiece(KwGContextRef context, uint32_t control_type,
                              const KwThemeDrawInfo* info);

@@ -637,16 +637,23 @@ bool KwGtkSystemColor(uint32_t control_type, uint32_t, uint32_t state, uint32_t 
 bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInfo* info) {
     if (!KwGtkIsRunning() || info == nullptr || info->rect.width == 0 || info->rect.height == 0)
         return false;
-    KwThemePieceSize size =
-        KwThemePieceDeviceSize(KwGContextGetDeviceTransform(context), info->rect);
-    int width = int(size.width), height = int(size.height);
+    KwThemePieceWindow window =
+        KwThemePieceWindowOf(KwGContextGetDeviceTransform(context),
+                             KwGContextGetDeviceClipBounds(context), info->rect);
+    // Nothing of the piece shows: drawn, with nothing to do.
+    if (KwThemePieceWindowIsEmpty(window))
+        return true;
+    int width = window.box.right - window.box.left, height = window.box.bottom - window.box.top;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return false;
     }
+    // The whole piece, shifted so that the surface holds just the window of it.
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, double(width) / info->rect.width, double(height) / info->rect.height);
+    cairo_translate(cr, -window.box.left, -window.box.top);
+    cairo_scale(cr, double(window.whole.width) / info->rect.width,
+                double(window.whole.height) / info->rect.height);
     DrawPiece(cr, *info, {0, 0, double(info->rect.width), double(info->rect.height)});
     if (!KwRectangleIsEmpty(info->excluded)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -660,9 +667,7 @@ bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t, const KwThemeDrawInf
     KwGRaster raster{kKwGRasterFormatPremultipliedARGB, uint32_t(width), uint32_t(height),
                      uint32_t(cairo_image_surface_get_stride(surface)),
                      cairo_image_surface_get_data(surface)};
-    KwGContextDrawPixels(context, raster,
-                         KwGRectangle{float(info->rect.x), float(info->rect.y),
-                                      float(info->rect.width), float(info->rect.height)},
+    KwGContextDrawPixels(context, raster, KwThemePieceWindowRect(info->rect, window),
                          kKwGImageFilterMedium);
     cairo_surface_destroy(surface);
     return true;

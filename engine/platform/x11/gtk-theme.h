@@ -78,8 +78,9 @@ class KwGtkTheme : public KwTheme {
     bool shapeTooltipWindow(KwWindowRef window, KwRectangle rect) override;
 };
 
-// The theme renderer that the drawing contexts call for each piece: draws it with GTK at the
-// context's device resolution and puts the pixels into the context.
+// The theme renderer that the drawing contexts call for each piece: draws the part of it the
+// context's clip shows with GTK at the context's device resolution and puts the pixels into the
+// context (nothing, answering true, when the clip shows none of it).
 bool KwGtkThemeRenderPiece(KwGContextRef context, uint32_t control_type,
                            const KwThemeDrawInfo* info);
 

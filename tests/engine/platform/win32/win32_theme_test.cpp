@@ -1,7 +1,8 @@
 // The visual styles' theme under the system's own library: it loads exactly when the system opens
 // the "Button" styles, else it answers as no theme and the controls draw their own look. With
 // styles on, a push button and a scrollbar draw pixels into a bitmap, states reach the system,
-// a field's frame leaves its text area alone, and a press lands on the piece drawn there.
+// a field's frame leaves its text area alone, a press lands on the piece drawn there, and a piece
+// is captured only where the clip shows it.
 #include "platform/win32/win32-theme.h"
 
 #include "base/drawing-services.h"
@@ -64,8 +65,14 @@ class Win32Theme : public testing::Test {
         bool answered;
         std::vector<uint32_t> pixels;
     };
-    Drawn draw(const KwThemeWidget& widget, KwRectangle rect) {
+    // A widget drawn into a clear context under a scale and, when one is given, a clip in the
+    // widget's coordinates.
+    Drawn draw(const KwThemeWidget& widget, KwRectangle rect, float scale = 1,
+               KwRectangle clip = {}) {
         auto context = ClearContext();
+        KwGContextScaleCTM(context->getGContext(), scale, scale);
+        if (!KwRectangleIsEmpty(clip))
+            context->clipToRect(clip);
         bool answered = theme_.drawWidget(*context, widget, rect);
         uint32_t* pixels = Pixels(*context);
         return {answered, std::vector<uint32_t>(pixels, pixels + kWidth * kHeight)};
@@ -86,6 +93,11 @@ class Win32Theme : public testing::Test {
         widget.state = state;
         widget.attributes = attributes;
         return widget;
+    }
+    static KwThemeWidget FieldFrame(KwRectangle frame) {
+        KwThemeWidget field = Widget(kKwThemeWidgetTextFieldFrame);
+        field.excluded = KwRectangleInset(frame, 3);
+        return field;
     }
     static KwThemeWidget VerticalScrollbar() {
         KwThemeWidget bar = Widget(kKwThemeWidgetScrollbar, 0, kKwThemeAttributeVertical);
@@ -188,6 +200,78 @@ TEST_F(Win32Theme, PartsMeasureAndAFieldFrameLeavesItsTextAreaClear) {
     ASSERT_TRUE(drawn.answered);
     EXPECT_EQ(CoveredIn(drawn, field.excluded, true), 0u);
     EXPECT_GT(CoveredIn(drawn, frame, true), 0u);
+}
+
+TEST_F(Win32Theme, APieceUnderASmallClipDrawsThereWhatTheWholePieceDoes) {
+    requireStyles();
+    KwRectangle rect = KwRectangleMake(5, 10, 50, 40);
+    struct Case {
+        const char* what;
+        KwThemeWidget widget;
+        float scale;
+        KwRectangle clip;
+    } cases[] = {
+        // Each clip starts inside the piece and crosses one of its corners, so that a window
+        // shifted wrongly along either axis shows.
+        {"push button", Widget(kKwThemeWidgetPushButton), 1, KwRectangleMake(40, 35, 30, 30)},
+        {"push button at twice the size", Widget(kKwThemeWidgetPushButton), 2,
+         KwRectangleMake(40, 35, 30, 30)},
+        // Across the frame's top left corner into the text area left out of it.
+        {"field frame", FieldFrame(rect), 1, KwRectangleMake(6, 11, 20, 20)},
+        {"field frame at twice the size", FieldFrame(rect), 2, KwRectangleMake(6, 11, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        Drawn whole = draw(c.widget, rect, c.scale);
+        Drawn clipped = draw(c.widget, rect, c.scale, c.clip);
+        ASSERT_TRUE(whole.answered && clipped.answered) << c.what;
+        auto device = [&](int32_t v) { return int32_t(v * c.scale); };
+        KwRectangle shown = KwRectangleMake(device(c.clip.x), device(c.clip.y),
+                                            device(c.clip.width), device(c.clip.height));
+        uint32_t differing = 0, outside = 0, covered = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                uint32_t at = y * kWidth + x;
+                if (!KwRectangleContainsPoint(shown, int32_t(x), int32_t(y)))
+                    outside += clipped.pixels[at] != 0;
+                else if (clipped.pixels[at] != whole.pixels[at])
+                    ++differing;
+                else
+                    covered += (clipped.pixels[at] >> 24) != 0;
+            }
+        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(outside, 0u) << c.what;
+        EXPECT_GT(covered, 0u) << c.what << ": the clip shows some of the piece";
+    }
+}
+
+TEST_F(Win32Theme, APieceFarLargerThanAnyCaptureDrawsCrisplyWhereTheClipShowsIt) {
+    requireStyles();
+    // Each large frame ends where a small one does, at (90 or 100, 100): the context shows only
+    // its end, which must be the small frame's to the pixel, not a stretched capture's blur.
+    struct Case {
+        const char* what;
+        KwRectangle large, small;
+    } cases[] = {
+        {"20000 pixels tall", KwRectangleMake(10, -19900, 80, 20000),
+         KwRectangleMake(10, 40, 80, 60)},
+        {"20000 pixels tall and wide", KwRectangleMake(-19900, -19900, 20000, 20000),
+         KwRectangleMake(40, 40, 60, 60)},
+    };
+    for (const Case& c : cases) {
+        Drawn large = draw(FieldFrame(c.large), c.large);
+        Drawn small = draw(FieldFrame(c.small), c.small);
+        ASSERT_TRUE(large.answered) << c.what;
+        ASSERT_TRUE(small.answered) << c.what;
+        uint32_t differing = 0, covered = 0;
+        for (uint32_t y = 70; y < kHeight; ++y)
+            for (uint32_t x = 70; x < kWidth; ++x) {
+                uint32_t at = y * kWidth + x;
+                differing += large.pixels[at] != small.pixels[at];
+                covered += (large.pixels[at] >> 24) != 0;
+            }
+        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_GT(covered, 0u) << c.what;
+    }
 }
 
 TEST_F(Win32Theme, MenusAndTooltipsTakeTheStylesFromVistaOn) {
