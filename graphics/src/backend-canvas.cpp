@@ -415,8 +415,12 @@ cairo_surface_t* KwGBitmapCreateCairoSurface(const KwGBitmap& bitmap) {
     return KwGBitmapCreateCairoSurface(bitmap, {0, 0, int32_t(bitmap.width), int32_t(bitmap.height)});
 }
 
-static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cairo_surface_t* surface,
+// False when nothing could be painted. A surface that cairo refused (a side beyond what it takes)
+// is not painted at all: a drawing state made over one keeps what it allocates.
+static bool KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cairo_surface_t* surface,
                             const KwGAffineTransform& to_device, cairo_filter_t filter, cairo_extend_t extend) {
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return false;
     cairo_t* cairo = cairo_create(target);
     cairo_translate(cairo, -area.left, -area.top);
     cairo_matrix_t m = KwGCairoMatrix(to_device);
@@ -427,6 +431,7 @@ static void KwGPaintSurface(cairo_surface_t* target, KwGIntegerBounds area, cair
     cairo_paint(cairo);
     cairo_destroy(cairo);
     cairo_surface_flush(target);
+    return cairo_surface_status(target) == CAIRO_STATUS_SUCCESS;
 }
 
 bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_device, cairo_filter_t filter,
@@ -438,8 +443,7 @@ bool KwGRenderSurface(cairo_surface_t* surface, const KwGAffineTransform& to_dev
     cairo_surface_t* target = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(x_buffer.pixels()), CAIRO_FORMAT_ARGB32, int(width), area.bottom - area.top,
         int(width * 4));
-    KwGPaintSurface(target, area, surface, to_device, filter, extend);
-    bool drawn = cairo_surface_status(target) == CAIRO_STATUS_SUCCESS;
+    bool drawn = KwGPaintSurface(target, area, surface, to_device, filter, extend);
     cairo_surface_destroy(target);
     return drawn;
 }
@@ -465,7 +469,7 @@ bool KwGRenderSurfaceCoverage(cairo_surface_t* surface, const KwGAffineTransform
         return false;
     }
     target = cairo_image_surface_create_for_data(aligned, CAIRO_FORMAT_A8, int(width), int(height), stride);
-    KwGPaintSurface(target, rendered.area, surface, to_device, filter, CAIRO_EXTEND_NONE);
+    KwGPaintSurface(target, rendered.area, surface, to_device, filter, CAIRO_EXTEND_NONE); // or no coverage
     cairo_surface_destroy(target);
     // The rendered alpha scales the coverage already there.
     for (uint32_t y = 0; y < height; y++)

@@ -332,6 +332,16 @@ TEST(GraphicsContext, HugeDestinationsAreDrawnWhereTheyMeetTheDevice) {
     KwGImageRelease(image);
 }
 
+TEST(GraphicsContext, AnImageResampledAcrossMoreThanCairoTakesDrawsNothingAndKeepsNothing) {
+    // A row wider than cairo's surfaces may be: the resampling has nowhere to paint, and the
+    // leak checker of this test's run sees that nothing of the attempt is kept.
+    KwGImageRef image = MakeImage(kKwGRasterFormatPremultipliedARGB, 4, 4, Argb(255, 255, 0, 0));
+    TestContext context(40000, 1, Argb(255, 0, 0, 255));
+    KwGContextDrawImage(context, image, {0.5f, 0, 39999, 1}, kKwGImageFilterHigh);
+    EXPECT_EQ(context.pixel(20000, 0), Argb(255, 0, 0, 255));
+    KwGImageRelease(image);
+}
+
 TEST(GraphicsContext, ImagesDrawnOneToOneMatchTheResampledDraw) {
     // A draw that lands on whole device pixels composites the image's pixels as they stand; a
     // destination a millionth larger goes through rasterising and resampling instead, and must
