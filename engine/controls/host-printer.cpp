@@ -11,7 +11,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "base/binary-blobs.h"
 #include "controls/cups-client.h"
 #include "controls/custom-printer.h"
 
@@ -19,7 +18,6 @@
 
 namespace {
 // The settings block: the destination's name and the job options as CUPS option text.
-constexpr uint32_t kTagName = 0x4E4D4541;    // "NMEA"
 constexpr uint32_t kTagOptions = 0x43555053; // "CUPS"
 
 // The value of the named option (names compare without case, as the server's do), or null.
@@ -60,15 +58,12 @@ class KwHostPrinter : public KwPrinter {
     }
 
     bool doSetDeviceSettings(KwDataRef settings) override {
-        KwDictionary block;
-        const void *name, *options;
-        uint32_t name_size, options_size;
-        if (!block.unpack(KwDataGetBytePtr(settings), KwDataGetLength(settings)) ||
-            !block.get(kTagName, name, name_size) || !block.get(kTagOptions, options, options_size))
+        std::string name;
+        std::vector<uint8_t> options;
+        if (!KwPrinterUnpackDeviceSettings(settings, kTagOptions, name, options) ||
+            !doSetDeviceName(name.c_str()))
             return false;
-        if (!doSetDeviceName(std::string(static_cast<const char*>(name), name_size).c_str()))
-            return false;
-        applyOptions(std::string(static_cast<const char*>(options), options_size));
+        applyOptions(std::string(options.begin(), options.end()));
         return true;
     }
 
@@ -83,16 +78,8 @@ class KwHostPrinter : public KwPrinter {
         if (name_.empty())
             return true;
         std::string options = optionText();
-        KwDictionary block;
-        void* packed = nullptr;
-        uint32_t length = 0;
-        if (!block.set(kTagName, name_.data(), uint32_t(name_.size())) ||
-            !block.set(kTagOptions, options.data(), uint32_t(options.size())) || !block.pack(packed, length))
-            return false;
-        auto* bytes = static_cast<uint8_t*>(packed);
-        r_settings.assign(bytes, bytes + length);
-        std::free(packed);
-        return true;
+        return KwPrinterPackDeviceSettings(name_, kTagOptions, options.data(), uint32_t(options.size()),
+                                           r_settings);
     }
 
     void doSyncSettings() override {

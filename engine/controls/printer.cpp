@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "base/binary-blobs.h"
 #include "base/script-run-globals.h"
 #include "base/value-helpers.h"
 #include "objects/object-globals.h"
@@ -342,4 +344,36 @@ void KwPrinter::printBookmark(const char* title, int16_t x, int16_t y, int32_t d
     if (status_ == kKwPrinterJobStatusNone && pageGatePasses() && device_ != nullptr)
         applyResult(device_->bookmark(title, x, y, depth, closed));
     close();
+}
+
+namespace {
+constexpr uint32_t kDeviceSettingsNameTag = 0x4E4D4541; // "NMEA"
+}
+
+bool KwPrinterPackDeviceSettings(const std::string& name, uint32_t host_tag, const void* block,
+                                 uint32_t block_size, std::vector<uint8_t>& r_settings) {
+    KwDictionary dictionary;
+    void* packed = nullptr;
+    uint32_t length = 0;
+    if (!dictionary.set(kDeviceSettingsNameTag, name.data(), uint32_t(name.size())) ||
+        !dictionary.set(host_tag, block, block_size) || !dictionary.pack(packed, length))
+        return false;
+    auto* bytes = static_cast<uint8_t*>(packed);
+    r_settings.assign(bytes, bytes + length);
+    std::free(packed);
+    return true;
+}
+
+bool KwPrinterUnpackDeviceSettings(KwDataRef settings, uint32_t host_tag, std::string& r_name,
+                                   std::vector<uint8_t>& r_block) {
+    KwDictionary dictionary;
+    const void *name, *block;
+    uint32_t name_size, block_size;
+    if (!dictionary.unpack(KwDataGetBytePtr(settings), KwDataGetLength(settings)) ||
+        !dictionary.get(kDeviceSettingsNameTag, name, name_size) ||
+        !dictionary.get(host_tag, block, block_size))
+        return false;
+    r_name.assign(static_cast<const char*>(name), name_size);
+    r_block.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + block_size);
+    return true;
 }

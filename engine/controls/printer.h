@@ -267,6 +267,14 @@ class KwPrinter {
 extern KwPrinter* Kwprinter;
 extern KwPrinter* Kwsystemprinter;
 
+// A system printer's device settings as scripts keep them: the device's name and its host's own
+// block (the print server's options, or a device mode), in a tagged dictionary where the block's
+// tag names the host. Unpacking refuses settings without both, or of another host.
+bool KwPrinterPackDeviceSettings(const std::string& name, uint32_t host_tag, const void* block,
+                                 uint32_t block_size, std::vector<uint8_t>& r_settings);
+bool KwPrinterUnpackDeviceSettings(KwDataRef settings, uint32_t host_tag, std::string& r_name,
+                                   std::vector<uint8_t>& r_block);
+
 // After a job on the current printer is closed, cancelled or reset: a printer other than the
 // system printer is deleted and the system printer becomes current again.
 void KwPrinterReturnToSystemPrinter();

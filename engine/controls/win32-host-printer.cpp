@@ -6,7 +6,6 @@
 #include "controls/host-printer.h"
 #include "controls/win32-host-printer.h"
 
-#include "base/binary-blobs.h"
 #include "controls/custom-printer.h"
 #include "controls/windows-printer-rules.h"
 #include "render/graphics-context.h"
@@ -27,7 +26,6 @@
 
 namespace {
 // The settings block: the device name in the system's single-byte characters and the device mode.
-constexpr uint32_t kTagName = 0x4E4D4541;       // "NMEA"
 constexpr uint32_t kTagDeviceMode = 0x57333241; // "W32A"
 // A printed area is drawn at the printer's resolution, but at no more than this many pixels a point
 // and this many pixels in all (a larger area is drawn coarser).
@@ -379,15 +377,12 @@ class KwWindowsPrinter : public KwPrinter {
     bool doSetDeviceSettings(KwDataRef settings) override {
         if (KwDataGetLength(settings) == 0)
             return doSetDeviceName("");
-        KwDictionary block;
-        const void *name, *bytes;
-        uint32_t name_size, mode_size;
-        if (!block.unpack(KwDataGetBytePtr(settings), KwDataGetLength(settings)) ||
-            !block.get(kTagName, name, name_size) || !block.get(kTagDeviceMode, bytes, mode_size) ||
-            !IsWholeDeviceMode(bytes, mode_size))
+        std::string name;
+        DeviceMode given;
+        if (!KwPrinterUnpackDeviceSettings(settings, kTagDeviceMode, name, given) ||
+            !IsWholeDeviceMode(given.data(), uint32_t(given.size())))
             return false;
-        std::wstring device = WideOf(std::string(static_cast<const char*>(name), name_size), CP_ACP);
-        DeviceMode given(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + mode_size);
+        std::wstring device = WideOf(name, CP_ACP);
         DeviceMode merged;
         if (!GetDeviceMode(device, &given, merged))
             return false;
@@ -402,17 +397,8 @@ class KwWindowsPrinter : public KwPrinter {
         syncDeviceMode();
         if (name_.empty() || mode_.empty())
             return true;
-        std::string name = BytesOf(name_, CP_ACP);
-        KwDictionary block;
-        void* packed = nullptr;
-        uint32_t length = 0;
-        if (!block.set(kTagName, name.data(), uint32_t(name.size())) ||
-            !block.set(kTagDeviceMode, mode_.data(), uint32_t(mode_.size())) || !block.pack(packed, length))
-            return false;
-        auto* bytes = static_cast<uint8_t*>(packed);
-        r_settings.assign(bytes, bytes + length);
-        std::free(packed);
-        return true;
+        return KwPrinterPackDeviceSettings(BytesOf(name_, CP_ACP), kTagDeviceMode, mode_.data(),
+                                           uint32_t(mode_.size()), r_settings);
     }
 
     // Without a device the printable area is the whole page, as on a host without a print server.
