@@ -166,6 +166,22 @@ KwObject* KwDispatcher::findStackByObjectId(KwObjectTypeCode type, uint32_t id) 
     return nullptr;
 }
 
+KwObject* KwDispatcher::findObjectByTypeAndName(KwObjectTypeCode type, KwNameRef name) const {
+    for (KwStack* stack : getMainStacks())
+        if (KwObject* found = stack->findObjectInFamilyByName(type, name))
+            return found;
+    return nullptr;
+}
+
+KwStack* KwDispatcher::findStackById(uint32_t id) const {
+    if (id == 0)
+        return nullptr;
+    for (KwStack* stack : getMainStacks())
+        if (KwStack* found = stack->findSubstackById(id))
+            return found;
+    return nullptr;
+}
+
 KwStack* KwDispatcher::findMainStack(KwNameRef name) const {
     for (const KwObjectHandle& handle : main_stacks_) {
         KwObject* stack = handle.getObject();
@@ -294,6 +310,13 @@ void KwDispatcherInstallServices() {
     };
     Kwstackservices.findStackByObjectId = [](KwObjectTypeCode type, uint32_t id) {
         return Kwdispatcher != nullptr ? Kwdispatcher->findStackByObjectId(type, id) : nullptr;
+    };
+    Kwstackservices.findObjectByTypeAndName = [](KwObjectTypeCode type, KwNameRef name) {
+        return Kwdispatcher != nullptr ? Kwdispatcher->findObjectByTypeAndName(type, name)
+                                       : nullptr;
+    };
+    Kwstackservices.findStackById = [](uint32_t id) {
+        return Kwdispatcher != nullptr ? Kwdispatcher->findStackById(id) : nullptr;
     };
     Kwstackservices.findStackFile = [](KwNameRef name) {
         return Kwdispatcher != nullptr ? Kwdispatcher->findStackFile(name) : nullptr;

@@ -42,6 +42,9 @@ class KwDispatcher : public KwObject {
     bool isStack(const KwObject* object) const;
     // The object of the type and id in the first main stack's family that has one, or null.
     KwObject* findStackByObjectId(KwObjectTypeCode type, uint32_t id) const;
+    // The same by type and name, and the first main stack or substack with that alt id (null for 0).
+    KwObject* findObjectByTypeAndName(KwObjectTypeCode type, KwNameRef name) const;
+    KwStack* findStackById(uint32_t id) const;
     bool mainStacksChanged() const { return main_stacks_changed_; }
 
     // --- the popup-menu stack ---

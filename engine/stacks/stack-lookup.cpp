@@ -213,23 +213,33 @@ KwObject* KwStack::findInStackByName(KwStack* stack, KwObjectTypeCode type, KwNa
     return stack->findClipByName(type, name, clip) ? clip : nullptr;
 }
 
-KwObject* KwStack::findObjectInFamily(KwObjectTypeCode type, uint32_t id) {
-    if (id == 0)
-        return nullptr;
-    if (KwObject* found = findInStack(this, type, id))
+// This stack, its main stack, then each of the main stack's substacks, until `find` answers.
+template <typename Find>
+KwObject* KwStack::searchFamily(Find find) {
+    if (KwObject* found = find(this))
         return found;
     KwStack* main = getMainStack();
-    if (KwObject* found = findInStack(main, type, id))
+    if (KwObject* found = find(main))
         return found;
     if (KwStack* first = main->getSubstacks()) {
         KwStack* substack = first;
         do {
-            if (KwObject* found = findInStack(substack, type, id))
+            if (KwObject* found = find(substack))
                 return found;
             substack = static_cast<KwStack*>(substack->next());
         } while (substack != first);
     }
     return nullptr;
+}
+
+KwObject* KwStack::findObjectInFamily(KwObjectTypeCode type, uint32_t id) {
+    if (id == 0)
+        return nullptr;
+    return searchFamily([&](KwStack* stack) { return findInStack(stack, type, id); });
+}
+
+KwObject* KwStack::findObjectInFamilyByName(KwObjectTypeCode type, KwNameRef name) {
+    return searchFamily([&](KwStack* stack) { return findInStackByName(stack, type, name); });
 }
 
 KwObject* KwStack::findObjectById(KwObjectTypeCode type, uint32_t id) {
@@ -247,19 +257,8 @@ KwObject* KwStack::findObjectByTypeAndName(KwObjectTypeCode type, KwNameRef name
     if (KwStringToInteger(KwNameGetString(name), id))
         if (KwObject* found = findObjectById(type, uint32_t(id)))
             return found;
-    if (KwObject* found = findInStackByName(this, type, name))
+    if (KwObject* found = findObjectInFamilyByName(type, name))
         return found;
-    KwStack* main = getMainStack();
-    if (KwObject* found = findInStackByName(main, type, name))
-        return found;
-    if (KwStack* first = main->getSubstacks()) {
-        KwStack* substack = first;
-        do {
-            if (KwObject* found = findInStackByName(substack, type, name))
-                return found;
-            substack = static_cast<KwStack*>(substack->next());
-        } while (substack != first);
-    }
     return Kwstackservices.findObjectByTypeAndName != nullptr
                ? Kwstackservices.findObjectByTypeAndName(type, name)
                : nullptr;

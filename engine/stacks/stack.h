@@ -521,6 +521,7 @@ class KwStack : public KwStackBase {
     bool findClipByName(KwObjectTypeCode type, KwNameRef name, KwObject*& r_clip) const;
     // Within the family: this stack, its main stack and that stack's substacks (null for id 0).
     KwObject* findObjectInFamily(KwObjectTypeCode type, uint32_t id);
+    KwObject* findObjectInFamilyByName(KwObjectTypeCode type, KwNameRef name);
     // The family first, then every main stack of the dispatcher.
     KwObject* findObjectById(KwObjectTypeCode type, uint32_t id);
     KwObject* findObjectByTypeAndName(KwObjectTypeCode type, KwNameRef name);
@@ -719,6 +720,7 @@ class KwStack : public KwStackBase {
                                 bool search_groups) const;
     KwObject* findInStack(KwStack* stack, KwObjectTypeCode type, uint32_t id);
     KwObject* findInStackByName(KwStack* stack, KwObjectTypeCode type, KwNameRef name);
+    template <typename Find> KwObject* searchFamily(Find find);
     void appendClip(KwListNode*& x_list, KwObject* clip, const char* message);
     void removeClip(KwListNode*& x_list, KwObject* clip, const char* message);
 
