@@ -292,6 +292,16 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
     return true;
 }
 
+void KwCard::followMouseOver(KwControl* control) {
+    auto* stack = static_cast<KwStack*>(getStack().getObject());
+    if (stack == nullptr || Kwmousestack.getObject() != stack)
+        return;
+    // The stack's own last position: a control below the one that took the mouse never saw it.
+    int32_t x = stack->getLastMouseX(), y = stack->getLastMouseY();
+    if (KwRectangleContainsPoint(control->getRect(), x, y))
+        mouseMove(x, y);
+}
+
 bool KwCard::mouseMove(int32_t x, int32_t y) {
     if (getState(kKwObjectStateMenuShowing))
         return KwObject::mouseMove(x, y);

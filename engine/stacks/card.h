@@ -165,6 +165,9 @@ class KwCard : public KwObject {
     // The mouse: the control under it or holding the grab gets each event; else the card sends
     // the message itself.
     bool mouseMove(int32_t x, int32_t y) override;
+    // After a control moved among the layers: when the card's stack is under the mouse and the
+    // mouse over the control, the card follows the mouse again (enter and leave at once).
+    void followMouseOver(KwControl* control);
     void mouseFocusChild(KwControl* control) override;
     void mouseUnfocus() override;
     bool mouseDown(uint16_t button) override;

@@ -4,7 +4,6 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "objects/control.h"
-#include "objects/interface-state.h"
 #include "stacks/card.h"
 #include "stacks/group.h"
 #include "stacks/stack.h"
@@ -86,16 +85,6 @@ void RelayerChild(KwObject* owner, KwObject* control, KwObject* before) {
                                                    static_cast<KwCardControl*>(before));
 }
 
-// The card follows the mouse again when the stack is under it and the mouse over the control.
-void RefreshMouse(KwCard* card, KwControl* control) {
-    KwObject* stack = card->getStack().getObject();
-    if (stack == nullptr || Kwmousestack.getObject() != stack)
-        return;
-    KwRectangle r = control->getRect();
-    int32_t x = control->getMouseX(), y = control->getMouseY();
-    if (x >= r.x && y >= r.y && x < r.x + int32_t(r.width) && y < r.y + int32_t(r.height))
-        card->mouseMove(x, y);
-}
 } // namespace
 
 void KwInterfaceExecRelayerRelativeToControl(KwExecContext& ctxt, uint32_t relation,
@@ -146,7 +135,7 @@ void KwInterfaceExecRelayerRelativeToControl(KwExecContext& ctxt, uint32_t relat
     if (new_owner == old_owner) {
         RelayerChild(new_owner, control, before);
         control->markPropertiesChanged(kPropertyLayer);
-        RefreshMouse(card, moved);
+        card->followMouseOver(moved);
         return;
     }
 
@@ -169,7 +158,7 @@ void KwInterfaceExecRelayerRelativeToControl(KwExecContext& ctxt, uint32_t relat
         if (had_keyboard)
             card->keyboardFocus();
         if (had_mouse && control_handle.isValid())
-            RefreshMouse(card, moved);
+            card->followMouseOver(moved);
     }
     if (!done)
         ctxt.throwError(kKwExecErrorRelayerDeleted);

@@ -363,6 +363,22 @@ TEST_F(CardEventTest, FocusMarginIsTheBorderWidthOnlyWhenFocusedUnderMotif) {
 
 namespace {
 
+// A control moved to the top under the mouse takes the mouse at once, from the one it covers.
+TEST_F(CardEventTest, RelayeringTheControlUnderTheMouseMovesTheMouseToIt) {
+    Kwmousestack.setObject(&stack);
+    TestControl* below = Control("a", Rect(10, 10, 20, 20));
+    TestControl* above = Control("b", Rect(10, 10, 20, 20));
+    EXPECT_TRUE(stack.mouseMove(15, 15));
+    EXPECT_EQ(card->getMouseFocusedControl(), above);
+    Take();
+    EXPECT_TRUE(card->relayer(below, 99));
+    std::vector<std::string> sent = Take();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "b:mouseLeave"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "a:mouseEnter"), sent.end());
+    EXPECT_EQ(card->getMouseFocusedControl(), below);
+    Kwmousestack.reset();
+}
+
 // Hiding the control under the mouse sends it mouseLeave through a mouse move of the card under
 // the mouse; hiding one with the keyboard focus takes the focus off it.
 TEST_F(CardEventTest, HidingTheControlUnderTheMouseSendsMouseLeave) {
