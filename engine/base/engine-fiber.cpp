@@ -28,10 +28,6 @@ uint32_t KwFiberStackDepth() {
     return depth > UINT32_MAX ? UINT32_MAX : uint32_t(depth);
 }
 
-bool KwRecursionCheckPasses() {
-    return !Kwrecursioncheck || KwFiberStackDepth() <= Kwrecursionlimit;
-}
-
 // The deepest a recursion limit may reach on the running fiber: the room for reporting an
 // overflow is kept, and is never negative.
 static uint32_t RecursionCeiling() {

@@ -42,8 +42,10 @@ void KwFiberDelete(KwFiber* fiber);
 // How deep the calling frame is on the engine's stack; the recursion check compares it with
 // Kwrecursionlimit.
 uint32_t KwFiberStackDepth();
-// Whether a handler call at the current depth may start.
-bool KwRecursionCheckPasses();
+// Whether a handler call at the current depth may start (inline: every handler call asks).
+inline bool KwRecursionCheckPasses() {
+    return !Kwrecursioncheck || KwFiberStackDepth() <= Kwrecursionlimit;
+}
 // Sets Kwrecursionlimit to the request, raised to three times the depth of the calling frame (and
 // at least the minimum stack) so that the script setting it can go on, and lowered to the fiber's
 // size less the minimum stack, the room kept for reporting an overflow.

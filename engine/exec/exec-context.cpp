@@ -11,9 +11,14 @@ KwExecContext::KwExecContext(const KwExecContext& other)
     assign(other);
 }
 
+// Every handler call ends a context, which has mostly set no delimiter of its own: one test
+// covers them all.
 KwExecContext::~KwExecContext() {
     if (held_value_.type != kKwExecTypeNone)
         KwExecValueRelease(held_value_);
+    if (item_delimiter_ == nullptr && column_delimiter_ == nullptr && line_delimiter_ == nullptr &&
+        row_delimiter_ == nullptr)
+        return;
     for (KwStringRef delimiter : {item_delimiter_, column_delimiter_, line_delimiter_,
                                   row_delimiter_})
         if (delimiter != nullptr)

@@ -1,7 +1,6 @@
 // The Logic module: equality and ordering of values, the boolean operators and the boolean test.
 #include "exec/exec-logic.h"
 
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -132,22 +131,6 @@ void Ordered(KwExecContext& ctxt, KwValueRef left, KwValueRef right, Test test, 
 }
 
 } // namespace
-
-bool KwLogicNumbersAreEqual(double a, double b) {
-    if (a == b)
-        return true;
-    double smaller = std::fmin(fabs(a), fabs(b));
-    double difference = fabs(a - b);
-    if (smaller < kKwLogicNumberTolerance)
-        return difference < kKwLogicNumberTolerance;
-    return difference / smaller < kKwLogicNumberTolerance;
-}
-
-int32_t KwLogicOrderOfNumbers(double a, double b) {
-    if (KwLogicNumbersAreEqual(a, b))
-        return 0;
-    return a < b ? -1 : 1;
-}
 
 void KwLogicEvalIsEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool& r_result) {
     Answer answer = ValuesAreEqual(ctxt, left, right);

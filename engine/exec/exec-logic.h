@@ -1,6 +1,9 @@
 // The Logic module: the comparison operators, and, or, not, and the is-a-boolean test.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "foundation.h"
 
 class KwExecContext;
@@ -20,8 +23,21 @@ inline constexpr double kKwLogicNumberTolerance = 2.220446049250313e-15;
 // so empty does not equal 0.
 // Two numbers as the comparisons below take two values that are numbers: equal within the
 // tolerance, and ordered -1, 0 or 1 (0 when they are equal so).
-bool KwLogicNumbersAreEqual(double left, double right);
-int32_t KwLogicOrderOfNumbers(double left, double right);
+// Inline: every numeric comparison of a loop or a condition takes them.
+inline bool KwLogicNumbersAreEqual(double left, double right) {
+    if (left == right)
+        return true;
+    double smaller = std::fmin(std::fabs(left), std::fabs(right));
+    double difference = std::fabs(left - right);
+    if (smaller < kKwLogicNumberTolerance)
+        return difference < kKwLogicNumberTolerance;
+    return difference / smaller < kKwLogicNumberTolerance;
+}
+inline int32_t KwLogicOrderOfNumbers(double left, double right) {
+    if (KwLogicNumbersAreEqual(left, right))
+        return 0;
+    return left < right ? -1 : 1;
+}
 
 void KwLogicEvalIsEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool& r_result);
 void KwLogicEvalIsNotEqualTo(KwExecContext& ctxt, KwValueRef left, KwValueRef right,

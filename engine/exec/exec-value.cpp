@@ -31,22 +31,8 @@ void KwExecValueSetValueRef(KwExecValue& x_value, KwValueRef value) {
     x_value.type = KwExecTypeOfValue(value);
 }
 
-// A none may hold kKwNull, so it is released like the reference kinds.
-static bool HoldsReference(KwExecType type) {
-    return type == kKwExecTypeNone || KwExecTypeIsValueRef(type);
-}
-
-void KwExecValueRelease(KwExecValue& x_value) {
-    if (HoldsReference(x_value.type) && x_value.payload.valueRef != nullptr)
-        KwValueRelease(x_value.payload.valueRef);
-    x_value.payload = {};
-    x_value.type = kKwExecTypeNone;
-}
-
-bool KwExecValueCopy(const KwExecValue& from, KwExecValue& r_to) {
+bool KwExecValueCopyReference(const KwExecValue& from, KwExecValue& r_to) {
     r_to = from;
-    if (!HoldsReference(from.type) || from.payload.valueRef == nullptr)
-        return true;
     if (KwValueCopy(from.payload.valueRef, r_to.payload.valueRef))
         return true;
     r_to = KwExecValue{};

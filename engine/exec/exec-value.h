@@ -73,11 +73,30 @@ KwExecType KwExecTypeOfValue(KwValueRef value);
 
 // Takes over the caller's reference.
 void KwExecValueSetValueRef(KwExecValue& x_value, KwValueRef value);
-// Drops the reference a reference kind (or a none) holds; the value becomes none.
-void KwExecValueRelease(KwExecValue& x_value);
+// A none may hold kKwNull, so it is released like the reference kinds.
+inline bool KwExecValueHoldsReference(const KwExecValue& value) {
+    return (value.type == kKwExecTypeNone || KwExecTypeIsValueRef(value.type)) &&
+           value.payload.valueRef != nullptr;
+}
+// Drops the reference a reference kind (or a none) holds; the value becomes none. Inline, as is
+// the test of the copy below: every evaluation releases or copies values, most holding no
+// reference.
+inline void KwExecValueRelease(KwExecValue& x_value) {
+    if (KwExecValueHoldsReference(x_value))
+        KwValueRelease(x_value.payload.valueRef);
+    x_value.payload = {};
+    x_value.type = kKwExecTypeNone;
+}
+// The copy of a value that holds a reference.
+bool KwExecValueCopyReference(const KwExecValue& from, KwExecValue& r_to);
 // References are copied (shared when immutable), plain data byte for byte; false when memory runs
 // out, leaving r_to none.
-bool KwExecValueCopy(const KwExecValue& from, KwExecValue& r_to);
+inline bool KwExecValueCopy(const KwExecValue& from, KwExecValue& r_to) {
+    if (KwExecValueHoldsReference(from))
+        return KwExecValueCopyReference(from, r_to);
+    r_to = from;
+    return true;
+}
 
 // Reals to integers as the language rounds them: half away from zero for signed, where a value out
 // of range (or a NaN) answers false; negative to 0 and half up for unsigned, taken modulo 2^32,

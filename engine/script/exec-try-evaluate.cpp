@@ -4,6 +4,7 @@
 #include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "script/container.h"
+#include "script/expression.h"
 #include "script/parameter.h"
 
 template <typename Evaluate>
@@ -32,6 +33,8 @@ bool KwExecContext::tryEvalExpr(KwExpression* expr, uint32_t line, uint32_t colu
 
 bool KwExecContext::tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column,
                                       uint16_t error, bool& r_value) {
+    if (expr != nullptr && expr != held_node_ && expr->evalConditionDirectly(*this, r_value))
+        return true;
     return tryEvaluate(line, column, error, [&] {
         // A comparison's answer is taken as it is; any other value is true when its text is.
         KwExecValue value;

@@ -51,6 +51,10 @@ bool KwExpression::evalRealDirectly(KwExecContext&, double&, bool& r_done) {
     return false;
 }
 
+bool KwExpression::evalConditionDirectly(KwExecContext&, bool&) {
+    return false;
+}
+
 void KwExpression::evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value) {
     eval(ctxt, r_value);
 }

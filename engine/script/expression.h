@@ -51,6 +51,11 @@ class KwExpression {
     // what the converted value would be, and false means it failed with the context in error).
     // Default: not taken, nothing evaluated.
     virtual bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done);
+    // The node's answer as a condition ("if", "repeat while"), where the node can give it without
+    // making a value (a comparison of two numbers read where they lie): exactly what evaluating
+    // it and testing the answer would give. False when not taken, nothing evaluated then.
+    // Default: not taken.
+    virtual bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer);
     // The node's value for an arithmetic operand: what eval gives, or a double where the node
     // reads its text in place as the very number converting that text would give. Default: eval.
     virtual void evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value);

@@ -28,12 +28,6 @@ KwParseStatus KwParameter::parse(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
-void KwParameter::releaseValue() {
-    KwExecValueRelease(value);
-    value = KwExecValue{};
-    written_text_ = false;
-}
-
 void KwParameter::setValueRef(KwValueRef new_value) {
     KwValueRef retained = KwValueRetain(new_value); // before the release: it may be the held one
     releaseValue();
@@ -45,14 +39,6 @@ void KwParameter::replaceValueRef(KwValueRef new_value) {
     bind(nullptr);
 }
 
-void KwParameter::giveExecValue(KwExecValue& x_value) {
-    releaseValue();
-    value = x_value;
-    if (KwExecTypeIsValueRef(value.type))
-        value.type = kKwExecTypeValueRef;
-    x_value = KwExecValue{};
-}
-
 void KwParameter::setWrittenText(KwStringRef text) {
     setValueRef(text);
     written_text_ = true;
@@ -62,12 +48,6 @@ void KwParameter::setNumber(double number) {
     releaseValue();
     value.type = kKwExecTypeDouble;
     value.payload.doubleValue = number;
-}
-
-void KwParameter::dropContainer() {
-    if (container != &whole_ && container != nullptr)
-        KwContainerFree(container);
-    container = nullptr;
 }
 
 void KwParameter::bind(KwContainer* new_container) {
@@ -83,29 +63,10 @@ void KwParameter::bindWhole(KwVariable* variable) {
     whole_.variable = variable;
 }
 
-KwParameter::Binding KwParameter::takeBinding() {
-    Binding binding{container, whole_.variable, value};
-    container = nullptr;
-    value = KwExecValue{};
-    return binding;
-}
-
-void KwParameter::restoreBinding(Binding& x_binding) {
-    clear();
-    container = x_binding.container;
-    whole_.variable = x_binding.whole;
-    value = x_binding.value;
-    x_binding = Binding{};
-}
-
-KwOuterParameterBindings::KwOuterParameterBindings(KwParameter* parameters)
-    : parameters_(parameters) {
-    for (KwParameter* p = parameters; p != nullptr && !in_use_; p = p->getNext())
-        in_use_ = p->getExpression() != nullptr && p->isBound();
-    if (!in_use_)
-        return;
+void KwOuterParameterBindings::setAside() {
+    in_use_ = true;
     bool first = true;
-    for (KwParameter* p = parameters; p != nullptr; p = p->getNext()) {
+    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
         if (p->getExpression() == nullptr)
             continue;
         if (first)
@@ -116,9 +77,7 @@ KwOuterParameterBindings::KwOuterParameterBindings(KwParameter* parameters)
     }
 }
 
-KwOuterParameterBindings::~KwOuterParameterBindings() {
-    if (!in_use_)
-        return;
+void KwOuterParameterBindings::restore() {
     size_t i = 0;
     bool first = true;
     for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
@@ -131,12 +90,6 @@ KwOuterParameterBindings::~KwOuterParameterBindings() {
 
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {
     return expression != nullptr && expression->evalContainer(ctxt, r_container);
-}
-
-void KwParameter::clear() {
-    dropContainer();
-    if (value.type != kKwExecTypeNone)
-        releaseValue();
 }
 
 static void SetEmpty(KwExecValue& r_value) {
@@ -183,7 +136,7 @@ KwValueRef KwParameter::getValueRef() {
     return value.payload.valueRef;
 }
 
-bool KwParameter::evalForHandler(KwExecContext& ctxt, KwExecValue& r_value) {
+bool KwParameter::evalBoundOrReferenceForHandler(KwExecContext& ctxt, KwExecValue& r_value) {
     if (container != nullptr)
         return container->evalExecValue(ctxt, r_value);
     r_value = KwExecValue{};
@@ -220,11 +173,4 @@ void KwParameter::deleteList(KwParameter* first) {
         delete first;
         first = following;
     }
-}
-
-uint32_t KwParameter::count(const KwParameter* first) {
-    uint32_t total = 0;
-    for (; first != nullptr; first = first->next)
-        total += 1;
-    return total;
 }

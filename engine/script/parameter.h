@@ -30,7 +30,13 @@ class KwParameter {
     // The same, and the parameter is no longer bound to a container.
     void replaceValueRef(KwValueRef value);
     // Takes over x_value (a reference kind is held as a value); x_value becomes none.
-    void giveExecValue(KwExecValue& x_value);
+    void giveExecValue(KwExecValue& x_value) {
+        releaseValue();
+        value = x_value;
+        if (KwExecTypeIsValueRef(value.type))
+            value.type = kKwExecTypeValueRef;
+        x_value = KwExecValue{};
+    }
     void setNumber(double number);
     // Holds the text as a piece of a message text the script wrote, kept as written because it
     // is no single expression: a message nobody handles runs it as script text, where a held
@@ -48,7 +54,11 @@ class KwParameter {
     // to the caller.
     bool evalContainer(KwExecContext& ctxt, KwContainer*& r_container);
     // Deletes the container, drops the binding and releases the held value.
-    void clear();
+    void clear() {
+        dropContainer();
+        if (value.type != kKwExecTypeNone)
+            releaseValue();
+    }
 
     // The held value (copied, other kinds converted to a value); else the expression evaluated
     // as a value, failing with execution error 380; else (no expression) the empty string.
@@ -60,7 +70,12 @@ class KwParameter {
     KwValueRef getValueRef();
     // What the called handler receives: the bound container's value, else a copy of the held
     // value (none when nothing is held).
-    bool evalForHandler(KwExecContext& ctxt, KwExecValue& r_value);
+    bool evalForHandler(KwExecContext& ctxt, KwExecValue& r_value) {
+        if (container != nullptr || KwExecValueHoldsReference(value))
+            return evalBoundOrReferenceForHandler(ctxt, r_value);
+        r_value = value; // plain data, or none: every handler call takes it, inline
+        return true;
+    }
     // The same as a value: the bound container's value, else the held value converted, else the
     // empty string.
     bool evalForHandlerAsValueRef(KwExecContext& ctxt, KwValueRef& r_value);
@@ -82,18 +97,43 @@ class KwParameter {
         KwExecValue value{};
     };
     bool isBound() const { return container != nullptr || value.type != kKwExecTypeNone; }
-    Binding takeBinding();
-    void restoreBinding(Binding& x_binding);
+    Binding takeBinding() {
+        Binding binding{container, whole_.variable, value};
+        container = nullptr;
+        value = KwExecValue{};
+        return binding;
+    }
+    void restoreBinding(Binding& x_binding) {
+        clear();
+        container = x_binding.container;
+        whole_.variable = x_binding.whole;
+        value = x_binding.value;
+        x_binding = Binding{};
+    }
 
     // Deletes first and every parameter after it.
     static void deleteList(KwParameter* first);
     // The number of parameters from first on.
-    static uint32_t count(const KwParameter* first);
+    static uint32_t count(const KwParameter* first) {
+        uint32_t total = 0;
+        for (; first != nullptr; first = first->next)
+            total += 1;
+        return total;
+    }
 
   private:
-    void releaseValue();
+    bool evalBoundOrReferenceForHandler(KwExecContext& ctxt, KwExecValue& r_value);
+    // Inline with the rest of a call's binding and release: every handler call takes them.
+    void releaseValue() {
+        KwExecValueRelease(value);
+        written_text_ = false;
+    }
     // Frees the bound container unless it is the parameter's own.
-    void dropContainer();
+    void dropContainer() {
+        if (container != &whole_ && container != nullptr)
+            KwContainerFree(container);
+        container = nullptr;
+    }
 
     uint32_t line = 0;
     uint32_t column = 0;
@@ -111,12 +151,24 @@ class KwParameter {
 // without an expression are the builder's and are left alone.
 class KwOuterParameterBindings {
   public:
-    explicit KwOuterParameterBindings(KwParameter* parameters);
-    ~KwOuterParameterBindings();
+    explicit KwOuterParameterBindings(KwParameter* parameters) : parameters_(parameters) {
+        for (KwParameter* p = parameters; p != nullptr; p = p->getNext())
+            if (p->getExpression() != nullptr && p->isBound()) {
+                setAside();
+                return;
+            }
+    }
+    ~KwOuterParameterBindings() {
+        if (in_use_)
+            restore();
+    }
     KwOuterParameterBindings(const KwOuterParameterBindings&) = delete;
     KwOuterParameterBindings& operator=(const KwOuterParameterBindings&) = delete;
 
   private:
+    void setAside();
+    void restore();
+
     KwParameter* parameters_;
     // The first parameter's binding is kept in place, so that a recursive call of one parameter
     // allocates nothing; the rest go to the list.

@@ -1,6 +1,8 @@
 // The recursion guard: how much of the engine's stack running script may take before it is refused.
 #pragma once
 
+#include "base/engine-fiber.h"
+
 class KwExecContext;
 
 // Guards one entry that can recurse (a handler run; later do, value and merge) with the runtime's
@@ -11,14 +13,26 @@ class KwExecContext;
 // execution error 2 at the context's position and set the status to error.
 class KwRecursionGuard {
   public:
-    explicit KwRecursionGuard(KwExecContext& ctxt);
-    ~KwRecursionGuard();
+    // Inline for the common case, a turn's stack bottom recorded and the depth within the limit:
+    // every handler call takes it.
+    explicit KwRecursionGuard(KwExecContext& ctxt) {
+        if (Kwstackbottom != nullptr && KwRecursionCheckPasses())
+            entered_ = true;
+        else
+            enterFrom(ctxt);
+    }
+    ~KwRecursionGuard() {
+        if (marked_bottom_)
+            Kwstackbottom = nullptr;
+    }
     KwRecursionGuard(const KwRecursionGuard&) = delete;
     KwRecursionGuard& operator=(const KwRecursionGuard&) = delete;
 
     bool entered() const { return entered_; }
 
   private:
+    void enterFrom(KwExecContext& ctxt);
+
     bool entered_ = false;
     bool marked_bottom_ = false;
 };

@@ -87,11 +87,6 @@ KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
                : nullptr;
 }
 
-KwVariable* KwVariableRef::findParameterVariable() const {
-    KwContainer* slot = handler_->getParameterContainer(index_);
-    return slot != nullptr ? slot->variable : nullptr;
-}
-
 KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {
     if (isPlain())
         return findVariable(ctxt);

@@ -38,6 +38,20 @@ class KwVariableRef : public KwExpression {
     // variable).
     KwVariable* evalVariable(KwExecContext& ctxt) override;
     KwVariableRef* getVariableReference() override { return this; }
+    // The number the variable of evalVariable holds, read where it lies (see holdsNumber): what
+    // evaluating the reference and converting its value would give. False for any other value.
+    bool readHeldNumber(KwExecContext& ctxt, double& r_number) {
+        KwVariable* variable = evalVariable(ctxt);
+        if (variable == nullptr || !variable->holdsNumber())
+            return false;
+        r_number = variable->getNumber();
+        return true;
+    }
+    // A number held is read where it lies, for a function or a command that asks for a real.
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override {
+        r_done = readHeldNumber(ctxt, r_real);
+        return r_done;
+    }
 
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
@@ -86,7 +100,10 @@ class KwVariableRef : public KwExpression {
     // A script local's copy in the object whose behaviour runs.
     KwVariable* findBehaviourCopy(KwExecContext& ctxt) const;
     // The variable in a parameter's slot; null when the slot is empty.
-    KwVariable* findParameterVariable() const;
+    KwVariable* findParameterVariable() const {
+        KwContainer* slot = handler_->getParameterContainer(index_);
+        return slot != nullptr ? slot->variable : nullptr;
+    }
     // Whether the write can go to the variable directly, without a container.
     bool isPlain() const {
         return key_count_ == 0 && (!isParameter() || (flags_ & kFlagByValue) != 0);

@@ -82,18 +82,6 @@ void KwVariable::clearEvaluatesToOwnName() {
     setFlag(kFlagEvaluatesToOwnName, false);
 }
 
-void KwVariable::adopt(KwExecValue& x_value) {
-    setFlag(kFlagEvaluatesToOwnName, false); // a stored value replaces the own name
-    KwExecValueRelease(value_);
-    value_ = x_value;
-    x_value = KwExecValue{};
-}
-
-void KwVariable::clear() {
-    setFlag(kFlagEvaluatesToOwnName, false);
-    KwExecValueRelease(value_);
-}
-
 bool KwVariable::assignNativeString(const char_t* chars, uint32_t length) {
     KwStringRef string;
     if (!KwStringCreateWithNativeChars(chars, length, string))
@@ -167,10 +155,6 @@ bool KwVariable::copyValueRefForContext(KwExecContext&, KwValueRef& r_value) {
     return copyValueRef(r_value);
 }
 
-bool KwVariable::copyExecValue(KwExecContext&, KwExecValue& r_value) {
-    return KwExecValueCopy(value_, r_value);
-}
-
 bool KwVariable::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode) {
     if (mode == kKwVariableSetInto) {
         if (!setValueRef(value))
@@ -184,7 +168,8 @@ bool KwVariable::set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mo
     return modify(ctxt, piece, mode, nullptr, 0);
 }
 
-bool KwVariable::giveExecValue(KwExecContext& ctxt, KwExecValue& x_value, KwVariableSetMode mode) {
+bool KwVariable::giveValueOrPiece(KwExecContext& ctxt, KwExecValue& x_value,
+                                  KwVariableSetMode mode) {
     if (mode != kKwVariableSetInto)
         return modify(ctxt, x_value, mode, nullptr, 0);
     if (KwExecTypeIsValueRef(x_value.type)) {

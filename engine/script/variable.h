@@ -84,7 +84,10 @@ class KwVariable {
     }
 
     // Whole-value access without a context.
-    void clear();
+    void clear() {
+        setFlag(kFlagEvaluatesToOwnName, false);
+        KwExecValueRelease(value_);
+    }
     // False when the string cannot be made; the old value then stays.
     bool assignNativeString(const char_t* chars, uint32_t length);
     // As assignNativeString, always answering true (messages into the result).
@@ -97,7 +100,9 @@ class KwVariable {
     bool setValueRef(KwValueRef value);
     bool copyValueRef(KwValueRef& r_value);
     bool copyValueRefForContext(KwExecContext& ctxt, KwValueRef& r_value);
-    bool copyExecValue(KwExecContext& ctxt, KwExecValue& r_value);
+    bool copyExecValue(KwExecContext&, KwExecValue& r_value) {
+        return KwExecValueCopy(value_, r_value);
+    }
     // The value as a value reference, lent. Plain kinds are converted in place with the default
     // delimiters and number format, never a handler's; an own-name variable answers its name.
     KwValueRef getValueRef();
@@ -106,7 +111,15 @@ class KwVariable {
     // whatever the outcome.
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
-                       KwVariableSetMode mode = kKwVariableSetInto);
+                       KwVariableSetMode mode = kKwVariableSetInto) {
+        // Plain data (a number, most often) is taken as it is: inline, as every parameter
+        // binding and most stores take it.
+        if (mode != kKwVariableSetInto || KwExecTypeIsValueRef(x_value.type))
+            return giveValueOrPiece(ctxt, x_value, mode);
+        adopt(x_value);
+        synchronize(ctxt, true);
+        return true;
+    }
     // Text after or before the text the variable holds editable (as a loop building a text
     // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
     // False, nothing done, when the variable holds anything else. An edit that fails (memory, the
@@ -173,7 +186,14 @@ class KwVariable {
         flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit);
     }
     // Replaces the held value by one the caller hands over.
-    void adopt(KwExecValue& x_value);
+    void adopt(KwExecValue& x_value) {
+        setFlag(kFlagEvaluatesToOwnName, false); // a stored value replaces the own name
+        KwExecValueRelease(value_);
+        value_ = x_value;
+        x_value = KwExecValue{};
+    }
+    // giveExecValue of a value reference, or of a piece to put before or after.
+    bool giveValueOrPiece(KwExecContext& ctxt, KwExecValue& x_value, KwVariableSetMode mode);
     // The shared step of after and before, with or without a path.
     bool modify(KwExecContext& ctxt, KwExecValue& x_piece, KwVariableSetMode mode,
                 const KwNameRef* path, uint32_t path_length);

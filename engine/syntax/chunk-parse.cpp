@@ -430,6 +430,7 @@ bool KwChunk::store(KwChunkRef* reference) {
     uint32_t type = reference->chunk_type;
     if (type >= kKwChunkTypeLine && type <= kKwChunkTypeByte) {
         levels_[type - kKwChunkTypeLine] = reference;
+        level_mask_ |= 1u << (type - kKwChunkTypeLine);
         return true;
     }
     // Chained lists keep the outermost first: each new (coarser) reference goes to the front.

@@ -2,6 +2,7 @@
 #include "syntax/chunk.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "base/exec-errors.h"
@@ -12,6 +13,7 @@
 #include "script/literals.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/operator-common.h"
 
 namespace {
 
@@ -134,6 +136,8 @@ void KwChunk::adoptTextChunks(KwChunk& other) {
         levels_[i] = other.levels_[i];
         other.levels_[i] = nullptr;
     }
+    level_mask_ |= other.level_mask_;
+    other.level_mask_ = 0;
     flags_ |= kFlagAdopted;
 }
 
@@ -152,14 +156,11 @@ bool KwChunk::markWithOptions(KwExecContext& ctxt, bool pad_missing, bool includ
 bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                          bool include_delimiter, KwChunkTextRange& x_range) {
     // Tokens are read from a copy of their range, so they do not count as a finer level.
-    uint32_t finest = 0; // one past the finest level that is no token level
-    for (uint32_t i = 0; i < kTextLevels; i++)
-        if (levels_[i] != nullptr && kKwChunkTypeLine + i != kKwChunkTypeToken)
-            finest = i + 1;
-    for (uint32_t i = 0; i < kTextLevels; i++) {
+    uint32_t finest = // one past the finest level that is no token level
+        uint32_t(std::bit_width(level_mask_ & ~(1u << (kKwChunkTypeToken - kKwChunkTypeLine))));
+    for (uint32_t present = level_mask_; present != 0; present &= present - 1) {
+        uint32_t i = uint32_t(std::countr_zero(present));
         KwChunkRef* level = levels_[i];
-        if (level == nullptr)
-            continue;
         uint32_t type = kKwChunkTypeLine + i;
         bool finer = i + 1 < finest;
         bool ok;
@@ -207,6 +208,14 @@ bool LiteralChunkNumber(const KwExpression* expr, int32_t& r_number) {
            KwExecRealToInt(real, r_number);
 }
 
+// A variable holding a number (the counter of a loop over the chunks) as a chunk number, read
+// where it lies and rounded as its evaluation would be; false when it is no such variable or the
+// number is out of range (the evaluation then reports it).
+bool HeldChunkNumber(KwExecContext& ctxt, KwExpression* expr, int32_t& r_number) {
+    double held;
+    return KwReadHeldNumber(ctxt, expr, held) && KwExecRealToInt(held, r_number);
+}
+
 } // namespace
 
 bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
@@ -223,10 +232,12 @@ bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& 
         r_last = range ? level.literal_end : r_first;
         return true;
     }
-    if (!ctxt.evalExprAsInt(level.start, kKwExecErrorChunkRangeStart, r_first))
+    if (!HeldChunkNumber(ctxt, level.start, r_first) &&
+        !ctxt.evalExprAsInt(level.start, kKwExecErrorChunkRangeStart, r_first))
         return false;
     r_last = r_first;
-    return !range || ctxt.evalExprAsInt(level.end, kKwExecErrorChunkRangeEnd, r_last);
+    return !range || HeldChunkNumber(ctxt, level.end, r_last) ||
+           ctxt.evalExprAsInt(level.end, kKwExecErrorChunkRangeEnd, r_last);
 }
 
 bool KwChunk::markVariable(KwExecContext& ctxt, bool pad_missing, bool include_delimiter,

@@ -206,6 +206,8 @@ class KwChunk : public KwExpression {
     KwChunkRef* objects_ = nullptr; // controls and clips, outermost first
     KwChunkRef* elements_ = nullptr;
     KwChunkRef* levels_[kTextLevels] = {};
+    // Bit i set for each level held in levels_[i], so that marking visits only those.
+    uint32_t level_mask_ = 0;
     KwExpression* source_ = nullptr;
     KwVariableRef* dest_variable_ = nullptr;
     KwObject* me_object_ = nullptr;

@@ -7,14 +7,24 @@
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
-void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
-                      const KwComparisonForm& form, KwExecValue& r_value) {
-    // Two numbers read where they lie are compared as numbers, as the values would be.
+// Two numbers read where they lie are compared as numbers, as the values would be; false when
+// either operand is not such a number.
+static bool CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                           const KwComparisonForm& form, bool& r_answer) {
     double left_number;
     double right_number;
-    if (left != nullptr && right != nullptr && KwReadNumberInPlace(ctxt, left, left_number) &&
-        KwReadNumberInPlace(ctxt, right, right_number)) {
-        KwHandOut(ctxt, form.numbers(left_number, right_number), r_value);
+    if (left == nullptr || right == nullptr || !KwReadNumberInPlace(ctxt, left, left_number) ||
+        !KwReadNumberInPlace(ctxt, right, right_number))
+        return false;
+    r_answer = form.numbers(left_number, right_number);
+    return true;
+}
+
+void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                      const KwComparisonForm& form, KwExecValue& r_value) {
+    bool in_place;
+    if (CompareInPlace(ctxt, left, right, form, in_place)) {
+        KwHandOut(ctxt, in_place, r_value);
         return;
     }
     KwValueRef a;
@@ -44,50 +54,29 @@ const KwComparisonForm kKwComparisonIsGreaterThanOrEqualTo{
     KwLogicEvalIsGreaterThanOrEqualTo,
     [](double a, double b) { return KwLogicOrderOfNumbers(a, b) >= 0; }};
 
-KwEqual::KwEqual() {
-    rank = kKwRankEquality;
+KwComparison::KwComparison(uint32_t comparison_rank, const KwComparisonForm& form)
+    : form_(form) {
+    rank = comparison_rank;
 }
 
-void KwEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsEqualTo, r_value);
+void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    KwEvalComparison(ctxt, left, right, form_, r_value);
 }
 
-KwNotEqual::KwNotEqual() {
-    rank = kKwRankEquality;
+bool KwComparison::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return CompareInPlace(ctxt, left, right, form_, r_answer);
 }
 
-void KwNotEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsNotEqualTo, r_value);
-}
+KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}
 
-KwLessThan::KwLessThan() {
-    rank = kKwRankComparison;
-}
+KwNotEqual::KwNotEqual() : KwComparison(kKwRankEquality, kKwComparisonIsNotEqualTo) {}
 
-void KwLessThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsLessThan, r_value);
-}
+KwLessThan::KwLessThan() : KwComparison(kKwRankComparison, kKwComparisonIsLessThan) {}
 
-KwLessThanOrEqual::KwLessThanOrEqual() {
-    rank = kKwRankComparison;
-}
+KwLessThanOrEqual::KwLessThanOrEqual()
+    : KwComparison(kKwRankComparison, kKwComparisonIsLessThanOrEqualTo) {}
 
-void KwLessThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsLessThanOrEqualTo, r_value);
-}
+KwGreaterThan::KwGreaterThan() : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThan) {}
 
-KwGreaterThan::KwGreaterThan() {
-    rank = kKwRankComparison;
-}
-
-void KwGreaterThan::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsGreaterThan, r_value);
-}
-
-KwGreaterThanOrEqual::KwGreaterThanOrEqual() {
-    rank = kKwRankComparison;
-}
-
-void KwGreaterThanOrEqual::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, kKwComparisonIsGreaterThanOrEqualTo, r_value);
-}
+KwGreaterThanOrEqual::KwGreaterThanOrEqual()
+    : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThanOrEqualTo) {}

@@ -21,38 +21,45 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
 
 // Both operands as values (left error 198, right 199), compared by the Logic module: as numbers
 // with a tolerance when both are numbers, else as text under the context's comparison options.
-class KwEqual : public KwExpression {
+// As a condition, two numbers read where they lie give the answer without a value being made.
+class KwComparison : public KwExpression {
+  public:
+    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
+
+  protected:
+    KwComparison(uint32_t comparison_rank, const KwComparisonForm& form);
+
+  private:
+    const KwComparisonForm& form_;
+};
+
+class KwEqual : public KwComparison {
   public:
     KwEqual();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-class KwNotEqual : public KwExpression {
+class KwNotEqual : public KwComparison {
   public:
     KwNotEqual();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-class KwLessThan : public KwExpression {
+class KwLessThan : public KwComparison {
   public:
     KwLessThan();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-class KwLessThanOrEqual : public KwExpression {
+class KwLessThanOrEqual : public KwComparison {
   public:
     KwLessThanOrEqual();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-class KwGreaterThan : public KwExpression {
+class KwGreaterThan : public KwComparison {
   public:
     KwGreaterThan();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };
 
-class KwGreaterThanOrEqual : public KwExpression {
+class KwGreaterThanOrEqual : public KwComparison {
   public:
     KwGreaterThanOrEqual();
-    void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
 };

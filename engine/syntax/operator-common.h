@@ -19,20 +19,18 @@ inline bool KwOperandIsPresent(KwExecContext& ctxt, KwExpression* operand, uint1
     return false;
 }
 
-// The number a literal or a variable holding a number gives, read without evaluating the node:
-// what its evaluation and conversion would give. False for every other node (a chunk answers its
+// The number a variable holding a number gives, read without evaluating the node: what its
+// evaluation and conversion would give. False for every other node (a chunk answers its
 // variable's reference too, but its value is no variable's).
-inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
-    if (operand->getLiteralNumber(r_number))
-        return true;
+inline bool KwReadHeldNumber(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
     KwVariableRef* reference = operand->getVariableReference();
-    if (reference == nullptr || static_cast<KwExpression*>(reference) != operand)
-        return false;
-    KwVariable* variable = reference->evalVariable(ctxt);
-    if (variable == nullptr || !variable->holdsNumber())
-        return false;
-    r_number = variable->getNumber();
-    return true;
+    return reference != nullptr && static_cast<KwExpression*>(reference) == operand &&
+           reference->readHeldNumber(ctxt, r_number);
+}
+
+// The same, and the number a literal gives.
+inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
+    return operand->getLiteralNumber(r_number) || KwReadHeldNumber(ctxt, operand, r_number);
 }
 
 // The operand evaluated by one of the context's evalExprAs operations.

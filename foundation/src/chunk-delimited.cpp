@@ -1,8 +1,13 @@
 // Delimited chunk iterators (lines, paragraphs, items) and the position that advance() remembers.
 #include "chunk-internal.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "foundation-string-compare.h"
 #include "foundation-value.h"
 #include "modules.h"
+#include "string-compare-internal.h"
 
 namespace {
 
@@ -195,13 +200,64 @@ bool KwDelimitedChunkIterator::isAmong(KwStringRef needle) {
     return !m_exhausted;
 }
 
+namespace {
+
+// Texts up to this length are walked byte by byte by FindInShortText.
+constexpr uindex_t kShortTextLength = 256;
+
+// The chunks skip + 1 to skip + count of a short native text, walked as the iterator walks them:
+// no chunk in an empty text or after a delimiter that ends it, and a range past the last chunk
+// ends with the text. Setting up the iterator and its memo costs more than such a walk, and the
+// memo only pays on long texts walked chunk after chunk; a delimiter below "A" (a comma, a tab,
+// a return) is the same character under every option.
+bool FindInShortText(KwStringSpan span, char_t delimiter, uindex_t skip, uindex_t count,
+                     KwRange& r_range) {
+    const char_t* bytes = span.Bytes();
+    uindex_t length = span.length;
+    // The next delimiter at or after from, or length.
+    auto delimiter_from = [&](uindex_t from) {
+        const void* hit = std::memchr(bytes + from, delimiter, length - from);
+        return hit != nullptr ? uindex_t(static_cast<const char_t*>(hit) - bytes) : length;
+    };
+    uindex_t start = 0;
+    for (uindex_t passed = 0; passed <= skip; passed++) {
+        if (passed > 0)
+            start = delimiter_from(start) + 1;
+        if (start >= length)
+            return false;
+    }
+    uindex_t end = start;
+    for (uindex_t taken = 0; taken < std::max<uindex_t>(count, 1); taken++) {
+        if (taken > 0)
+            end += 1;
+        if (end >= length) {
+            end = length;
+            break;
+        }
+        end = delimiter_from(end);
+    }
+    r_range = {start, end - start};
+    return true;
+}
+
+} // namespace
+
 bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
                               KwStringOptions option, uindex_t skip, uindex_t count,
                               KwRange& r_range) {
+    if (skip == UINT32_MAX)
+        return false;
+    if (KwStringGetLength(text) <= kShortTextLength && KwStringGetLength(delimiter) == 1 &&
+        KwStringGetCharAtIndex(delimiter, 0) < 0x41) {
+        KwStringSpan span = KwStringSpanOf(text);
+        if (span.native)
+            return FindInShortText(span, char_t(KwStringGetCharAtIndex(delimiter, 0)), skip,
+                                   count, r_range);
+    }
     KwDelimitedChunkIterator chunks(text, type, delimiter);
     chunks.restrictToWholeText();
     chunks.setOption(option);
-    if (skip == UINT32_MAX || !chunks.advance(skip + 1))
+    if (!chunks.advance(skip + 1))
         return false;
     uindex_t start = chunks.chunkStart();
     uindex_t end = KwStringGetLength(text);

@@ -350,6 +350,19 @@ static int32_t ScanInteger(Cursor& x_cursor, char_t delimiter, bool& r_success, 
 extern "C" int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length,
                                               char_t delimiter, bool& r_success, bool round,
                                               bool convert_octals) {
+    // Nothing but up to nine decimal digits (a count, an index, a number read from a list) is
+    // read in one pass: the scan would give the same value, and no octal reading when asked.
+    if (x_length >= 1 && x_length <= 9 && (!convert_octals || chars[0] != '0')) {
+        uint32_t value = 0;
+        uindex_t i = 0;
+        while (i < x_length && IsDigit(chars[i]))
+            value = value * 10 + uint32_t(chars[i++] - '0');
+        if (i == x_length) {
+            x_length = 0;
+            r_success = true;
+            return int32_t(value);
+        }
+    }
     Cursor cursor{chars, x_length};
     int32_t value = ScanInteger(cursor, delimiter, r_success, round, convert_octals);
     x_length = cursor.left;

@@ -4,6 +4,7 @@
 #include "foundation-string.h"
 #include "memory-internal.h"
 #include "modules.h"
+#include "string-internal.h"
 #include "value-internal.h"
 #include "value-unique-table.h"
 
@@ -187,6 +188,10 @@ bool KwValueCopyByKind(KwValueRef value, bool release, KwValueRef& r_copy) {
             return false;
         return ShareValue(value, release, r_copy);
     }
+    // Most texts are immutable: shared here, without the string module's copy behind its hook.
+    if (kind == kKwValueTypeCodeString &&
+        !KwStringHasFlag(KwStringRecordOf(static_cast<KwStringRef>(value)), kKwStringFlagMutable))
+        return ShareValue(value, release, r_copy);
     if (s_kinds[kind].copy != nullptr)
         return s_kinds[kind].copy(value, release, r_copy);
     return ShareValue(value, release, r_copy);

@@ -355,6 +355,42 @@ TEST(ChunkIterator, FindDelimitedWithoutAnIterator) {
     }
 }
 
+// A short native text is walked without the iterator: every range asked of it is the one the
+// iterator finds in the same text held as UTF-16 (an empty text, empty chunks, a delimiter ending
+// the text, more chunks asked than follow).
+TEST(ChunkIterator, ShortNativeTextsWalkAsTheIteratorDoes) {
+    UnitString comma(u",");
+    KwRange none{};
+    EXPECT_FALSE(KwTextChunkFindDelimited(kKwEmptyString, kKwTextUnitItem, comma.ref,
+                                          kKwStringOptionExact, 0, 1, none)); // no chunk at all
+    for (std::u16string_view units : {u",", u",,", u"a", u"a,", u",a", u"a,,b,", u"ab,c,,d,e"}) {
+        std::string bytes(units.begin(), units.end());
+        KwStringRef native = test_values::MakeNative(bytes);
+        KwStringRef wide = test_values::MakeUnits(units);
+        ASSERT_NE(KwStringGetCharPtr(wide), nullptr); // held as UTF-16 from here on
+        ASSERT_TRUE(KwStringIsNative(native));
+        ASSERT_FALSE(KwStringIsNative(wide));
+        for (uindex_t skip = 0; skip < 7; skip++)
+            for (uindex_t count = 0; count < 5; count++) {
+                SCOPED_TRACE(testing::Message() << '"' << bytes << "\" skip " << skip << " count "
+                                                << count);
+                KwRange short_range{}, walked{};
+                bool short_found = KwTextChunkFindDelimited(
+                    native, kKwTextUnitItem, comma.ref, kKwStringOptionExact, skip, count,
+                    short_range);
+                bool walked_found = KwTextChunkFindDelimited(
+                    wide, kKwTextUnitItem, comma.ref, kKwStringOptionExact, skip, count, walked);
+                EXPECT_EQ(short_found, walked_found);
+                if (short_found && walked_found) {
+                    EXPECT_EQ(short_range.offset, walked.offset);
+                    EXPECT_EQ(short_range.length, walked.length);
+                }
+            }
+        KwValueRelease(native);
+        KwValueRelease(wide);
+    }
+}
+
 // The remembered position holds no reference: a walked text dies with its last holder, and a text
 // thawed and changed in place is walked afresh.
 TEST(ChunkIterator, RememberedPositionDoesNotKeepItsText) {

@@ -217,6 +217,12 @@ TEST(NumberTest, IntegerScanner) {
         {"0x ", 0, false, false, false, 0, 0},
         {".", 0, true, false, false, 0, 0},
         {"1a", 0, false, false, false, 0, 0},
+        // Around the reading of bare digits in one pass: nine digits, ten, leading zeros.
+        {"999999999", 0, false, false, true, 999999999, 0},
+        {"1234567890", 0, false, false, true, 1234567890, 0},
+        {"000000012", 0, false, false, true, 12, 0},
+        {"000000012", 0, false, true, true, 10, 0},
+        {"12,", ',', false, false, true, 12, 0},
     };
     for (const Case& c : cases) {
         Scan scan = ScanText(c.text, c.delimiter, c.round, c.octals);
