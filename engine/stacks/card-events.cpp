@@ -292,13 +292,14 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
     return true;
 }
 
-void KwCard::followMouseOver(KwControl* control) {
+void KwCard::followMouse(const KwControl* over) {
     auto* stack = static_cast<KwStack*>(getStack().getObject());
-    if (stack == nullptr || Kwmousestack.getObject() != stack)
+    if (stack == nullptr)
         return;
     // The stack's own last position: a control below the one that took the mouse never saw it.
     int32_t x = stack->getLastMouseX(), y = stack->getLastMouseY();
-    if (KwRectangleContainsPoint(control->getRect(), x, y))
+    if (over == nullptr ||
+        (Kwmousestack.getObject() == stack && KwRectangleContainsPoint(over->getRect(), x, y)))
         mouseMove(x, y);
 }
 

@@ -379,7 +379,7 @@ bool KwCard::relayer(KwCardControl* control, int32_t layer) {
     // A move into or out of a group changes what the control is seen through.
     control->nativeLayerViewportChanged(control->getNativeLayerViewport());
     control->nativeLayerRelayer();
-    followMouseOver(control);
+    followMouse(control);
     return true;
 }
 

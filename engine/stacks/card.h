@@ -165,9 +165,10 @@ class KwCard : public KwObject {
     // The mouse: the control under it or holding the grab gets each event; else the card sends
     // the message itself.
     bool mouseMove(int32_t x, int32_t y) override;
-    // After a control moved among the layers: when the card's stack is under the mouse and the
-    // mouse over the control, the card follows the mouse again (enter and leave at once).
-    void followMouseOver(KwControl* control);
+    // After a control moved among the layers the card follows the mouse again (enter and leave
+    // at once): always without `over`, else only when its stack is under the mouse and the mouse
+    // over that control.
+    void followMouse(const KwControl* over);
     void mouseFocusChild(KwControl* control) override;
     void mouseUnfocus() override;
     bool mouseDown(uint16_t button) override;

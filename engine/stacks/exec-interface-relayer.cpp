@@ -135,7 +135,7 @@ void KwInterfaceExecRelayerRelativeToControl(KwExecContext& ctxt, uint32_t relat
     if (new_owner == old_owner) {
         RelayerChild(new_owner, control, before);
         control->markPropertiesChanged(kPropertyLayer);
-        card->followMouseOver(moved);
+        card->followMouse(moved);
         return;
     }
 
@@ -157,8 +157,8 @@ void KwInterfaceExecRelayerRelativeToControl(KwExecContext& ctxt, uint32_t relat
     if (card_handle.isValid()) {
         if (had_keyboard)
             card->keyboardFocus();
-        if (had_mouse && control_handle.isValid())
-            card->followMouseOver(moved);
+        if (had_mouse)
+            card->followMouse(nullptr); // the focus was given up above: found again wherever it is
     }
     if (!done)
         ctxt.throwError(kKwExecErrorRelayerDeleted);

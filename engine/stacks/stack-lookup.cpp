@@ -219,8 +219,9 @@ KwObject* KwStack::searchFamily(Find find) {
     if (KwObject* found = find(this))
         return found;
     KwStack* main = getMainStack();
-    if (KwObject* found = find(main))
-        return found;
+    if (main != this)
+        if (KwObject* found = find(main))
+            return found;
     if (KwStack* first = main->getSubstacks()) {
         KwStack* substack = first;
         do {

@@ -6,6 +6,7 @@
 #include "objects/interface-state.h"
 #include "objects/selection-list.h"
 #include "objects/undo-list.h"
+#include "stacks/exec-interface-relayer.h"
 #include "stacks/group.h"
 #include "stack_test_support.h"
 
@@ -376,6 +377,26 @@ TEST_F(CardEventTest, RelayeringTheControlUnderTheMouseMovesTheMouseToIt) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), "b:mouseLeave"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "a:mouseEnter"), sent.end());
     EXPECT_EQ(card->getMouseFocusedControl(), below);
+    Kwmousestack.reset();
+}
+
+// A control moved into a group gives up the card's mouse focus on the way; the card finds it
+// again under the mouse, here on a control that did not move.
+TEST_F(CardEventTest, RelayeringIntoAGroupGivesTheMouseBackToTheControlUnderIt) {
+    Kwmousestack.setObject(&stack);
+    TestControl* under = Control("a", Rect(10, 10, 20, 20));
+    TestControl* moved = Control("b", Rect(100, 10, 20, 20));
+    KwGroup* group = Group("g", Rect(200, 10, 20, 20));
+    EXPECT_TRUE(stack.mouseMove(15, 15));
+    ASSERT_EQ(card->getMouseFocusedControl(), under);
+    Take();
+    KwExecContext ctxt(nullptr, nullptr, nullptr);
+    KwInterfaceExecRelayerRelativeToControl(ctxt, kKwRelayerToFront, moved, 0, group, 0);
+    EXPECT_FALSE(ctxt.hasError());
+    EXPECT_EQ(moved->getOwner(), group);
+    std::vector<std::string> sent = Take();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "a:mouseEnter"), sent.end());
+    EXPECT_EQ(card->getMouseFocusedControl(), under);
     Kwmousestack.reset();
 }
 
