@@ -11,7 +11,7 @@ namespace {
 // Over what a growth asks for, so that the receive after it still finds room.
 constexpr size_t kSlack = 4096;
 // The largest block an emptied buffer keeps for the bytes to come.
-constexpr size_t kKeptBlock = size_t(256) << 10;
+constexpr size_t kKeptBlock = 16384;
 
 // Drops the pending error that a failed allocation of the foundation leaves: the socket reports
 // it as its own error text.

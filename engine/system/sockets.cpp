@@ -31,8 +31,11 @@ uint32_t KwSocketPeerCap = 1024;
 
 namespace {
 
-// What a receive asks for at least when the buffer grows for it.
+// How much room the buffer grows by while bytes keep coming.
 constexpr size_t kReadChunk = 65536;
+// Room for the first bytes into an empty buffer, unless a read by count waits for more: a socket
+// that only ever gets short messages keeps a small block.
+constexpr size_t kFirstRoom = 4096;
 // The most bytes a secured session gives from one record.
 constexpr size_t kRecordSize = 16384;
 // How long a blocking read or write waits at a time before it looks at its request again.
@@ -838,6 +841,23 @@ void KwSSocketCloseByScript(KwSocket& socket) {
     socket.closing = true;
 }
 
+namespace {
+
+// How much room the buffer grows by when it has none: a read by count gets room for all it waits
+// for at once (up to a chunk), other first bytes a little, bytes that keep coming a chunk.
+size_t Growth(const KwSocket& socket) {
+    if (!socket.input.empty())
+        return kReadChunk;
+    if (!socket.reads.empty()) {
+        const KwSocketReadRequest& oldest = socket.reads.front().request;
+        if (!oldest.has_terminator && oldest.count > 0)
+            return std::clamp(size_t(oldest.count), kFirstRoom, kReadChunk);
+    }
+    return kFirstRoom;
+}
+
+} // namespace
+
 void KwSSocketPoll(KwSocket& socket) {
     // One over the cap: a receive that reaches it shows that the peer sent more than the socket
     // may hold.
@@ -846,7 +866,7 @@ void KwSSocketPoll(KwSocket& socket) {
     size_t least = socket.transport != nullptr ? kRecordSize : 1;
     KwSocketInput& input = socket.input;
     while (socket.descriptor >= 0 && socket.error.empty() && !socket.peer_closed) {
-        if (!input.makeRoom(std::min(least, limit - input.size()), kReadChunk, limit)) {
+        if (!input.makeRoom(std::min(least, limit - input.size()), Growth(socket), limit)) {
             socket.error = "Out of memory";
             return;
         }
