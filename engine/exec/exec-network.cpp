@@ -29,7 +29,7 @@ uint16_t Kwftpproxyport = 80;
 
 // The characters of a string held natively, lent while it is unchanged; empty for any other.
 std::string_view NativeChars(KwStringRef string) {
-    const char_t* chars = KwStringGetNativeCharPtr(string);
+    const char_t* chars = string != nullptr ? KwStringGetNativeCharPtr(string) : nullptr;
     if (chars == nullptr)
         return {};
     return {reinterpret_cast<const char*>(chars), KwStringGetLength(string)};
@@ -50,6 +50,19 @@ std::string StringText(KwStringRef string) {
 
 std::string NameText(KwNameRef name) {
     return name == nullptr ? "" : StringText(KwNameGetString(name));
+}
+
+// The text as the bytes that writing it sends, its native characters ("?" for those without
+// one), up to the first NUL as a C string ends.
+std::string NativeText(KwStringRef string) {
+    std::string text(NativeChars(string));
+    char_t* chars;
+    uindex_t count;
+    if (text.empty() && string != nullptr && KwStringConvertToNative(string, chars, count)) {
+        text.assign(reinterpret_cast<const char*>(chars), count);
+        KwMemoryDeallocate(chars);
+    }
+    return text.substr(0, text.find('\0'));
 }
 
 bool HasMessage(KwNameRef message) {
@@ -198,7 +211,8 @@ void KwNetworkExecReadFromSocketFor(KwExecContext& ctxt, KwNameRef name, uint32_
 
 void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator,
                                       KwNameRef message) {
-    Read(ctxt, name, {true, StringText(terminator), 0}, message);
+    // Matched against the bytes received, which are what writing the same text sends.
+    Read(ctxt, name, {true, NativeText(terminator), 0}, message);
 }
 
 void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef value,

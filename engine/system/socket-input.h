@@ -10,9 +10,9 @@
 
 // The live bytes are [start, end) of the block. A read takes from the front by moving start, so
 // the rest never moves then; the rest moves to the front only when the buffer needs room at its
-// end and the part already read is at least as long as the rest (each byte moves at most once
-// for each time as many bytes have been read). The block comes from the foundation's allocator,
-// so a data value can own it.
+// end and the part already read is at least as long as the rest, so that moving costs no more
+// than the reads before it. The block comes from the foundation's allocator, so a data value can
+// own it.
 class KwSocketInput {
   public:
     KwSocketInput() = default;
@@ -41,7 +41,7 @@ class KwSocketInput {
 
     // The first count bytes (at most size()) as a new data value, taken out of the buffer. With
     // lone_line_ends, each return before a line feed is left out of them. False when memory runs
-    // out (the buffer is then as it was).
+    // out.
     bool take(size_t count, bool lone_line_ends, KwDataRef& r_data);
 
   private:
