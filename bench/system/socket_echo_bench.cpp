@@ -4,9 +4,12 @@
 // python3, so that its own start is not counted.
 #include "system/beside-peers.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,31 @@ const char* kServer =
     "    c, a = s.accept()\n"
     "    threading.Thread(target=echo, args=(c,), daemon=True).start()\n";
 
+// Echoes 64 MB through the server untimed: the first connections of a fresh server (and of a
+// machine that was idle) run slower, and that must not fall on whichever side is timed first.
+void WarmUp(int port) {
+    int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (descriptor >= 0 &&
+        connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string chunk(kChunk, 'x');
+        for (int i = 0; i < 1024; i++) {
+            if (send(descriptor, chunk.data(), chunk.size(), 0) != ssize_t(chunk.size()))
+                break;
+            ssize_t got = 0, n = 1;
+            while (got < kChunk && (n = recv(descriptor, chunk.data(), chunk.size(), 0)) > 0)
+                got += n;
+            if (n <= 0)
+                break;
+        }
+    }
+    if (descriptor >= 0)
+        close(descriptor);
+}
+
 struct Server {
     pid_t pid = 0;
     int port = 0;
@@ -52,6 +80,8 @@ struct Server {
             port = 0;
         if (reader != nullptr)
             fclose(reader);
+        if (port != 0)
+            WarmUp(port);
     }
     ~Server() {
         if (pid > 0) {

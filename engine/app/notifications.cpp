@@ -2,6 +2,7 @@
 #include "app/notifications.h"
 #include "system/wake-event.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -48,6 +49,10 @@ std::condition_variable s_finished;
 Queue s_normal;
 Queue s_safe_point;
 KwWakeEvent s_wake;
+// Whether the wake event is set: changed with it under the lock, set before the event and cleared
+// after it, so that a wait that woke for something else need not read the event to learn that it
+// is clear.
+std::atomic<bool> s_wake_set{false};
 std::thread::id s_engine_thread;
 bool s_initialized = false;
 bool s_stopped = false;
@@ -60,11 +65,13 @@ void Call(const Notification& record, bool cancelled) {
 }
 
 void SetWake() {
+    s_wake_set = true;
     s_wake.set();
 }
 
 void DrainWake() {
     s_wake.drain();
+    s_wake_set = false;
 }
 
 // Hands a blocking record back to its sender, who frees it; the record is not touched after.
@@ -117,6 +124,7 @@ bool KwNotifyInitialize() {
         return true;
     if (!s_wake.open())
         return false;
+    s_wake_set = false;
     s_stopped = false;
     s_engine_thread = std::this_thread::get_id();
     s_initialized = true;
@@ -187,6 +195,8 @@ void KwNotifyWake() {
 }
 
 void KwNotifyTakeWake() {
+    if (!s_wake_set)
+        return;
     std::lock_guard guard(s_lock);
     DrainWake();
 }

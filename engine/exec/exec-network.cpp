@@ -13,8 +13,10 @@
 #include "system/system-interface.h"
 #include "system/utf8-strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -25,18 +27,42 @@ constexpr uint32_t kUnitWord = 16;
 // The FTP proxy's port; its host is Kwftpproxy.
 uint16_t Kwftpproxyport = 80;
 
-std::string NameText(KwNameRef name) {
-    if (name == nullptr)
-        return "";
-    KwSystemCString text(KwNameGetString(name));
-    return text ? text.c_str() : "";
+// The characters of a string held natively, lent while it is unchanged; empty for any other.
+std::string_view NativeChars(KwStringRef string) {
+    const char_t* chars = string != nullptr ? KwStringGetNativeCharPtr(string) : nullptr;
+    if (chars == nullptr)
+        return {};
+    return {reinterpret_cast<const char*>(chars), KwStringGetLength(string)};
 }
 
 std::string StringText(KwStringRef string) {
     if (string == nullptr)
         return "";
+    // Native characters from 1 to 127 are their own UTF-8: a socket's name is mostly such.
+    std::string_view chars = NativeChars(string);
+    if (!chars.empty() && std::all_of(chars.begin(), chars.end(), [](char c) {
+            return c > 0 && static_cast<unsigned char>(c) < 0x80;
+        }))
+        return std::string(chars);
     KwSystemCString text(string);
     return text ? text.c_str() : "";
+}
+
+std::string NameText(KwNameRef name) {
+    return name == nullptr ? "" : StringText(KwNameGetString(name));
+}
+
+// The text as the bytes that writing it sends, its native characters ("?" for those without
+// one), up to the first NUL as a C string ends.
+std::string NativeText(KwStringRef string) {
+    std::string text(NativeChars(string));
+    char_t* chars;
+    uindex_t count;
+    if (text.empty() && string != nullptr && KwStringConvertToNative(string, chars, count)) {
+        text.assign(reinterpret_cast<const char*>(chars), count);
+        KwMemoryDeallocate(chars);
+    }
+    return text.substr(0, text.find('\0'));
 }
 
 bool HasMessage(KwNameRef message) {
@@ -49,17 +75,6 @@ KwSocket* FindOpen(KwExecContext& ctxt, KwNameRef name) {
         return KwOpenSockets[index];
     ctxt.setTheResultToCString("socket is not open");
     return nullptr;
-}
-
-void GiveData(KwExecContext& ctxt, const std::string& bytes) {
-    KwDataRef data;
-    if (!KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
-                               uindex_t(bytes.size()), data)) {
-        ctxt.throwError(kKwExecErrorOutOfMemory);
-        return;
-    }
-    ctxt.setItToValue(data);
-    KwValueRelease(data);
 }
 
 void GiveText(KwExecContext& ctxt, const std::string& text, KwStringRef& r_text) {
@@ -77,7 +92,8 @@ void Read(KwExecContext& ctxt, KwNameRef name, const KwSocketReadRequest& reques
         return;
     }
     ctxt.setTheResultToEmpty();
-    std::string data, error;
+    std::string error;
+    KwDataRef data = nullptr;
     bool eof = false;
     bool read = KwSSocketRead(*socket, request, ctxt.getObject(), message, data, eof, error);
     if (!read)
@@ -85,7 +101,9 @@ void Read(KwExecContext& ctxt, KwNameRef name, const KwSocketReadRequest& reques
     else if (eof)
         ctxt.setTheResultToCString("eof");
     if (!HasMessage(message))
-        GiveData(ctxt, data);
+        ctxt.setItToValue(data != nullptr ? data : kKwEmptyData);
+    if (data != nullptr)
+        KwValueRelease(data);
 }
 
 void EvalAddress(KwExecContext& ctxt, KwStringRef name, bool peer, KwStringRef& r_address) {
@@ -193,7 +211,8 @@ void KwNetworkExecReadFromSocketFor(KwExecContext& ctxt, KwNameRef name, uint32_
 
 void KwNetworkExecReadFromSocketUntil(KwExecContext& ctxt, KwNameRef name, KwStringRef terminator,
                                       KwNameRef message) {
-    Read(ctxt, name, {true, StringText(terminator), 0}, message);
+    // Matched against the bytes received, which are what writing the same text sends.
+    Read(ctxt, name, {true, NativeText(terminator), 0}, message);
 }
 
 void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef value,
@@ -201,16 +220,23 @@ void KwNetworkExecWriteToSocket(KwExecContext& ctxt, KwNameRef name, KwValueRef 
     KwSocket* socket = FindOpen(ctxt, name);
     if (socket == nullptr)
         return;
-    KwDataRef data;
-    if (!ctxt.convertToData(value, data))
-        return;
+    // Text of native characters goes out from its own characters: a large write is not copied
+    // on its way (the socket keeps a copy only of what the system does not take at once).
+    std::string_view bytes;
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeString)
+        bytes = NativeChars(static_cast<KwStringRef>(value));
+    KwDataRef data = nullptr;
+    if (bytes.empty()) {
+        if (!ctxt.convertToData(value, data))
+            return;
+        bytes = {reinterpret_cast<const char*>(KwDataGetBytePtr(data)), KwDataGetLength(data)};
+    }
     ctxt.setTheResultToEmpty();
-    std::string_view bytes(reinterpret_cast<const char*>(KwDataGetBytePtr(data)),
-                           KwDataGetLength(data));
     std::string error;
     if (!KwSSocketWrite(*socket, bytes, ctxt.getObject(), message, error))
         ctxt.setTheResultToCString(error.c_str());
-    KwValueRelease(data);
+    if (data != nullptr)
+        KwValueRelease(data);
 }
 
 void KwNetworkEvalHostAddress(KwExecContext& ctxt, KwStringRef socket, KwStringRef& r_address) {

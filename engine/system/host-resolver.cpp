@@ -28,6 +28,9 @@ struct Completion {
 
 std::mutex Kwresolverlock;
 std::vector<Completion> Kwresolvercompletions;
+// Set with the wake event and cleared with it, both under the lock: while it is clear the event
+// is too, so the poll of every wait does not have to read the event to know that nothing came.
+std::atomic<bool> Kwresolverqueued{false};
 
 // Opened on first use and kept for the life of the process: workers may still set it late.
 KwWakeEvent& Wake() {
@@ -40,10 +43,9 @@ KwWakeEvent& Wake() {
 }
 
 void Queue(Completion completion) {
-    {
-        std::lock_guard guard(Kwresolverlock);
-        Kwresolvercompletions.push_back(completion);
-    }
+    std::lock_guard guard(Kwresolverlock);
+    Kwresolvercompletions.push_back(completion);
+    Kwresolverqueued = true;
     Wake().set();
 }
 
@@ -144,12 +146,13 @@ bool KwRunOnThreadThenNotify(void (*work)(void*), void (*completion)(void*), voi
 }
 
 bool KwResolverDispatch() {
+    if (!Kwresolverqueued)
+        return false;
     std::vector<Completion> due;
     {
         std::lock_guard guard(Kwresolverlock);
-        // Drained first: a worker sets the event after it queued, so a set that comes after the
-        // queue was taken would otherwise stay set with nothing queued and keep every wait short.
         Wake().drain();
+        Kwresolverqueued = false;
         if (Kwresolvercompletions.empty())
             return false;
         due.swap(Kwresolvercompletions);

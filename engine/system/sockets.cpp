@@ -20,6 +20,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <new>
@@ -30,6 +31,13 @@ uint32_t KwSocketPeerCap = 1024;
 
 namespace {
 
+// How much room the buffer grows by while bytes keep coming.
+constexpr size_t kReadChunk = 65536;
+// Room for the first bytes into an empty buffer, unless a read by count waits for more: a socket
+// that only ever gets short messages keeps a small block.
+constexpr size_t kFirstRoom = 4096;
+// The most bytes a secured session gives from one record.
+constexpr size_t kRecordSize = 16384;
 // How long a blocking read or write waits at a time before it looks at its request again.
 constexpr double kWaitSlice = 0.25;
 // The longest the time-out scan lets the wait sleep.
@@ -80,35 +88,34 @@ void SetSystemError(KwSocket& socket, const char* form, int error) {
 
 // --- messages to owners ---
 
+// A parameter of a message: text (socket names, error texts), or a value made already (the bytes
+// received, as data), lent.
 struct MessageValue {
-    const std::string& bytes;
-    bool binary;
+    MessageValue(const std::string& text) : text(text) {}
+    MessageValue(KwValueRef value) : value(value) {}
+    std::string_view text;
+    KwValueRef value = nullptr;
 };
 
-// Queues the message for the owner with a parameter for each value: socket names and error texts
-// as text, received bytes as binary data. Nothing goes to an owner that has gone.
+// Queues the message for the owner with a parameter for each value. Nothing goes to an owner
+// that has gone.
 void Send(KwObject* owner, KwNameRef message, std::initializer_list<MessageValue> values) {
     if (owner == nullptr || message == nullptr || Kwdisplayservices.addMessageWithValues == nullptr)
         return;
     KwValueRef made[3] = {nullptr, nullptr, nullptr};
     uint32_t count = 0;
-    bool complete = true;
     for (const MessageValue& value : values) {
-        if (value.binary) {
-            KwDataRef data;
-            complete = KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(value.bytes.data()),
-                                             uindex_t(value.bytes.size()), data);
-            made[count] = data;
+        if (value.value != nullptr) {
+            made[count] = KwValueRetain(value.value);
         } else {
             KwStringRef text;
-            complete = KwStringCreateWithSystemBytes(value.bytes.data(), value.bytes.size(), text);
+            if (!KwStringCreateWithSystemBytes(value.text.data(), value.text.size(), text))
+                break;
             made[count] = text;
         }
-        if (!complete)
-            break;
         count++;
     }
-    if (complete)
+    if (count == values.size())
         Kwdisplayservices.addMessageWithValues(owner, message, made, count);
     for (uint32_t i = 0; i < count; i++)
         KwValueRelease(made[i]);
@@ -168,9 +175,9 @@ void Fail(KwSocket& socket) {
     if (socket.waiting)
         return;
     if (!socket.error.empty()) {
-        Send(socket.owner, KwN_socketError, {{socket.name, false}, {socket.error, false}});
+        Send(socket.owner, KwN_socketError, {socket.name, socket.error});
     } else if (socket.input.empty() && !socket.closing) {
-        Send(socket.owner, KwN_socketClosed, {{socket.name, false}});
+        Send(socket.owner, KwN_socketClosed, {socket.name});
     }
 }
 
@@ -181,21 +188,22 @@ void DispatchReads(KwSocket& socket) {
     bool had_input = !socket.input.empty();
     while (!socket.reads.empty()) {
         KwSocketRead& read = socket.reads.front();
-        std::string chunk;
+        KwDataRef chunk;
         bool eof;
-        if (!KwSSocketTakeChunk(socket, read.request, chunk, eof))
+        if (!KwSSocketTakeChunk(socket, read.request, chunk, eof, &read.progress))
             break;
         KwObject* owner = read.owner;
         KwNameRef message = read.message;
         socket.reads.pop_front();
-        Send(owner, message, {{socket.name, false}, {chunk, true}});
+        Send(owner, message, {socket.name, chunk});
+        KwValueRelease(chunk);
         ReleaseName(message);
         socket.activity = true;
     }
     // The peer's end is told once the bytes that came before it have been read.
     if (had_input && socket.input.empty() && Ended(socket) && socket.error.empty() &&
         !socket.closing)
-        Send(socket.owner, KwN_socketClosed, {{socket.name, false}});
+        Send(socket.owner, KwN_socketClosed, {socket.name});
 }
 
 KwSocket* FindAny(const std::string& name) {
@@ -223,7 +231,7 @@ void AcceptConnection(KwSocket& listener) {
     socket->owner = listener.owner;
     socket->connected = true;
     KwOpenSockets.push_back(socket);
-    Send(listener.owner, listener.message, {{socket->name, false}, {listener.name, false}});
+    Send(listener.owner, listener.message, {socket->name, listener.name});
     listener.activity = true;
 }
 
@@ -271,7 +279,12 @@ bool ReceiveDatagram(KwSocket& socket) {
     std::string from = AddressText(sender) + ":" + std::to_string(ntohs(sender.sin_port));
     if (socket.listener && PeerEntry(socket, from) == nullptr && FindAny(from) == nullptr)
         return true; // a new sender beyond the listener's cap is refused
-    Send(socket.owner, socket.message, {{from, false}, {bytes, true}, {socket.name, false}});
+    KwDataRef data;
+    if (!KwDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()), uindex_t(bytes.size()),
+                               data))
+        return true; // dropped, as a datagram the system had no room for would be
+    Send(socket.owner, socket.message, {from, data, socket.name});
+    KwValueRelease(data);
     return true;
 }
 
@@ -316,7 +329,7 @@ void Writable(KwSocket& socket) {
         socket.connected = true;
         KwNameRef message = socket.message;
         socket.message = nullptr;
-        Send(socket.owner, message, {{socket.name, false}});
+        Send(socket.owner, message, {socket.name});
         ReleaseName(message);
         socket.activity = true;
     }
@@ -339,7 +352,7 @@ void Writable(KwSocket& socket) {
         KwObject* owner = write.owner;
         KwNameRef message = write.message;
         socket.writes.pop_front();
-        Send(owner, message, {{socket.name, false}});
+        Send(owner, message, {socket.name});
         ReleaseName(message);
         socket.activity = true;
     }
@@ -705,8 +718,9 @@ bool SendDatagram(KwSocket& socket, std::string_view data, std::string& r_error)
 } // namespace
 
 bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObject* owner,
-                   KwNameRef message, std::string& r_data, bool& r_eof, std::string& r_error) {
+                   KwNameRef message, KwDataRef& r_data, bool& r_eof, std::string& r_error) {
     r_eof = false;
+    r_data = nullptr;
     if (socket.datagram) {
         ReleaseName(socket.message);
         socket.message = Hold(message);
@@ -720,11 +734,11 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
     uint64_t serial = ++Kwrequestserial;
     double deadline = KwSSocketClock() + Kwsockettimeout;
     if (message != nullptr && !KwNameIsEmpty(message)) {
-        socket.reads.push_back({request, deadline, owner, Hold(message), serial});
+        socket.reads.push_back({request, {}, deadline, owner, Hold(message), serial});
         Readable(socket);
         return true;
     }
-    socket.reads.push_back({request, deadline, owner, nullptr, serial});
+    socket.reads.push_back({request, {}, deadline, owner, nullptr, serial});
     bool done = false;
     {
         Waiting waiting(socket);
@@ -736,7 +750,7 @@ bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObjec
                 break;
             }
             if (mine == socket.reads.begin() &&
-                KwSSocketTakeChunk(socket, mine->request, r_data, r_eof)) {
+                KwSSocketTakeChunk(socket, mine->request, r_data, r_eof, &mine->progress)) {
                 socket.reads.pop_front();
                 done = true;
                 break;
@@ -764,7 +778,7 @@ bool KwSSocketWrite(KwSocket& socket, std::string_view data, KwObject* owner, Kw
         if (!SendDatagram(socket, data, r_error))
             return false;
         if (has_message)
-            Send(owner, message, {{socket.name, false}});
+            Send(owner, message, {socket.name});
         return true;
     }
     // A blocking write with nothing queued before it sends at once what the system takes, and
@@ -827,21 +841,49 @@ void KwSSocketCloseByScript(KwSocket& socket) {
     socket.closing = true;
 }
 
+namespace {
+
+// How much room the buffer grows by when it has none: a read by count gets room for all it waits
+// for at once (up to a chunk), other first bytes a little, bytes that keep coming a chunk.
+size_t Growth(const KwSocket& socket) {
+    if (!socket.input.empty())
+        return kReadChunk;
+    if (!socket.reads.empty()) {
+        const KwSocketReadRequest& oldest = socket.reads.front().request;
+        if (!oldest.has_terminator && oldest.count > 0)
+            return std::clamp(size_t(oldest.count), kFirstRoom, kReadChunk);
+    }
+    return kFirstRoom;
+}
+
+} // namespace
+
 void KwSSocketPoll(KwSocket& socket) {
-    char chunk[65536];
+    // One over the cap: a receive that reaches it shows that the peer sent more than the socket
+    // may hold.
+    size_t limit = KwSocketInputCap + 1;
+    // A secured socket's record must fit whole: a part left inside the session would wake no wait.
+    size_t least = socket.transport != nullptr ? kRecordSize : 1;
+    KwSocketInput& input = socket.input;
     while (socket.descriptor >= 0 && socket.error.empty() && !socket.peer_closed) {
+        if (!input.makeRoom(std::min(least, limit - input.size()), Growth(socket), limit)) {
+            socket.error = "Out of memory";
+            return;
+        }
+        // Straight into the buffer's end: the bytes are not copied on their way in.
+        size_t asked = std::min(input.roomSize(), limit - input.size());
         int64_t got = socket.transport != nullptr
-                          ? socket.transport->receive(chunk, sizeof chunk, socket.error)
-                          : KwSNetReceive(socket.descriptor, chunk, sizeof chunk);
+                          ? socket.transport->receive(input.room(), asked, socket.error)
+                          : KwSNetReceive(socket.descriptor, input.room(), asked);
         if (!socket.error.empty())
             return;
         if (got > 0) {
-            if (socket.input.size() + size_t(got) > KwSocketInputCap) {
+            if (input.size() + size_t(got) > KwSocketInputCap) {
                 socket.error = "input buffer is full";
                 return;
             }
-            socket.input.append(chunk, size_t(got));
-            if (size_t(got) < sizeof chunk)
+            input.added(size_t(got));
+            if (size_t(got) < asked)
                 return; // the system had no more: the next recv would only say so
         } else if (got == 0 && !socket.datagram) {
             socket.peer_closed = true;
@@ -858,53 +900,61 @@ void KwSSocketPoll(KwSocket& socket) {
     }
 }
 
-bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, std::string& r_data,
-                        bool& r_eof) {
-    std::string& input = socket.input;
+namespace {
+
+// The end of the wanted terminators in the input (a count of lines, items or words is that many),
+// or npos; the progress keeps what was found and where the next search starts.
+size_t FindTerminators(std::string_view input, const KwSocketReadRequest& request,
+                       KwSocketReadProgress& x_progress) {
+    const std::string& terminator = request.terminator;
+    uint32_t wanted = request.count > 1 ? request.count : 1;
+    size_t at = x_progress.resume;
+    while (x_progress.found < wanted) {
+        size_t found = input.find(terminator, at);
+        if (found == std::string_view::npos) {
+            // A terminator that the next bytes complete starts in its length less one at the end.
+            size_t tail = terminator.size() - 1;
+            x_progress.resume = std::max(at, input.size() > tail ? input.size() - tail : 0);
+            return std::string_view::npos;
+        }
+        at = found + terminator.size();
+        x_progress.found++;
+        x_progress.resume = at;
+    }
+    return at;
+}
+
+} // namespace
+
+bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, KwDataRef& r_data,
+                        bool& r_eof, KwSocketReadProgress* x_progress) {
+    std::string_view input = socket.input.view();
     bool ended = Ended(socket);
-    size_t take = std::string::npos;
+    size_t take = std::string_view::npos;
     r_eof = false;
     if (request.has_terminator && request.terminator.empty()) {
         take = input.size();
     } else if (request.has_terminator && request.terminator != "\x04") {
-        // A count of lines, items or words is that many terminators.
-        size_t found = 0;
-        for (uint32_t n = 0; n < (request.count > 1 ? request.count : 1); n++) {
-            found = input.find(request.terminator, found);
-            if (found == std::string::npos)
-                break;
-            found += request.terminator.size();
-        }
-        if (found != std::string::npos)
-            take = found;
+        KwSocketReadProgress from_the_front;
+        take = FindTerminators(input, request, x_progress != nullptr ? *x_progress : from_the_front);
     } else if (!request.has_terminator && request.count > 0) {
         if (input.size() >= request.count)
             take = request.count;
     } else if (!request.has_terminator && !input.empty()) {
         take = input.size();
     }
-    if (take == std::string::npos) {
+    if (take == std::string_view::npos) {
         if (!ended || !socket.error.empty())
             return false;
         take = input.size();
         r_eof = true;
     }
-    if (take == input.size()) { // the whole buffer: handed over, not copied
-        r_data.clear();
-        r_data.swap(input);
-    } else {
-        r_data = input.substr(0, take);
-        input.erase(0, take);
-    }
     // A line read gives a line end alone where the peer sent a return and a line feed.
-    if (request.has_terminator && request.terminator == "\n") {
-        size_t kept = 0;
-        for (size_t i = 0; i < r_data.size(); i++)
-            if (!(r_data[i] == '\r' && i + 1 < r_data.size() && r_data[i + 1] == '\n'))
-                r_data[kept++] = r_data[i];
-        r_data.resize(kept);
-    }
-    return true;
+    bool lone_line_ends = request.has_terminator && request.terminator == "\n";
+    if (socket.input.take(take, lone_line_ends, r_data))
+        return true;
+    socket.error = "Out of memory";
+    return false;
 }
 
 int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count) {
@@ -1015,7 +1065,7 @@ void KwSocketsHandleTimeouts(double now, double& r_next) {
                 socket.writes.front().deadline = renewed;
             if (!socket.reads.empty())
                 socket.reads.front().deadline = renewed;
-            Send(socket.owner, KwN_socketTimeout, {{socket.name, false}});
+            Send(socket.owner, KwN_socketTimeout, {socket.name});
         }
         if (!socket.writes.empty()) {
             next = Earliest(next, socket.writes.front().deadline);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation.h"
+#include "system/socket-input.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +33,18 @@ struct KwSocketReadRequest {
     uint32_t count;
 };
 
+// How far a read by terminator has looked through the buffer: bytes that come later are searched
+// from there, not from the front again, so a long wait for a terminator costs each byte once.
+struct KwSocketReadProgress {
+    uint32_t found = 0; // terminators found so far (a read of lines, items or words counts several)
+    size_t resume = 0;  // where the search goes on
+};
+
 // A queued read. The owner gets the message with the socket's name and the data; a blocking read
 // has no message and takes its chunk itself.
 struct KwSocketRead {
     KwSocketReadRequest request;
+    KwSocketReadProgress progress; // the oldest read's: only it is ever looked for
     double deadline; // renewed whenever bytes arrive
     KwObject* owner;
     KwNameRef message; // held, or null
@@ -82,7 +91,7 @@ struct KwSocket {
     std::deque<KwSocketRead> reads;
     std::deque<KwSocketWrite> writes;
     std::string error; // the reason the socket failed, or empty
-    std::string input; // bytes received and not yet read
+    KwSocketInput input; // bytes received and not yet read
     double connect_deadline = 0;
     uint32_t peer_entries = 0; // a datagram listener's peer entries in the table
     KwSocket* peer_listener = nullptr; // a peer entry's listener
@@ -129,13 +138,14 @@ KwSocket* KwSSocketOpen(const std::string& name, bool datagram, KwObject* owner,
 KwSocket* KwSSocketAccept(uint16_t port, bool datagram, KwObject* owner, KwNameRef message,
                           std::string& r_error);
 
-// Queues a read. With a message the data follows with it and r_data stays empty. Without one the
-// read blocks, the engine serving events meanwhile, until it is complete: true with the data, or
+// Queues a read. With a message the data follows with it and r_data stays null. Without one the
+// read blocks, the engine serving events meanwhile, until it is complete: true with the data (a
+// new reference), or
 // false with r_error "timeout", "eof" (the stream ended first), "interrupted" or the socket's
 // error. A read that ended with the stream has r_eof. A datagram socket only records the message
 // and the owner for the datagrams to come; a listener refuses ("can't read from this socket").
 bool KwSSocketRead(KwSocket& socket, const KwSocketReadRequest& request, KwObject* owner,
-                   KwNameRef message, std::string& r_data, bool& r_eof, std::string& r_error);
+                   KwNameRef message, KwDataRef& r_data, bool& r_eof, std::string& r_error);
 // Queues a write; with a message it is sent to the owner once the bytes are gone, without one
 // the write blocks as a read does. False with r_error "timeout", "socket closed", "interrupted",
 // "error sending datagram" or the socket's error.
@@ -154,10 +164,13 @@ void KwSSocketCloseByScript(KwSocket& socket);
 // Takes what the system has for the socket without waiting: its bytes (up to the cap), the end of
 // its stream, or its error.
 void KwSSocketPoll(KwSocket& socket);
-// The chunk of the buffer that completes the request, taken out of the buffer, or false. A read
-// that ends because the stream closed takes all there is and sets r_eof.
-bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, std::string& r_data,
-                        bool& r_eof);
+// The chunk of the buffer that completes the request, taken out of the buffer as a new data
+// value, or false (with the socket's error "Out of memory" when the value could not be made). A
+// read that ends because the stream closed takes all there is and sets r_eof. With a progress,
+// the search for a terminator goes on from where the last call for the same request left it;
+// without one it starts at the front.
+bool KwSSocketTakeChunk(KwSocket& socket, const KwSocketReadRequest& request, KwDataRef& r_data,
+                        bool& r_eof, KwSocketReadProgress* x_progress = nullptr);
 // Writes what it can without waiting: the bytes written, or -1 with the socket's error set.
 int64_t KwSSocketSend(KwSocket& socket, const char* bytes, size_t count);
 // Closes the descriptor (a peer entry leaves its listener's alone) and drops the buffer.

@@ -10,6 +10,34 @@
 #include "system/sockets.h"
 
 #include <string>
+#include <string_view>
+
+namespace {
+
+// The bytes in two arrivals, split after the first ones, with the search going on from where the
+// first left it: the read completes at the same point, with the same chunk, as when they all came
+// at once (whole: that chunk, or null).
+bool SameInTwoArrivals(const std::string& buffer, size_t first, const KwSocketReadRequest& request,
+                       KwDataRef whole) {
+    KwSocket socket;
+    socket.descriptor = 0; // open; the chunk taker never reads from it
+    KwSocketReadProgress progress;
+    KwDataRef chunk = nullptr;
+    bool eof = false;
+    FuzzRequire(socket.input.append(std::string_view(buffer).substr(0, first)));
+    bool done = KwSSocketTakeChunk(socket, request, chunk, eof, &progress);
+    if (!done) {
+        FuzzRequire(socket.input.append(std::string_view(buffer).substr(first)));
+        done = KwSSocketTakeChunk(socket, request, chunk, eof, &progress);
+    }
+    bool same = done == (whole != nullptr) && (!done || KwDataIsEqualTo(chunk, whole));
+    if (chunk != nullptr)
+        KwValueRelease(chunk);
+    socket.descriptor = -1;
+    return same;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzStartFoundation();
@@ -25,30 +53,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (bool closed : {false, true}) {
         KwSocket socket;
-        socket.input = buffer;
+        FuzzRequire(socket.input.append(buffer));
         socket.peer_closed = closed;
         // A socket without a descriptor counts as ended; the open one has one, which the chunk
         // taker never reads from.
         socket.descriptor = closed ? -1 : 0;
         KwSocketReadRequest request{form != 1, form == 0 ? terminator : "", uint32_t(length)};
-        std::string chunk;
+        KwDataRef chunk = nullptr;
         bool eof = false;
         if (KwSSocketTakeChunk(socket, request, chunk, eof)) {
+            std::string_view left_over = socket.input.view();
             // The chunk is the head of the buffer (less the return of each CR LF line end).
-            FuzzRequire(socket.input.size() <= buffer.size() &&
-                        buffer.compare(buffer.size() - socket.input.size(), std::string::npos,
-                                       socket.input) == 0);
-            std::string head = buffer.substr(0, buffer.size() - socket.input.size());
+            FuzzRequire(left_over.size() <= buffer.size() &&
+                        buffer.compare(buffer.size() - left_over.size(), std::string::npos,
+                                       left_over) == 0);
+            std::string head = buffer.substr(0, buffer.size() - left_over.size());
             std::string expected;
             for (size_t i = 0; i < head.size(); i++)
                 if (!(form == 0 && terminator == "\n" && head[i] == '\r' &&
                       i + 1 < head.size() && head[i + 1] == '\n'))
                     expected += head[i];
-            FuzzRequire(expected == chunk);
+            FuzzRequire(expected == std::string_view(reinterpret_cast<const char*>(
+                                                         KwDataGetBytePtr(chunk)),
+                                                     KwDataGetLength(chunk)));
             FuzzRequire(!eof || closed);
         } else {
-            FuzzRequire(socket.input == buffer && !eof);
+            FuzzRequire(socket.input.view() == buffer && !eof);
         }
+        // A terminator's search goes on across arrivals: split the bytes in two.
+        if (!closed && form == 0 && !terminator.empty() && terminator != "\x04")
+            FuzzRequire(SameInTwoArrivals(buffer, length * 7919 % (buffer.size() + 1), request,
+                                          chunk));
+        if (chunk != nullptr)
+            KwValueRelease(chunk);
+        socket.descriptor = -1; // not closed: it was never the socket's
     }
 
     // An FTP proxy setting: the host is the text before the first ":", and the port changes

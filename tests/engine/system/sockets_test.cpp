@@ -66,6 +66,17 @@ std::string ReceiveSome(int descriptor, size_t size) {
     return bytes;
 }
 
+// The bytes of a chunk read, which is released; "" for none.
+std::string Bytes(KwDataRef& x_data) {
+    if (x_data == nullptr)
+        return "";
+    std::string bytes(reinterpret_cast<const char*>(KwDataGetBytePtr(x_data)),
+                      KwDataGetLength(x_data));
+    KwValueRelease(x_data);
+    x_data = nullptr;
+    return bytes;
+}
+
 TEST(SocketNames, PortsFromNumbersAndServiceNames) {
     struct Case {
         const char* name;
@@ -123,14 +134,14 @@ TEST(SocketReads, ChunksTakenFromTheBuffer) {
     };
     for (const Case& c : cases) {
         KwSocket socket;
-        socket.input = c.buffered;
+        ASSERT_TRUE(socket.input.append(c.buffered));
         socket.peer_closed = c.closed;
         socket.descriptor = 99; // not read: the buffer and the flags decide
-        std::string chunk;
+        KwDataRef chunk = nullptr;
         bool eof = false;
         EXPECT_EQ(KwSSocketTakeChunk(socket, c.request, chunk, eof), c.complete) << c.buffered;
-        EXPECT_EQ(chunk, c.chunk) << c.buffered;
-        EXPECT_EQ(socket.input, c.left) << c.buffered;
+        EXPECT_EQ(Bytes(chunk), c.chunk) << c.buffered;
+        EXPECT_EQ(socket.input.view(), c.left) << c.buffered;
         EXPECT_EQ(eof, c.eof) << c.buffered;
         socket.descriptor = -1;
     }
@@ -138,11 +149,71 @@ TEST(SocketReads, ChunksTakenFromTheBuffer) {
 
 TEST(SocketReads, AFailedSocketDoesNotEndAReadAsEof) {
     KwSocket socket;
-    socket.input = "ab";
+    ASSERT_TRUE(socket.input.append("ab"));
     socket.error = "Error 104 reading socket";
-    std::string chunk;
+    KwDataRef chunk = nullptr;
     bool eof = false;
     EXPECT_FALSE(KwSSocketTakeChunk(socket, {false, "", 10}, chunk, eof));
+}
+
+// A read by terminator that waits goes on searching where it stopped: a terminator split between
+// two arrivals, and a count of lines whose first came before the rest, are still found.
+TEST(SocketReads, TerminatorsSplitAcrossArrivals) {
+    struct Case {
+        KwSocketReadRequest request;
+        const char* first;
+        const char* second;
+        const char* chunk;
+        const char* left;
+    } cases[] = {
+        {{true, "\r\n", 0}, "abc\r", "\ndef", "abc\r\n", "def"},
+        {{true, "END", 0}, "xxEN", "Dyy", "xxEND", "yy"},
+        {{true, "\n", 2}, "one\ntw", "o\nthree\n", "one\ntwo\n", "three\n"},
+        {{true, ",", 3}, "a,b", "b,c,d", "a,bb,c,", "d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        KwSocket socket;
+        socket.descriptor = 99; // not read: the buffer decides
+        KwSocketReadProgress progress;
+        KwDataRef chunk = nullptr;
+        bool eof = false;
+        ASSERT_TRUE(socket.input.append(c.first));
+        EXPECT_FALSE(KwSSocketTakeChunk(socket, c.request, chunk, eof, &progress));
+        ASSERT_TRUE(socket.input.append(c.second));
+        EXPECT_TRUE(KwSSocketTakeChunk(socket, c.request, chunk, eof, &progress));
+        EXPECT_EQ(Bytes(chunk), c.chunk);
+        EXPECT_EQ(socket.input.view(), c.left);
+        socket.descriptor = -1;
+    }
+}
+
+// Bytes taken from the front in pieces of every size, received at the end meanwhile, come out
+// in the order they went in: the rest is kept in place, moved to the front or carried into a
+// larger block, and a read of everything hands the block on.
+TEST(SocketBuffers, PiecesComeOutInOrder) {
+    KwSocketInput input;
+    std::string model;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    size_t written = 0;
+    for (int round = 0; round < 400; round++) {
+        std::string piece(next(3) == 0 ? next(200000) : next(5000), '\0');
+        for (char& byte : piece)
+            byte = char('a' + written++ % 26);
+        ASSERT_TRUE(input.append(piece));
+        model += piece;
+        // Sometimes everything, else a part of what is there.
+        size_t count = next(4) == 0 ? model.size() : next(uint32_t(model.size()) + 1);
+        KwDataRef chunk = nullptr;
+        ASSERT_TRUE(input.take(count, false, chunk));
+        ASSERT_EQ(Bytes(chunk), model.substr(0, count)) << "round " << round;
+        model.erase(0, count);
+        ASSERT_EQ(input.view(), model) << "round " << round;
+    }
 }
 
 // A peer that sends more than the cap fails the socket instead of growing its buffer.
@@ -244,7 +315,8 @@ TEST_F(SocketEvents, APendingReadTimesOutAgainEachPeriod) {
     KwSocket* socket = pairSocket(other);
     Kwsockettimeout = 0.05;
     KwNameRef message = Name("gotLine");
-    std::string data, error;
+    KwDataRef data = nullptr;
+    std::string error;
     bool eof;
     ASSERT_TRUE(KwSSocketRead(*socket, {true, "\n", 0}, kOwner, message, data, eof, error));
     double next = 1e18;
@@ -339,23 +411,59 @@ TEST_F(SocketEvents, AcceptedConnectionsCarryBytesBothWays) {
     EXPECT_EQ(KwSSocketPeerAddress(*server), "127.0.0.1");
 
     // Blocking writes and reads, each waiting through the table's poll.
-    std::string data;
+    KwDataRef data = nullptr;
     bool eof = false;
     ASSERT_TRUE(KwSSocketWrite(*client, "ping\r\nrest", kOwner, nullptr, error)) << error;
     ASSERT_TRUE(KwSSocketRead(*server, {true, "\n", 0}, kOwner, nullptr, data, eof, error))
         << error;
-    EXPECT_EQ(data, "ping\n");
+    EXPECT_EQ(Bytes(data), "ping\n");
     ASSERT_TRUE(KwSSocketWrite(*server, "pong!", kOwner, nullptr, error)) << error;
     ASSERT_TRUE(KwSSocketRead(*client, {false, "", 5}, kOwner, nullptr, data, eof, error)) << error;
-    EXPECT_EQ(data, "pong!");
+    EXPECT_EQ(Bytes(data), "pong!");
     // The peer's close ends a read by count with what came before it.
     ASSERT_TRUE(KwSSocketWrite(*server, "tail", kOwner, nullptr, error)) << error;
     KwSSocketCloseByScript(*server);
     ASSERT_TRUE(KwSSocketRead(*client, {false, "", 10}, kOwner, nullptr, data, eof, error))
         << error;
-    EXPECT_EQ(data, "tail");
+    EXPECT_EQ(Bytes(data), "tail");
     EXPECT_TRUE(eof);
     KwValueRelease(accepted);
+}
+
+// A block larger than any one receive, sent while the reads wait: a part of it read first, then
+// the rest up to its terminator, each whole and in order.
+TEST_F(SocketEvents, ALargeBlockIsReadInPartsInOrder) {
+    int other;
+    KwSocket* socket = pairSocket(other);
+    std::string block(300000, '\0');
+    for (size_t i = 0; i < block.size(); i++)
+        block[i] = char('a' + i % 26);
+    block.back() = '\n';
+    // The sender only sends and sleeps: the wait's calls are the reading thread's alone.
+    std::thread sender([&] {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (size_t sent = 0; sent < block.size() && std::chrono::steady_clock::now() < give_up;) {
+            int64_t count = KwSNetSend(other, block.data() + sent, block.size() - sent, nullptr);
+            if (count > 0)
+                sent += size_t(count);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    KwDataRef data = nullptr;
+    bool eof = false;
+    std::string error;
+    EXPECT_TRUE(KwSSocketRead(*socket, {false, "", 1000}, kOwner, nullptr, data, eof, error))
+        << error;
+    EXPECT_EQ(Bytes(data), block.substr(0, 1000));
+    EXPECT_TRUE(KwSSocketRead(*socket, {true, "\n", 0}, kOwner, nullptr, data, eof, error))
+        << error;
+    sender.join();
+    std::string rest = Bytes(data);
+    EXPECT_EQ(rest.size(), block.size() - 1000);
+    EXPECT_TRUE(rest == block.substr(1000)); // not printed: 299,000 bytes
+    EXPECT_TRUE(socket->input.empty());
+    KwSNetClose(other);
 }
 
 TEST_F(SocketEvents, BlockingOperationsFailWithTheirTexts) {
@@ -375,7 +483,7 @@ TEST_F(SocketEvents, BlockingOperationsFailWithTheirTexts) {
     int other;
     KwSocket* socket = pairSocket(other);
     Kwsockettimeout = 0.2;
-    std::string data;
+    KwDataRef data = nullptr;
     bool eof = false;
     error.clear();
     EXPECT_FALSE(KwSSocketRead(*socket, {true, "\n", 0}, kOwner, nullptr, data, eof, error));
@@ -403,7 +511,7 @@ TEST_F(SocketEvents, DatagramsOpenedByNameReachTheirListener) {
     EXPECT_TRUE(sender->connected);
     // The sender's own datagrams come to a message the script reads them with.
     KwNameRef reply = Name("gotReply");
-    std::string data;
+    KwDataRef data = nullptr;
     bool eof = false;
     ASSERT_TRUE(KwSSocketRead(*sender, {false, "", 0}, kOwner, reply, data, eof, error));
     ASSERT_TRUE(KwSSocketWrite(*sender, "hello", kOwner, nullptr, error)) << error;
