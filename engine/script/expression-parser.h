@@ -49,6 +49,8 @@ class KwExpressionParser {
 
     // Factors (expression-parser-factors.cpp).
     Step number();
+    // The last number's node again, as the current node's operand.
+    Step sharedNumber();
     Step textLiteral(); // a quoted literal's text, or a word's
     Step keyword(uint32_t type);
     Step chunk();
@@ -96,6 +98,9 @@ class KwExpressionParser {
     // The text of the last number token, which the literals of that same number share: a line
     // of a million 1s holds one text. Retained.
     KwStringRef m_number_text = nullptr;
+    // The literal node of that text, in the tree (lent): the same number written again is that
+    // node again, with one more owner, so a line of a million 1s holds one node for them.
+    KwExpression* m_number_node = nullptr;
     KwExpression* m_root = nullptr;
     std::vector<SpineEntry> m_spine; // back() is the current node
     uint32_t m_tail = 0;
