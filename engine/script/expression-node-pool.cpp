@@ -1,6 +1,8 @@
 // The expression node pool: blocks aligned to their size, so that a slot finds its block.
 #include "script/expression-node-pool.h"
 
+#include "script/expression.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -166,4 +168,25 @@ void KwExpressionNodePool::release(void* node, size_t size) noexcept {
         KW_UNPOISON(block, kBlockSize);
         FreeBlock(block);
     }
+}
+
+// The nodes' own allocation, here so that the pool's paths inline into it.
+void* KwExpression::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if constexpr (kKwExpressionNodesOnHeap)
+        return ::operator new(size, std::nothrow);
+    return KwExpressionNodes().allocate(size);
+}
+
+void* KwExpression::operator new(std::size_t size) {
+    void* node = operator new(size, std::nothrow);
+    if (node == nullptr)
+        throw std::bad_alloc();
+    return node;
+}
+
+void KwExpression::operator delete(void* node, std::size_t size) noexcept {
+    if constexpr (kKwExpressionNodesOnHeap)
+        ::operator delete(node, size);
+    else
+        KwExpressionNodes().release(node, size);
 }

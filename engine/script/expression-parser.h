@@ -80,8 +80,18 @@ class KwExpressionParser {
     Step insertBinary(KwExpression* node);
     void push(KwExpression* node, uint32_t left_height);
     uint32_t subtreeHeight(size_t index) const;
-    uint32_t treeHeight() const;
-    Step checkDepth();
+    // Asked after every token: kept inline.
+    uint32_t treeHeight() const {
+        if (m_spine.empty())
+            return 0;
+        uint32_t path = uint32_t(m_spine.size()) + m_tail;
+        return m_spine.back().prefix_height > path ? m_spine.back().prefix_height : path;
+    }
+    Step checkDepth() {
+        if (m_base_depth + treeHeight() > kKwExpressionMaxDepth)
+            return fail(kKwParseErrorBadFactor);
+        return kContinue;
+    }
     // Starts a parse one level below the current node, where the expressions it reads count
     // toward the depth: false (reported) when that level is already too deep, else the depth to
     // hand back to leaveNested.

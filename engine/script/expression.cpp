@@ -5,28 +5,7 @@
 #include <vector>
 
 #include "exec/exec-context.h"
-#include "script/expression-node-pool.h"
 #include "script/script-tokenizer.h"
-
-void* KwExpression::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if constexpr (kKwExpressionNodesOnHeap)
-        return ::operator new(size, std::nothrow);
-    return KwExpressionNodes().allocate(size);
-}
-
-void* KwExpression::operator new(std::size_t size) {
-    void* node = operator new(size, std::nothrow);
-    if (node == nullptr)
-        throw std::bad_alloc();
-    return node;
-}
-
-void KwExpression::operator delete(void* node, std::size_t size) noexcept {
-    if constexpr (kKwExpressionNodesOnHeap)
-        ::operator delete(node, size);
-    else
-        KwExpressionNodes().release(node, size);
-}
 
 // Operand trees can be as deep as a script is long (a chain of ten thousand operators), so the
 // operands are freed from a work list rather than by each destructor recursing into the next.
