@@ -9,6 +9,9 @@
 #ifdef _WIN32
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #ifdef KW_EXPRESSION_NODES_ON_HEAP
 #include <sanitizer/asan_interface.h>
@@ -25,8 +28,19 @@ struct KwExpressionNodePool::Block {
     void* free_slots; // released slots, each holding the next one's address
     char* unused;     // the first slot never handed out
     char* end;
+    Region* region; // none for a block of its own
     uint32_t live;
     uint32_t slot_size;
+    bool listed;
+};
+
+struct KwExpressionNodePool::Region {
+    Region* previous;
+    Region* next;
+    char* start;
+    void* free_blocks; // blocks given back, each holding the next one's address
+    char* unused;      // the first block never handed out
+    uint32_t used;
     bool listed;
 };
 
@@ -46,6 +60,14 @@ void FreeBlock(void* block) {
     _aligned_free(block);
 #else
     std::free(block);
+#endif
+}
+
+// Asks this host to make the region's pages now, in one call, where it can; otherwise each is
+// made when first written, as anywhere else.
+void MakePagesNow([[maybe_unused]] void* region, [[maybe_unused]] size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    madvise(region, size, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -75,23 +97,28 @@ KwExpressionNodePool::~KwExpressionNodePool() {
         while (first != nullptr) {
             Block* block = first;
             first = block->next;
-            KW_UNPOISON(block, kBlockSize);
-            FreeBlock(block);
+            freeBlock(block);
         }
     }
 }
 
 KwExpressionNodePool::Block* KwExpressionNodePool::newBlock(size_t size_class) noexcept {
     static_assert(sizeof(Block) <= kHeaderSize);
-    auto* block = static_cast<Block*>(AllocateBlock(kBlockSize));
-    if (block == nullptr)
+    static_assert(kRegionSize % kBlockSize == 0);
+    Region* region = nullptr;
+    void* memory = blocks_ < kBlocksBeforeRegions ? AllocateBlock(kBlockSize)
+                                                  : blockFromRegion(region);
+    if (memory == nullptr)
         return nullptr;
-    char* start = reinterpret_cast<char*>(block);
+    KW_UNPOISON(memory, kHeaderSize);
+    auto* block = static_cast<Block*>(memory);
+    char* start = static_cast<char*>(memory);
     block->previous = nullptr;
     block->next = nullptr;
     block->free_slots = nullptr;
     block->unused = start + kHeaderSize;
     block->end = start + kBlockSize;
+    block->region = region;
     block->live = 0;
     block->slot_size = uint32_t((size_class + 1) * kSlotGrain);
     block->listed = false;
@@ -99,6 +126,85 @@ KwExpressionNodePool::Block* KwExpressionNodePool::newBlock(size_t size_class) n
     blocks_ += 1;
     list(block);
     return block;
+}
+
+void* KwExpressionNodePool::blockFromRegion(Region*& r_region) noexcept {
+    Region* region = open_regions_;
+    if (region == nullptr) {
+        region = new (std::nothrow) Region{};
+        if (region == nullptr)
+            return nullptr;
+        region->start = static_cast<char*>(AllocateBlock(kRegionSize));
+        if (region->start == nullptr) {
+            delete region;
+            return nullptr;
+        }
+        MakePagesNow(region->start, kRegionSize);
+        KW_POISON(region->start, kRegionSize);
+        region->unused = region->start;
+        regions_ += 1;
+        listRegion(region);
+    }
+    void* block;
+    if (region->free_blocks != nullptr) {
+        block = region->free_blocks;
+        KW_UNPOISON(block, sizeof(void*));
+        region->free_blocks = *static_cast<void**>(block);
+    } else {
+        block = region->unused;
+        region->unused += kBlockSize;
+    }
+    region->used += 1;
+    if (region->free_blocks == nullptr && region->unused == region->start + kRegionSize)
+        unlistRegion(region);
+    r_region = region;
+    return block;
+}
+
+// A block of its own goes back to the C library; one of a region to its region, which goes back
+// with its last block.
+void KwExpressionNodePool::freeBlock(Block* block) noexcept {
+    blocks_ -= 1;
+    Region* region = block->region;
+    KW_UNPOISON(block, kBlockSize);
+    if (region == nullptr) {
+        FreeBlock(block);
+        return;
+    }
+    *reinterpret_cast<void**>(block) = region->free_blocks;
+    KW_POISON(block, kBlockSize);
+    region->free_blocks = block;
+    region->used -= 1;
+    if (!region->listed)
+        listRegion(region);
+    if (region->used > 0)
+        return;
+    unlistRegion(region);
+    regions_ -= 1;
+    KW_UNPOISON(region->start, kRegionSize);
+    FreeBlock(region->start);
+    delete region;
+}
+
+void KwExpressionNodePool::listRegion(Region* region) noexcept {
+    region->previous = nullptr;
+    region->next = open_regions_;
+    if (open_regions_ != nullptr)
+        open_regions_->previous = region;
+    open_regions_ = region;
+    region->listed = true;
+}
+
+void KwExpressionNodePool::unlistRegion(Region* region) noexcept {
+    if (region->previous != nullptr)
+        region->previous->next = region->next;
+    else
+        open_regions_ = region->next;
+    if (region->next != nullptr)
+        region->next->previous = region->previous;
+    region->previous = nullptr;
+    region->next = nullptr;
+    region->listed = false;
 }
 
 void KwExpressionNodePool::list(Block* block) noexcept {
@@ -161,12 +267,11 @@ void KwExpressionNodePool::release(void* node, size_t size) noexcept {
     if (!block->listed)
         list(block);
     // An empty block goes back, unless it is the only one of its size with room: a tree made
-    // and released again and again keeps one block instead of asking for it each time.
+    // and released again and again keeps one block (and its region) instead of asking for it
+    // each time.
     if (block->live == 0 && (block->previous != nullptr || block->next != nullptr)) {
         unlist(block);
-        blocks_ -= 1;
-        KW_UNPOISON(block, kBlockSize);
-        FreeBlock(block);
+        freeBlock(block);
     }
 }
 

@@ -68,6 +68,39 @@ TEST(ExpressionNodePool, ManyNodesAcrossBlocksAndTheirRelease) {
     pool.release(again, 40);
 }
 
+// Past the first blocks, a large tree's blocks come from regions, which go back with their last
+// block; what each node holds stays its own across blocks and regions.
+TEST(ExpressionNodePool, LargeTreesTakeTheirBlocksFromRegions) {
+    KwExpressionNodePool pool;
+    const size_t blocks_per_region =
+        KwExpressionNodePool::kRegionSize / KwExpressionNodePool::kBlockSize;
+    const size_t blocks = KwExpressionNodePool::kBlocksBeforeRegions + blocks_per_region + 1;
+    std::vector<uint64_t*> nodes;
+    for (size_t i = 0; i < blocks * kSlotsOf40; ++i) {
+        auto* node = static_cast<uint64_t*>(pool.allocate(40));
+        ASSERT_NE(node, nullptr);
+        for (int k = 0; k < 5; ++k)
+            node[k] = i;
+        nodes.push_back(node);
+    }
+    EXPECT_EQ(pool.blockCount(), blocks);
+    EXPECT_EQ(pool.regionCount(), 2u);
+    std::mt19937 random(11);
+    std::shuffle(nodes.begin(), nodes.end(), random);
+    size_t intact = 0;
+    for (uint64_t* node : nodes) {
+        bool same = true;
+        for (int k = 1; k < 5; ++k)
+            same = same && node[k] == node[0];
+        intact += same ? 1 : 0;
+        pool.release(node, 40);
+    }
+    EXPECT_EQ(intact, nodes.size());
+    // What stays is the one block kept for the next tree, and its region when it has one.
+    EXPECT_EQ(pool.blockCount(), 1u);
+    EXPECT_LE(pool.regionCount(), 1u);
+}
+
 TEST(ExpressionNodePool, NodesLargerThanTheLargestSlotTakeNoBlock) {
     KwExpressionNodePool pool;
     void* large = pool.allocate(KwExpressionNodePool::kLargestSlot + 1);
