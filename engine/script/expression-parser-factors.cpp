@@ -42,7 +42,10 @@ KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node, ui
 }
 
 KwExpressionParser::Step KwExpressionParser::number() {
-    if (m_number_text == nullptr || !m_sp.tokenHasText(m_number_text)) {
+    bool same_text = m_number_text != nullptr && m_sp.tokenHasText(m_number_text);
+    if (same_text && m_number_node != nullptr && !m_spine.empty())
+        return sharedNumber();
+    if (!same_text) {
         // A text of its own, not the name's shared one, so that it can carry its value.
         KwStringRef text;
         if (!m_sp.copyTokenText(text))
@@ -57,7 +60,21 @@ KwExpressionParser::Step KwExpressionParser::number() {
             KwValueRelease(m_number_text);
         m_number_text = text;
     }
-    return attachFactor(newLiteral(KwValueRetain(m_number_text)));
+    KwExpression* node = newLiteral(KwValueRetain(m_number_text));
+    Step attached = attachFactor(node);
+    m_number_node = attached == kContinue ? node : nullptr;
+    return attached;
+}
+
+KwExpressionParser::Step KwExpressionParser::sharedNumber() {
+    // The place is tested first: a node with other owners is never deleted on its own.
+    if (m_spine.back().node->getRight() != nullptr)
+        return fail(kKwParseErrorOperandPresent);
+    if (!m_number_node->addOwner()) { // as many owners as it can count: a node of its own
+        m_number_node = nullptr;
+        return number();
+    }
+    return attachOperand(m_number_node);
 }
 
 KwExpressionParser::Step KwExpressionParser::textLiteral() {

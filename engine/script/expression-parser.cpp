@@ -267,18 +267,6 @@ uint32_t KwExpressionParser::subtreeHeight(size_t index) const {
     return height;
 }
 
-uint32_t KwExpressionParser::treeHeight() const {
-    if (m_spine.empty())
-        return 0;
-    return std::max(m_spine.back().prefix_height, uint32_t(m_spine.size()) + m_tail);
-}
-
-KwExpressionParser::Step KwExpressionParser::checkDepth() {
-    if (m_base_depth + treeHeight() > kKwExpressionMaxDepth)
-        return fail(kKwParseErrorBadFactor);
-    return kContinue;
-}
-
 KwExpressionParser::Step KwExpressionParser::attachOperand(KwExpression* node) {
     m_need_operand = false;
     m_the = false;

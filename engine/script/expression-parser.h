@@ -49,6 +49,8 @@ class KwExpressionParser {
 
     // Factors (expression-parser-factors.cpp).
     Step number();
+    // The last number's node again, as the current node's operand.
+    Step sharedNumber();
     Step textLiteral(); // a quoted literal's text, or a word's
     Step keyword(uint32_t type);
     Step chunk();
@@ -78,8 +80,18 @@ class KwExpressionParser {
     Step insertBinary(KwExpression* node);
     void push(KwExpression* node, uint32_t left_height);
     uint32_t subtreeHeight(size_t index) const;
-    uint32_t treeHeight() const;
-    Step checkDepth();
+    // Asked after every token: kept inline.
+    uint32_t treeHeight() const {
+        if (m_spine.empty())
+            return 0;
+        uint32_t path = uint32_t(m_spine.size()) + m_tail;
+        return m_spine.back().prefix_height > path ? m_spine.back().prefix_height : path;
+    }
+    Step checkDepth() {
+        if (m_base_depth + treeHeight() > kKwExpressionMaxDepth)
+            return fail(kKwParseErrorBadFactor);
+        return kContinue;
+    }
     // Starts a parse one level below the current node, where the expressions it reads count
     // toward the depth: false (reported) when that level is already too deep, else the depth to
     // hand back to leaveNested.
@@ -96,6 +108,9 @@ class KwExpressionParser {
     // The text of the last number token, which the literals of that same number share: a line
     // of a million 1s holds one text. Retained.
     KwStringRef m_number_text = nullptr;
+    // The literal node of that text, in the tree (lent): the same number written again is that
+    // node again, with one more owner, so a line of a million 1s holds one node for them.
+    KwExpression* m_number_node = nullptr;
     KwExpression* m_root = nullptr;
     std::vector<SpineEntry> m_spine; // back() is the current node
     uint32_t m_tail = 0;

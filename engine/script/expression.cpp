@@ -9,12 +9,15 @@
 
 // Operand trees can be as deep as a script is long (a chain of ten thousand operators), so the
 // operands are freed from a work list rather than by each destructor recursing into the next.
+// An operand with other owners loses this one and stays.
 KwExpression::~KwExpression() {
     if (left == nullptr && right == nullptr)
         return;
     std::vector<KwExpression*> pending;
     auto take = [&pending](KwExpression*& operand) {
-        if (operand != nullptr)
+        if (operand != nullptr && operand->other_owners > 0)
+            operand->other_owners -= 1;
+        else if (operand != nullptr)
             pending.push_back(operand);
         operand = nullptr;
     };

@@ -1,8 +1,10 @@
 // The base class of every expression node, and the parameter forms that function classes parse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include "exec/exec-value.h"
 #include "script/operator-ranks.h"
@@ -26,13 +28,22 @@ inline constexpr uint32_t kKwParamArrayCapacity = 7;
 // itself. Line and column are where the node begins (0 until its parse records them). Every class
 // the factories and parsers make overrides eval. A script can hold millions of nodes, so a node
 // keeps no link to its parent (the parser knows the path it is building) and its members are
-// ordered to leave the tail free for a derived class's small members.
+// ordered to leave the tail free for a derived class's small members. Nodes come from the
+// expression node pool (slots aligned to 8 bytes: a node class that needs more alignment
+// declares its own allocation); under the address sanitizer each is a heap block of its own, so
+// that the sanitizer sees every node's lifetime. A node may have other owners (a number the
+// parser writes once for all its repeats): only an operand has them, each owner lets go of it
+// when it dies, and the last one deletes it.
 class KwExpression {
   public:
     KwExpression() = default;
     KwExpression(const KwExpression&) = delete;
     KwExpression& operator=(const KwExpression&) = delete;
     virtual ~KwExpression();
+
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     // the_flag: "the" came just before this factor. Answers kKwParseError (already reported),
     // kKwParseOk, or for an operator kKwParseRightOperandRead. Default: record the position.
@@ -69,13 +80,20 @@ class KwExpression {
     uint32_t getLine() const { return line; }
     uint32_t getColumn() const { return column; }
     uint32_t getRank() const { return rank; }
-    void setRank(uint32_t new_rank) { rank = new_rank; }
+    void setRank(uint32_t new_rank) { rank = uint16_t(new_rank); }
     KwExpression* getLeft() const { return left; }
     KwExpression* getRight() const { return right; }
     // These hand the node over to this one (or take none); whatever was there is not deleted, so
     // the expression parser can move operands between nodes.
     void setLeft(KwExpression* node) { left = node; }
     void setRight(KwExpression* node) { right = node; }
+    // One more owner of this node, as another node's operand; false when it can take no more.
+    bool addOwner() {
+        if (other_owners == UINT16_MAX)
+            return false;
+        other_owners += 1;
+        return true;
+    }
     // A binary operator holding its left operand. A chain of them down the left operands
     // ("1 + 2 + 3 ...") evaluates in a loop, so its length costs no native stack.
     bool isChainLink() const {
@@ -138,5 +156,8 @@ class KwExpression {
     KwExpression* right = nullptr;
     uint32_t line = 0;
     uint32_t column = 0;
-    uint32_t rank = kKwRankFactor;
+    uint16_t rank = kKwRankFactor;
+
+  private:
+    uint16_t other_owners = 0; // owners beside the one that frees it
 };

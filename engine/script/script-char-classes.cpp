@@ -49,9 +49,9 @@ constexpr std::array<uint8_t, 256> buildNarrowTable() {
     return table;
 }
 
-constexpr std::array<uint8_t, 256> kNarrowTable = buildNarrowTable();
-
 } // namespace
+
+const std::array<uint8_t, 256> kKwNarrowCharClasses = buildNarrowTable();
 
 const KwCharClassRow kKwWideCharClassRows[kKwWideCharClassRowCount] = {
     {0x0131, kKwCharClassIdentifier}, {0x0152, kKwCharClassIdentifier}, {0x0153, kKwCharClassIdentifier},
@@ -72,9 +72,9 @@ const KwCharClassRow kKwWideCharClassRows[kKwWideCharClassRowCount] = {
     {0xF8FF, kKwCharClassIdentifier}, {0xFB01, kKwCharClassIdentifier}, {0xFB02, kKwCharClassIdentifier},
 };
 
-KwCharClass KwScriptCharClass(codepoint_t codepoint) {
-    if (codepoint < 256 && kNarrowTable[codepoint] != kKwCharClassUnclassified)
-        return KwCharClass(kNarrowTable[codepoint]);
+KwCharClass KwScriptCharClassOfWide(codepoint_t codepoint) {
+    if (codepoint < 256)
+        return kKwCharClassUnclassified;
     size_t low = 0, high = kKwWideCharClassRowCount;
     while (low < high) {
         size_t middle = low + (high - low) / 2;

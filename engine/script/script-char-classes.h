@@ -1,6 +1,8 @@
 // Character classes of script text: the class of a code point drives all tokenizing.
 #pragma once
 
+#include <array>
+
 #include "foundation.h"
 
 // A token's lexical type is the class of its first code point (an identifier start of class 0 and
@@ -28,7 +30,16 @@ enum KwCharClass : uint32_t {
     kKwCharClassQuestion = 21, // an identifier character
 };
 
-KwCharClass KwScriptCharClass(codepoint_t codepoint);
+// The classes of the code points below 256, where 0 sends the search to the wider rows.
+extern const std::array<uint8_t, 256> kKwNarrowCharClasses;
+KwCharClass KwScriptCharClassOfWide(codepoint_t codepoint);
+
+// The tokenizer asks this several times a character: the common case is one table read.
+inline KwCharClass KwScriptCharClass(codepoint_t codepoint) {
+    if (codepoint < 256 && kKwNarrowCharClasses[codepoint] != kKwCharClassUnclassified)
+        return KwCharClass(kKwNarrowCharClasses[codepoint]);
+    return KwScriptCharClassOfWide(codepoint);
+}
 
 // The rows of code points from U+0100 upwards, sorted by code point (exposed for their test).
 struct KwCharClassRow {

@@ -424,8 +424,12 @@ KwParseStatus KwScriptTokenizer::lookup(uint32_t sub_table, const KwKeywordRow*&
         return kKwParseNotFound;
     char buffer[kKwKeywordMaxLength];
     size_t length;
-    if (!tokenAsBytes(buffer, sizeof buffer, length))
+    if (m_token_length == 1 && m_units[m_token_text] < 0x80) { // an operator, most often
+        buffer[0] = char(m_units[m_token_text]);
+        length = 1;
+    } else if (!tokenAsBytes(buffer, sizeof buffer, length)) {
         return kKwParseNotFound;
+    }
     const KwKeywordRow* row = KwKeywordFind(sub_table, std::string_view(buffer, length));
     if (row == nullptr)
         return kKwParseNotFound;

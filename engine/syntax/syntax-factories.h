@@ -46,9 +46,12 @@ template <typename Node, typename Base> Base* KwSyntaxMake(uint32_t) {
     return new (std::nothrow) Node;
 }
 
-// The row of a table sorted by id for the id, or null.
+// The row of a table sorted by id for the id, or null. Most tables number their rows from 1
+// without a gap, so the row is first looked for at its index.
 template <typename Row, size_t count>
 const Row* KwSyntaxFindRow(const Row (&rows)[count], uint32_t id) {
+    if (id >= 1 && id <= count && rows[id - 1].id == id)
+        return &rows[id - 1];
     const Row* end = rows + count;
     const Row* row =
         std::lower_bound(rows, end, id, [](const Row& r, uint32_t key) { return r.id < key; });

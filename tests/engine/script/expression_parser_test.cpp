@@ -419,6 +419,29 @@ TEST(ExpressionParser, FlatChainsHaveNoLengthLimit) {
     EXPECT_EQ(evaluate(grouped.c_str()), std::to_string(2 * terms));
 }
 
+// The same number written again is one node with several owners: it evaluates alike wherever
+// the tree puts it (either side of an operator, in a group, under an operator that reads its own
+// operand), and a tree that fails after sharing it releases it once.
+TEST(ExpressionParser, RepeatedNumbersShareTheirNode) {
+    expectAll({
+        {"2 * 2 * 2 + 2 ^ 2 - 2 / 2", "11"},
+        {"2 ^ 2 ^ 2 ^ 2", "65536"},
+        {"(3) + 3 * (3 - 3)", "3"},
+        {"3 + 3 is a number", "true"},
+        {"3 is not a number or 3 < 3", "false"},
+        {"1 + 1.0 + 1.0 + 1", "4"},
+    });
+    for (const char* script : {"1 + 1 + (1 * )", "1 + 1 + 1 +", "(1 + 1 1)"}) {
+        Parsed parsed = parse(script);
+        EXPECT_EQ(parsed.tree, nullptr) << script;
+        EXPECT_NE(parsed.error.code, 0) << script;
+    }
+    // More owners than a node counts: the next ones share a node of their own.
+    const int terms = 70000;
+    std::string sums = "1" + repeated(" + 1", terms - 1);
+    EXPECT_EQ(evaluate(sums.c_str()), std::to_string(terms));
+}
+
 // A failing term of a chain lists the same codes as a nested evaluation would: its own, then the
 // operand code of every operator above it ("&" binds last: its left operand is the sum).
 TEST(ExpressionParser, AFailingTermOfAChainListsEveryEnclosingCode) {
