@@ -1,11 +1,11 @@
 // Decoding and encoding a 4000 x 3000 PNG and JPEG and a 100-frame GIF through the engine's codecs,
 // beside each library alone reading into (or writing from) a plain buffer, in the same run. The
 // target: the engine within 1.3 times the library.
-// The GIF stays above that: its 100 frames are whole 400 x 300 bitmaps of 32-bit pixels, 48 MB of
-// fresh memory a decode, four times the indices giflib writes, and the kernel's first touch of
-// those pages alone costs more than half of giflib's decode. The third GIF line is giflib alone
-// giving what the frames hold: each image decoded and expanded into a canvas-sized buffer of its
-// own. README.md has the figures and where the time goes.
+// The GIF's 100 frames are whole 400 x 300 bitmaps of 32-bit pixels, 48 MB of fresh memory a
+// decode, four times the indices giflib writes; they are cut from a few shared blocks that the
+// kernel faults in by large pages. The third GIF line is giflib alone giving what the frames hold:
+// each image decoded and expanded into a canvas-sized buffer of its own. README.md has the figures
+// and where the time goes.
 #include "base/engine-settings.h"
 #include "bench-support.h"
 #include "images/image-codecs.h"

@@ -2,6 +2,7 @@
 // screen by its disposal method, one frame an image; the encoder writes one still image.
 #include "images/image-codecs.h"
 #include "images/palette.h"
+#include "images/pixel-store.h"
 #include "system/file-io.h"
 
 #include <gif_lib.h>
@@ -83,10 +84,11 @@ void ReadTransparency(KwImageBitmap* frame) {
 
 // The canvas as the animation builds it up is the last frame taken: each image starts a new frame
 // from it, with the previous image's disposal applied, and is drawn into that frame line by line
-// as giflib decodes it, so no image is held whole and no canvas is copied twice.
+// as giflib decodes it, so no image is held whole and no canvas is copied twice. The frames are
+// cut from shared blocks, so that a long animation maps a few blocks rather than a block a frame.
 class Composer {
   public:
-    Composer(uint32_t width, uint32_t height) : width_(width), height_(height) {}
+    Composer(uint32_t width, uint32_t height) : width_(width), height_(height), allocator_(width, height) {}
     ~Composer() {
         KwImageBitmapDestroy(saved_);
         for (KwBitmapFrame& frame : frames_)
@@ -105,6 +107,7 @@ class Composer {
     void drawRow(KwImageBitmap* frame, const Rect& rect, int y, const GifByteType* in);
 
     uint32_t width_, height_;
+    KwImageFrameAllocator allocator_;
     KwImageBitmap* saved_ = nullptr;
     Rect previous_;
     int previous_disposal_ = 0;
@@ -141,7 +144,7 @@ void Composer::setColours(const ColorMapObject* map, int transparent) {
 bool Composer::startFrame(const Rect& drawn_over, uint32_t duration, KwImageBitmap*& r_frame) {
     const KwImageBitmap* before = frames_.empty() ? nullptr : frames_.back().bitmap;
     KwBitmapFrame frame = {nullptr, duration, 1.0f, 1.0f};
-    if (!KwImageBitmapCreate(width_, height_, frame.bitmap))
+    if (!allocator_.createBitmap(frame.bitmap))
         return false;
     frames_.push_back(frame);
     if (before != nullptr)

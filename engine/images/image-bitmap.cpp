@@ -1,5 +1,6 @@
 // Bitmaps: creation, copies, blits, alpha and premultiplication, raster views and masks.
 #include "images/image-bitmap.h"
+#include "images/pixel-store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,7 +72,10 @@ bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitm
 void KwImageBitmapDestroy(KwImageBitmap* bitmap) {
     if (bitmap == nullptr)
         return;
-    KwMemoryDelete(bitmap->data);
+    if (bitmap->store != nullptr)
+        KwImagePixelStoreRelease(bitmap->store);
+    else
+        KwMemoryDelete(bitmap->data);
     KwMemoryDelete(bitmap);
 }
 
@@ -302,6 +306,7 @@ void KwImageBitmapInitWithRaster(KwImageBitmap& r_bitmap, const KwGRaster& raste
     r_bitmap.stride = raster.stride;
     r_bitmap.data = static_cast<uint32_t*>(raster.pixels);
     r_bitmap.has_transparency = r_bitmap.has_alpha = raster.format != kKwGRasterFormatxRGB;
+    r_bitmap.store = nullptr;
 }
 
 bool KwImageBitmapCopyAsGImage(const KwImageBitmap* bitmap, bool premultiplied,

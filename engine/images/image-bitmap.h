@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct KwImagePixelStore;
+
 // Pixels are packed words 0xAARRGGBB; bitmaps hold unpremultiplied pixels unless the holder says
 // otherwise.
 struct KwImageBitmap {
@@ -17,6 +19,9 @@ struct KwImageBitmap {
     uint32_t* data;
     bool has_transparency; // some alpha is not 255
     bool has_alpha;        // some alpha is neither 0 nor 255
+    // Null when `data` is a block of the bitmap's own; else the shared block it lies in (the
+    // frames of an animation, pixel-store.h), of which the bitmap holds a reference.
+    KwImagePixelStore* store;
 };
 
 // One colour of a palette: 16-bit channels (an 8-bit value v is v * 257).

@@ -1,5 +1,6 @@
 // The loadable representation's decoding on demand, and the cache of decoded frames.
 #include "images/image-rep.h"
+#include "images/pixel-store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +56,21 @@ void KwImageFreeImageFrames(KwGImageFrame* frames, uint32_t count) {
     for (uint32_t i = 0; i < count; i++)
         KwGImageRelease(frames[i].image);
     KwMemoryDeleteArray(frames);
+}
+
+bool KwImageFrameToGImage(KwBitmapFrame& x_frame, bool premultiplied, KwGImageRef& r_image) {
+    KwGRaster raster;
+    KwImageBitmapGetRaster(x_frame.bitmap, premultiplied, raster);
+    // A shared block's reference passes from the bitmap to the image.
+    KwImagePixelStore* store = x_frame.bitmap->store;
+    bool made = store != nullptr ? KwGImageCreateWithRasterAndReleaseCallback(raster, KwImagePixelStoreReleaseCallback,
+                                                                             store, r_image)
+                                 : KwGImageCreateWithRasterAndRelease(raster, r_image);
+    if (made) {
+        KwMemoryDelete(x_frame.bitmap);
+        x_frame.bitmap = nullptr;
+    }
+    return made;
 }
 
 void KwImageRepCacheInitialize() { s_cache = FrameCache(); }
@@ -167,20 +183,20 @@ bool KwLoadableImageRep::convertToImageFrames(bool premultiplied) {
     // The images take over the pixel blocks; nothing is copied.
     for (uint32_t i = 0; i < count; i++) {
         KwBitmapFrame& frame = bitmap_frames_[i];
-        KwGRaster raster;
-        KwImageBitmapGetRaster(frame.bitmap, premultiplied, raster);
-        if (!KwGImageCreateWithRasterAndRelease(raster, images[i].image)) {
-            KwImageFreeImageFrames(images, i);
-            KwMemoryDeleteArray(durations);
-            return false;
-        }
         images[i].x_scale = frame.x_scale;
         images[i].y_scale = frame.y_scale;
         if (durations != nullptr)
             durations[i] = frame.duration;
+        if (!KwImageFrameToGImage(frame, premultiplied, images[i].image)) {
+            // The frames before this one are images now and go with them: the representation
+            // holds no frames and decodes again when next asked.
+            KwImageFreeImageFrames(images, i);
+            KwMemoryDeleteArray(durations);
+            KwImageFreeBitmapFrames(bitmap_frames_, count);
+            bitmap_frames_ = nullptr;
+            return false;
+        }
     }
-    for (uint32_t i = 0; i < count; i++)
-        KwMemoryDelete(bitmap_frames_[i].bitmap); // the record only: the image owns the pixels
     KwMemoryDeleteArray(bitmap_frames_);
     bitmap_frames_ = nullptr;
     image_frames_ = images;

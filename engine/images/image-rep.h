@@ -34,6 +34,10 @@ struct KwGImageFrame {
     float x_scale, y_scale;
 };
 void KwImageFreeImageFrames(KwGImageFrame* frames, uint32_t count);
+// The frame's bitmap made an image that takes over its pixels, copying nothing: the bitmap record
+// is freed and the frame's bitmap cleared. On failure the frame keeps its bitmap, whose pixels
+// may have been premultiplied where they lie.
+bool KwImageFrameToGImage(KwBitmapFrame& x_frame, bool premultiplied, KwGImageRef& r_image);
 
 class KwImageRep {
   public:

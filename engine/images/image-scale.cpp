@@ -250,7 +250,7 @@ bool KwImageBitmapScale(const KwImageBitmap* source, uint32_t width, uint32_t he
         // An empty bitmap: no pixels to fill.
         if (!KwMemoryNew(bitmap))
             return false;
-        *bitmap = {width, height, width * 4, nullptr, false, false};
+        *bitmap = {width, height, width * 4, nullptr, false, false, nullptr};
         r_frame.bitmap = bitmap;
         return true;
     }

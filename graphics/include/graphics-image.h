@@ -6,12 +6,17 @@
 extern "C" {
 
 // Creation: copy the raster's pixels, refer to them (the caller keeps them alive and unchanged
-// for the image's life), or take over the raster's C-heap buffer. An unpremultiplied raster is
-// premultiplied: into a copy when referred to, in place when adopted. False, with the out-parameter
-// untouched, when memory runs out.
+// for the image's life), take over the raster's C-heap buffer, or take them over with a release of
+// the caller's, called once with its context when the last holder of the pixels lets go (pixels
+// that lie in a block the caller shares out among several images). An unpremultiplied raster is
+// premultiplied: into a copy when referred to, in place when taken over. False, with the
+// out-parameter untouched and the release not called, when memory runs out.
+typedef void (*KwGPixelReleaseCallback)(void* context);
 bool KwGImageCreateWithRaster(const KwGRaster& raster, KwGImageRef& r_image);
 bool KwGImageCreateWithRasterNoCopy(const KwGRaster& raster, KwGImageRef& r_image);
 bool KwGImageCreateWithRasterAndRelease(const KwGRaster& raster, KwGImageRef& r_image);
+bool KwGImageCreateWithRasterAndReleaseCallback(const KwGRaster& raster, KwGPixelReleaseCallback release,
+                                                void* context, KwGImageRef& r_image);
 
 KwGImageRef KwGImageRetain(KwGImageRef image);
 void KwGImageRelease(KwGImageRef image);

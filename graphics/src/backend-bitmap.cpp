@@ -8,10 +8,11 @@
 struct KwGPixelStorage {
     std::atomic<uint32_t> references;
     void* block;
+    KwGPixelRelease release;
 };
 
-static bool KwGBitmapTakeBlock(KwGBitmap& x_bitmap, void* block) {
-    KwGPixelStorage* storage = new (std::nothrow) KwGPixelStorage{{1}, block};
+static bool KwGBitmapTakeBlock(KwGBitmap& x_bitmap, void* block, KwGPixelRelease release) {
+    KwGPixelStorage* storage = new (std::nothrow) KwGPixelStorage{{1}, block, release};
     if (storage == nullptr)
         return false;
     KwGBitmapReset(x_bitmap);
@@ -46,14 +47,16 @@ void KwGBitmapSetExternalPixels(KwGBitmap& x_bitmap, void* pixels) {
     x_bitmap.pixels = pixels;
 }
 
-bool KwGBitmapAdoptPixels(KwGBitmap& x_bitmap, void* heap_block) { return KwGBitmapTakeBlock(x_bitmap, heap_block); }
+bool KwGBitmapAdoptPixels(KwGBitmap& x_bitmap, void* block, KwGPixelRelease release) {
+    return KwGBitmapTakeBlock(x_bitmap, block, release);
+}
 
 bool KwGBitmapAllocatePixels(KwGBitmap& x_bitmap) {
     size_t size = KwGBitmapByteSize(x_bitmap);
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr)
         return false;
-    if (KwGBitmapTakeBlock(x_bitmap, block))
+    if (KwGBitmapTakeBlock(x_bitmap, block, {}))
         return true;
     std::free(block);
     return false;
@@ -71,6 +74,15 @@ void KwGBitmapReset(KwGBitmap& x_bitmap) {
     x_bitmap.storage = nullptr;
     if (storage == nullptr || storage->references.fetch_sub(1) != 1)
         return;
-    std::free(storage->block);
+    if (storage->release.release != nullptr)
+        storage->release.release(storage->release.context);
+    else
+        std::free(storage->block);
     delete storage;
+}
+
+void KwGBitmapForgetPixels(KwGBitmap& x_bitmap) {
+    delete x_bitmap.storage;
+    x_bitmap.pixels = nullptr;
+    x_bitmap.storage = nullptr;
 }

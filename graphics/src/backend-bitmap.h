@@ -9,9 +9,16 @@ enum class KwGBitmapConfig : uint8_t {
     kA8,     // one coverage byte per pixel
 };
 
-// Heap pixel memory shared by the bitmaps that copied one another; freed with the C heap's free
-// when the last of them lets go.
+// Heap pixel memory shared by the bitmaps that copied one another; given back when the last of
+// them lets go.
 struct KwGPixelStorage;
+
+// How a taken-over block is given back: the C heap's free when `release` is null, else
+// release(context).
+struct KwGPixelRelease {
+    void (*release)(void* context);
+    void* context;
+};
 
 // A bitmap is a plain value. Its pixels are either the caller's (storage null: the caller keeps
 // them alive) or a share of a KwGPixelStorage. The address never moves, so the back end needs no
@@ -34,12 +41,14 @@ uint32_t KwGBitmapPackedRowBytes(KwGBitmapConfig config, uint32_t width);
 // The byte size of the pixels (a configured layout always fits in memory).
 size_t KwGBitmapByteSize(const KwGBitmap& bitmap);
 void KwGBitmapSetExternalPixels(KwGBitmap& x_bitmap, void* pixels);
-// Takes over a C-heap block; on failure the caller still owns it.
-bool KwGBitmapAdoptPixels(KwGBitmap& x_bitmap, void* heap_block);
+// Takes over a block, given back as `release` says; on failure the caller still owns it.
+bool KwGBitmapAdoptPixels(KwGBitmap& x_bitmap, void* block, KwGPixelRelease release = {});
 bool KwGBitmapAllocatePixels(KwGBitmap& x_bitmap);
 // A second bitmap over the same pixels, sharing their storage.
 KwGBitmap KwGBitmapCopySharing(const KwGBitmap& bitmap);
 void KwGBitmapReset(KwGBitmap& x_bitmap);
+// Undoes the take-over of a bitmap that alone holds its block: the block is the caller's again.
+void KwGBitmapForgetPixels(KwGBitmap& x_bitmap);
 
 inline uint8_t* KwGBitmapRow(const KwGBitmap& bitmap, uint32_t y) {
     return static_cast<uint8_t*>(bitmap.pixels) + size_t(y) * bitmap.row_bytes;

@@ -14,13 +14,14 @@ struct __KwGImage {
 
 enum class KwGRasterMode : uint32_t {
     kRefer = 0, // the bitmap uses the caller's pixels
-    kAdopt = 1, // the bitmap takes over the caller's C-heap buffer
+    kAdopt = 1, // the bitmap takes over the caller's buffer (C heap, or the caller's release)
     kCopy = 2,  // the bitmap owns a copy
 };
 
 // Sets up a bitmap (value-initialised by the caller) over a raster in a mode; unpremultiplied
 // rasters are premultiplied, referred ones into a copy. On failure the bitmap holds nothing and,
 // in adopt mode, the caller still owns the buffer.
-bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap);
+bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap,
+                       KwGPixelRelease release = {});
 // An image over its own copy of the bitmap object (sharing the pixels), held once.
 bool KwGImageCreateWithBitmap(const KwGBitmap& bitmap, KwGImageRef& r_image);

@@ -17,7 +17,8 @@ static void KwGPremultiplyRows(const KwGRaster& raster, const KwGBitmap& bitmap)
     }
 }
 
-bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap) {
+bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r_bitmap,
+                       KwGPixelRelease release) {
     bool argb = raster.format <= kKwGRasterFormatUnpremultipliedARGB;
     if (!KwGBitmapConfigure(r_bitmap, argb ? KwGBitmapConfig::kARGB32 : KwGBitmapConfig::kA8, raster.width,
                             raster.height, raster.stride, raster.format == kKwGRasterFormatxRGB) ||
@@ -31,7 +32,7 @@ bool KwGRasterToBitmap(const KwGRaster& raster, KwGRasterMode mode, KwGBitmap& r
         KwGBitmapSetExternalPixels(r_bitmap, raster.pixels);
         break;
     case KwGRasterMode::kAdopt:
-        if (!KwGBitmapAdoptPixels(r_bitmap, raster.pixels))
+        if (!KwGBitmapAdoptPixels(r_bitmap, raster.pixels, release))
             return false;
         break;
     case KwGRasterMode::kCopy:
@@ -57,11 +58,21 @@ bool KwGImageCreateWithBitmap(const KwGBitmap& bitmap, KwGImageRef& r_image) {
     return true;
 }
 
-static bool KwGImageCreateWithRasterInMode(const KwGRaster& raster, KwGRasterMode mode, KwGImageRef& r_image) {
+static bool KwGImageCreateWithRasterInMode(const KwGRaster& raster, KwGRasterMode mode, KwGImageRef& r_image,
+                                           KwGPixelRelease release = {}) {
     KwGBitmap bitmap{};
-    bool made = KwGRasterToBitmap(raster, mode, bitmap) && KwGImageCreateWithBitmap(bitmap, r_image);
+    if (!KwGRasterToBitmap(raster, mode, bitmap, release))
+        return false;
+    if (!KwGImageCreateWithBitmap(bitmap, r_image)) {
+        // A buffer taken over stays the caller's when the image cannot be made.
+        if (mode == KwGRasterMode::kAdopt)
+            KwGBitmapForgetPixels(bitmap);
+        else
+            KwGBitmapReset(bitmap);
+        return false;
+    }
     KwGBitmapReset(bitmap); // the image's copy keeps the pixels alive
-    return made;
+    return true;
 }
 
 extern "C" {
@@ -76,6 +87,11 @@ bool KwGImageCreateWithRasterNoCopy(const KwGRaster& raster, KwGImageRef& r_imag
 
 bool KwGImageCreateWithRasterAndRelease(const KwGRaster& raster, KwGImageRef& r_image) {
     return KwGImageCreateWithRasterInMode(raster, KwGRasterMode::kAdopt, r_image);
+}
+
+bool KwGImageCreateWithRasterAndReleaseCallback(const KwGRaster& raster, KwGPixelReleaseCallback release,
+                                                void* context, KwGImageRef& r_image) {
+    return KwGImageCreateWithRasterInMode(raster, KwGRasterMode::kAdopt, r_image, {release, context});
 }
 
 KwGImageRef KwGImageRetain(KwGImageRef image) {

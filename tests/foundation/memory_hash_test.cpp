@@ -1,5 +1,7 @@
 // Allocators and the fixed hash functions.
 #include "foundation.h"
+#include "foundation-large-memory.h"
+#include "memory-internal.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,31 @@ TEST(Memory, ReallocateArrayKeepsElementsAndZeroFillsGrowth) {
     EXPECT_EQ(elements[0], 7u);
     EXPECT_EQ(elements[1], 9u);
     KwMemoryDeleteArray(elements);
+}
+
+// Small and large (mapped on this host) blocks alike come zeroed, are wholly writable and go back
+// with the size they were made with; a failed one reports out of memory.
+TEST(Memory, LargeBlocksAreZeroedWholeAndFailAsOutOfMemory) {
+    for (size_t size : {size_t(100), size_t(2) << 20, (size_t(5) << 20) + 3}) {
+        SCOPED_TRACE(size);
+        void* block;
+        ASSERT_TRUE(KwMemoryNewLarge(size, block));
+        auto* bytes = static_cast<uint8_t*>(block);
+        size_t nonzero = 0;
+        for (size_t i = 0; i < size; i++)
+            nonzero += bytes[i] != 0;
+        EXPECT_EQ(nonzero, 0u);
+        std::memset(bytes, 0xA5, size);
+        KwMemoryDeleteLarge(block, size);
+    }
+    KwMemoryFailAllocation(1);
+    void* block = nullptr;
+    EXPECT_FALSE(KwMemoryNewLarge(size_t(4) << 20, block));
+    EXPECT_TRUE(KwMemoryDisarmFailure());
+    EXPECT_EQ(block, nullptr);
+    KwErrorRef error;
+    ASSERT_TRUE(KwErrorCatch(error));
+    KwValueRelease(error);
 }
 
 TEST(Hash, BytesUseTheElfHash) {

@@ -1,5 +1,7 @@
-// Images: the three creation modes, premultiplication on import, getters and partial transparency.
+// Images: the creation modes (copy, refer, take over), premultiplication on import, getters and partial transparency.
 #include "graphics-test-helpers.h"
+
+#include "memory-internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +61,53 @@ TEST(GraphicsImage, AdoptPremultipliesInPlaceAndFreesTheBuffer) {
     KwGImageRef second = KwGImageRetain(image);
     KwGImageRelease(image);
     KwGImageRelease(second); // the last release frees the adopted buffer (the leak checker sees it)
+}
+
+// Pixels handed over with a release of the caller's: several images share one block, and the
+// release runs once, when the last holder of an image's pixels lets go.
+TEST(GraphicsImage, ReleaseCallbackRunsOnceWhenTheLastHolderLetsGo) {
+    struct Block {
+        uint32_t pixels[2] = {Argb(128, 255, 128, 0), Argb(255, 1, 2, 3)};
+        int releases = 0;
+    } block;
+    auto release = [](void* context) { static_cast<Block*>(context)->releases++; };
+    KwGImageRef first, second;
+    ASSERT_TRUE(KwGImageCreateWithRasterAndReleaseCallback({kKwGRasterFormatUnpremultipliedARGB, 1, 1, 4, &block.pixels[0]},
+                                                           release, &block, first));
+    ASSERT_TRUE(KwGImageCreateWithRasterAndReleaseCallback({kKwGRasterFormatxRGB, 1, 1, 4, &block.pixels[1]}, release,
+                                                           &block, second));
+    EXPECT_EQ(block.pixels[0], Argb(128, 128, 64, 0)); // premultiplied where it lies
+    KwGRaster raster;
+    ASSERT_TRUE(KwGImageGetRaster(second, raster));
+    EXPECT_EQ(raster.pixels, &block.pixels[1]);
+    KwGImageRef kept = KwGImageRetain(first);
+    KwGImageRelease(first);
+    EXPECT_EQ(block.releases, 0);
+    KwGImageRelease(kept);
+    EXPECT_EQ(block.releases, 1);
+    KwGImageRelease(second);
+    EXPECT_EQ(block.releases, 2);
+}
+
+// When the image record cannot be made the pixels stay the caller's: neither freed nor released
+// (a buffer freed here as well as by the caller would be freed twice).
+TEST(GraphicsImage, TakeOverThatRunsOutOfMemoryLeavesThePixelsToTheCaller) {
+    uint32_t* buffer = static_cast<uint32_t*>(std::malloc(4));
+    *buffer = Argb(255, 1, 2, 3);
+    KwGImageRef image = nullptr;
+    KwMemoryFailAllocation(1);
+    EXPECT_FALSE(KwGImageCreateWithRasterAndRelease({kKwGRasterFormatPremultipliedARGB, 1, 1, 4, buffer}, image));
+    ASSERT_TRUE(KwMemoryDisarmFailure());
+    int releases = 0;
+    KwMemoryFailAllocation(1);
+    EXPECT_FALSE(KwGImageCreateWithRasterAndReleaseCallback({kKwGRasterFormatPremultipliedARGB, 1, 1, 4, buffer},
+                                                            [](void* count) { ++*static_cast<int*>(count); },
+                                                            &releases, image));
+    ASSERT_TRUE(KwMemoryDisarmFailure());
+    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(*buffer, Argb(255, 1, 2, 3));
+    std::free(buffer);
 }
 
 TEST(GraphicsImage, CopyOwnsItsPixelsAndReportsItsFormat) {

@@ -3,6 +3,8 @@
 #include "base/display-colors.h"
 #include "gif_fixture.h"
 #include "image_test_support.h"
+#include "images/image-rep.h"
+#include "memory-internal.h"
 
 namespace {
 
@@ -229,6 +231,94 @@ TEST(GIFCodec, EncoderTakesTheLowByteAndTheFixedPalette) {
             fixed = pixel == (0xFF000000 | uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8));
         }
         EXPECT_TRUE(fixed) << std::hex << pixel;
+    }
+}
+
+// A long animation of every disposal, with and without a transparent index, whose frames are cut
+// from several shared blocks.
+std::vector<GifImage> LongAnimation() {
+    std::vector<GifImage> images;
+    for (int i = 0; i < 13; i++)
+        images.push_back(i % 3 == 0 ? Pattern(0, 0, 4, 3, i, i % 4) : Pattern(i % 2, 1, 3, 2, i, i % 4, i % 2 ? 3 : -1));
+    return images;
+}
+
+std::vector<uint32_t> PixelsOf(KwGImageRef image) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < KwGImageGetHeight(image); y++)
+        for (uint32_t x = 0; x < KwGImageGetWidth(image); x++) {
+            uint32_t pixel = 0;
+            EXPECT_TRUE(KwGImageGetPixel(image, x, y, pixel));
+            pixels.push_back(pixel);
+        }
+    return pixels;
+}
+
+// Frames share their blocks, yet each lives as long as its own holder: locked images after their
+// representation is gone, bitmaps after their loader, let go of in any order.
+TEST(GIFCodec, FramesOutliveWhatDecodedThem) {
+    std::vector<GifImage> images = LongAnimation();
+    Bytes gif = MakeGIF(4, 3, kMap, images);
+    std::vector<std::vector<uint32_t>> expected = ComposedByTheRules(4, 3, images);
+    EXPECT_EQ(Frames(gif), expected);
+
+    KwImageRep* rep = nullptr;
+    ASSERT_TRUE(KwImageRepCreateWithData(gif.data(), uint32_t(gif.size()), rep));
+    std::vector<std::pair<uint32_t, KwGImageFrame>> locked;
+    for (uint32_t index : {12u, 0u, 5u, 6u}) {
+        KwGImageFrame frame;
+        ASSERT_TRUE(rep->lockImageFrame(index, 1, frame));
+        locked.emplace_back(index, frame);
+    }
+    rep->release(); // the last reference: its frames go, but for the locked ones
+    for (auto& [index, frame] : locked) {
+        EXPECT_EQ(PixelsOf(frame.image), expected[index]) << "frame " << index;
+        KwGImageRelease(frame.image);
+    }
+
+    KwBitmapFrame* frames = nullptr;
+    uint32_t count = 0;
+    {
+        LoadedImage loaded(gif);
+        ASSERT_TRUE(loaded.loader()->takeFrames(frames, count));
+    } // the loader and its stream are gone
+    ASSERT_EQ(count, expected.size());
+    for (uint32_t step = 0; step < count; step++) {
+        uint32_t index = (step * 5) % count; // every frame once, blocks emptied out of order
+        const KwImageBitmap* b = frames[index].bitmap;
+        EXPECT_EQ(std::vector<uint32_t>(b->data, b->data + 12), expected[index]) << "frame " << index;
+        KwImageBitmapDestroy(frames[index].bitmap);
+        frames[index].bitmap = nullptr;
+    }
+    KwImageFreeBitmapFrames(frames, count);
+}
+
+// Running out of memory anywhere while the frames become images fails the lock and leaves
+// nothing freed twice or lost; the next lock decodes afresh.
+TEST(GIFCodec, FramesThatCannotAllBecomeImagesAreDecodedAgain) {
+    std::vector<GifImage> images = LongAnimation();
+    Bytes gif = MakeGIF(4, 3, kMap, images);
+    std::vector<std::vector<uint32_t>> expected = ComposedByTheRules(4, 3, images);
+    for (uint32_t n = 1;; n++) {
+        SCOPED_TRACE(n);
+        KwImageRep* rep = nullptr;
+        ASSERT_TRUE(KwImageRepCreateWithData(gif.data(), uint32_t(gif.size()), rep));
+        KwGImageFrame frame;
+        KwMemoryFailAllocation(n);
+        bool locked = rep->lockImageFrame(7, 1, frame);
+        bool failed = KwMemoryDisarmFailure();
+        if (!locked) {
+            KwErrorRef error;
+            if (KwErrorCatch(error))
+                KwValueRelease(error);
+            EXPECT_TRUE(failed);
+            ASSERT_TRUE(rep->lockImageFrame(7, 1, frame));
+        }
+        EXPECT_EQ(PixelsOf(frame.image), expected[7]);
+        rep->unlockImageFrame(7, frame);
+        rep->release();
+        if (!failed)
+            break;
     }
 }
 
