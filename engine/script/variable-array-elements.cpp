@@ -63,6 +63,16 @@ KwValueRef KwVariable::fetchValueWithTextKey(KwStringRef key, bool case_sensitiv
     return element;
 }
 
+KwValueRef KwVariable::fetchValueWithNativeKey(const char_t* chars, uindex_t count,
+                                               bool case_sensitive) {
+    KwArrayRef array = HeldArray(value_);
+    KwValueRef element;
+    if (array == nullptr ||
+        !KwArrayFetchValueWithNativeChars(array, case_sensitive, chars, count, element))
+        return kKwEmptyString;
+    return element;
+}
+
 bool KwVariable::copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                                  KwValueRef& r_value) {
     return KwValueCopy(fetchValueAtPath(path, path_length, case_sensitive), r_value);
