@@ -51,6 +51,9 @@ void KwNameTableInsertIntoRun(KwNameRecord* key, KwNameRecord* name);
 void KwNameTableInsertRun(KwNameRecord* name);
 // Unlinks a dying name; a dying key ends its run.
 void KwNameTableRemove(KwNameRecord* name);
+// Asks for the bucket of the hash ahead of a removal, so that a caller releasing many names can
+// overlap their cache misses.
+void KwNameTablePrefetchBucket(hash_t hash);
 
 uindex_t KwNameTableBucketCount();
 uindex_t KwNameTableKeyCount();

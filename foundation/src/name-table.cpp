@@ -134,6 +134,11 @@ void KwNameTableRemove(KwNameRecord* name) {
         Halve();
 }
 
+void KwNameTablePrefetchBucket(hash_t hash) {
+    if (s_buckets != nullptr)
+        __builtin_prefetch(&BucketOf(hash));
+}
+
 uindex_t KwNameTableBucketCount() {
     return s_bucket_count;
 }
