@@ -330,6 +330,10 @@ class KwExecContext {
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwValueRef& r_value);
     bool evalStringAsExpression(KwStringRef text, uint16_t error, KwExecValue& r_value);
 
+    // The expression's exec value, no error code listed; on failure it is released and the
+    // status tells why.
+    bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
+
   private:
     static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {
         return delimiter != nullptr ? delimiter : default_delimiter;
@@ -342,8 +346,6 @@ class KwExecContext {
     void setFlag(uint8_t bit, bool on) {
         flags_ = on ? uint8_t(flags_ | bit) : uint8_t(flags_ & ~bit);
     }
-    // The expression's exec value; on failure it is released and the status tells why.
-    bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
     // A chain of binary operators down the left operands ("1 + 2 + 3 ..."), evaluated bottom up
     // in a loop: each operator finds its left operand's outcome held for it, so the native stack
     // does not grow with the chain's length.

@@ -70,6 +70,11 @@ bool KwExpression::getLiteralNumber(double&) const {
     return false;
 }
 
+bool KwExpression::evalOfferingText(KwExecContext& ctxt, TextTaker, void*, KwExecValue& r_value) {
+    ctxt.evalQuietly(this, r_value);
+    return false;
+}
+
 void KwExpression::initPosition(const KwScriptTokenizer& sp) {
     line = sp.getLine();
     column = sp.errorColumn();

@@ -73,6 +73,15 @@ class KwExpression {
     // The number arithmetic always reads from the node, known without evaluating it (a literal's
     // number); default: false, the node must be evaluated.
     virtual bool getLiteralNumber(double& r_number) const;
+    // Takes native text a node joined in its own buffer, lent for the call, so that no string is
+    // made of it: true when it used the characters.
+    using TextTaker = bool (*)(void* taker, KwExecContext& ctxt, const char_t* chars,
+                               uindex_t count);
+    // As the context's evaluation, except that a node joining native text (a join of "&") first
+    // offers it to the taker: true when it took it, and then r_value stays none. Default: the
+    // evaluation, nothing offered.
+    virtual bool evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker,
+                                  KwExecValue& r_value);
 
     // Records the tokenizer's error position (line, and the previous token's column).
     void initPosition(const KwScriptTokenizer& sp);

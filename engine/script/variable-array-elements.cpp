@@ -43,24 +43,36 @@ bool KwVariable::setValueAtPath(const KwNameRef* path, uint32_t path_length, boo
     return stored;
 }
 
-KwValueRef KwVariable::fetchValueAtPath(const KwNameRef* path, uint32_t path_length,
-                                        bool case_sensitive) {
-    if (path_length == 0)
-        return getValueRef();
-    KwArrayRef array = HeldArray(value_);
+// The element a fetch from the held array lends, or the empty string when it holds none or the
+// fetch finds none.
+template <typename Fetch> static KwValueRef FetchElement(const KwExecValue& value, Fetch fetch) {
+    KwArrayRef array = HeldArray(value);
     KwValueRef element;
-    if (array == nullptr ||
-        !KwArrayFetchValueOnPath(array, case_sensitive, path, path_length, element))
+    if (array == nullptr || !fetch(array, element))
         return kKwEmptyString;
     return element;
 }
 
+KwValueRef KwVariable::fetchValueAtPath(const KwNameRef* path, uint32_t path_length,
+                                        bool case_sensitive) {
+    if (path_length == 0)
+        return getValueRef();
+    return FetchElement(value_, [&](KwArrayRef array, KwValueRef& r_element) {
+        return KwArrayFetchValueOnPath(array, case_sensitive, path, path_length, r_element);
+    });
+}
+
 KwValueRef KwVariable::fetchValueWithTextKey(KwStringRef key, bool case_sensitive) {
-    KwArrayRef array = HeldArray(value_);
-    KwValueRef element;
-    if (array == nullptr || !KwArrayFetchValueWithText(array, case_sensitive, key, element))
-        return kKwEmptyString;
-    return element;
+    return FetchElement(value_, [&](KwArrayRef array, KwValueRef& r_element) {
+        return KwArrayFetchValueWithText(array, case_sensitive, key, r_element);
+    });
+}
+
+KwValueRef KwVariable::fetchValueWithNativeKey(const char_t* chars, uindex_t count,
+                                               bool case_sensitive) {
+    return FetchElement(value_, [&](KwArrayRef array, KwValueRef& r_element) {
+        return KwArrayFetchValueWithNativeChars(array, case_sensitive, chars, count, r_element);
+    });
 }
 
 bool KwVariable::copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,

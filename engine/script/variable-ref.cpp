@@ -171,6 +171,54 @@ static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, KwEvaluatedKeys& x
     return true;
 }
 
+namespace {
+
+// A key evaluated as evalExprAsValue would, except that the native text of a join is first
+// offered to the taker: true when it took it; otherwise false with the key's value, or null with
+// the key's error listed.
+bool EvalKeyOfferingText(KwExecContext& ctxt, KwExpression* expr, KwExpression::TextTaker take,
+                         void* taker, KwValueRef& r_key) {
+    r_key = nullptr;
+    KwExecValue evaluated;
+    if (expr->evalOfferingText(ctxt, take, taker, evaluated))
+        return true;
+    KwExecValuePayload converted{};
+    if (ctxt.hasError()) {
+        KwExecValueRelease(evaluated);
+    } else if (KwExecValueConvert(ctxt, evaluated.type, evaluated.payload, kKwExecTypeValueRef,
+                                  converted) &&
+               !ctxt.hasError()) {
+        r_key = converted.valueRef;
+        return false;
+    }
+    ctxt.throwError(kKwExecErrorBadArrayKey);
+    return false;
+}
+
+// The name of a key whose native text a join lends.
+struct NameOfNativeKey {
+    KwNameRef name = nullptr;
+
+    static bool take(void* made, KwExecContext&, const char_t* chars, uindex_t count) {
+        return KwNameCreateWithNativeChars(chars, count, static_cast<NameOfNativeKey*>(made)->name);
+    }
+};
+
+// An element read by a key whose native text a join lends: its value copied, or null.
+struct ElementByNativeKey {
+    KwVariable* variable;
+    KwValueRef element = nullptr;
+
+    static bool take(void* read, KwExecContext& ctxt, const char_t* chars, uindex_t count) {
+        auto* self = static_cast<ElementByNativeKey*>(read);
+        KwValueRef found =
+            self->variable->fetchValueWithNativeKey(chars, count, ctxt.getCaseSensitive());
+        return KwValueCopy(found, self->element);
+    }
+};
+
+} // namespace
+
 bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
                              KwEvaluatedKeys& x_keys) {
     KwVariable* variable;
@@ -188,8 +236,14 @@ bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
             return false;
     }
     for (uint32_t i = 0; i < key_count_ && !ctxt.hasError(); i++) {
+        // A key joined by "&" becomes a name straight from the join's buffer.
+        NameOfNativeKey by_native;
         KwValueRef value;
-        if (!ctxt.evalExprAsValue(keys_[i], kKwExecErrorBadArrayKey, value))
+        if (EvalKeyOfferingText(ctxt, keys_[i], NameOfNativeKey::take, &by_native, value)) {
+            x_keys.push(by_native.name);
+            continue;
+        }
+        if (value == nullptr)
             break;
         if (!AppendKeys(ctxt, value, x_keys))
             ctxt.throwError(kKwExecErrorBadArrayKey);
@@ -254,8 +308,16 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
     KwVariable* variable = findVariable(ctxt);
     if (variable == nullptr)
         return true;
+    // A key joined by "&" is looked up in the join's own buffer, with no text made of it.
+    ElementByNativeKey by_native{variable};
     KwValueRef key;
-    if (!ctxt.evalExprAsValue(keys_[0], kKwExecErrorBadArrayKey, key))
+    if (EvalKeyOfferingText(ctxt, keys_[0], ElementByNativeKey::take, &by_native, key)) {
+        r_value.payload.valueRef = by_native.element;
+        r_value.type = kKwExecTypeValueRef;
+        r_read = true;
+        return true;
+    }
+    if (key == nullptr)
         return true;
     KwValueRef element;
     if (KwValueGetTypeCode(key) == kKwValueTypeCodeArray) {

@@ -8,17 +8,12 @@
 // new text at each link; it gives what the links joining in turn give, errors included.
 class KwConcat : public KwExpression {
   public:
-    // Takes native text a chain joined in its own buffer, lent for the call, so that no string
-    // is made of it: true when it stored the characters.
-    using TextTaker = bool (*)(void* taker, KwExecContext& ctxt, const char_t* chars,
-                               uindex_t count);
-
     KwConcat();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     // As eval, except that the joined native text (of one link or a chain) is first offered to the
     // taker: true when it took it, and then r_value stays none.
     bool evalOfferingText(KwExecContext& ctxt, TextTaker take, void* taker,
-                          KwExecValue& r_value);
+                          KwExecValue& r_value) override;
     // Whether the left operand is another "&"; settled on first use, as a parsed tree stays.
     bool evaluatesItsChain() override;
 

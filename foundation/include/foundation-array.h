@@ -39,6 +39,9 @@ bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive, const KwName
 // the name: a key that is absent needs none, and one that is present already has its own.
 bool KwArrayFetchValueWithText(KwArrayRef array, bool case_sensitive, KwStringRef key,
                                KwValueRef& r_value);
+// The same for a key given as native characters, lent for the call.
+bool KwArrayFetchValueWithNativeChars(KwArrayRef array, bool case_sensitive, const char_t* chars,
+                                      uindex_t count, KwValueRef& r_value);
 bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef value);
 bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
                              uindex_t key_count, KwValueRef value);

@@ -40,6 +40,19 @@ extern "C" bool KwArrayFetchValueWithText(KwArrayRef array_ref, bool case_sensit
     return true;
 }
 
+extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array_ref, bool case_sensitive,
+                                                 const char_t* chars, uindex_t count,
+                                                 KwValueRef& r_value) {
+    const KwArrayRecord* array = KwArrayRecordOf(array_ref);
+    const KwArrayRecord* table = KwArrayResolve(array);
+    uindex_t slot;
+    if (!KwArrayFindSlotWithNativeChars(table, case_sensitive, IsFormSensitive(array), chars, count,
+                                        slot))
+        return false;
+    r_value = table->slots[slot].value;
+    return true;
+}
+
 extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
                                         const KwNameRef* keys, uindex_t key_count,
                                         KwValueRef& r_value) {

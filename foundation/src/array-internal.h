@@ -76,6 +76,10 @@ bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_
 // true or false with no slot, since a new entry needs a name.
 bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                              KwStringRef key, hash_t hash, uindex_t& r_slot);
+// The same for a key given as native characters, hashed here.
+bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
+                                    bool form_sensitive, const char_t* chars, uindex_t count,
+                                    uindex_t& r_slot);
 // Rebuilds a direct array's table at the capacity index; deleted slots vanish.
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index);
 // Gives an indirect array its own contents before its first change.

@@ -1,5 +1,6 @@
 // The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
 #include "array-internal.h"
+#include "string-compare-internal.h"
 
 bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
@@ -8,20 +9,20 @@ bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     return true;
 }
 
-// Whether a slot's key matches a key given as text as it would match the name of that text (see
-// KwNameKeysMatch): names of one run are those equal under kKwNameKeyOption, and exact names are
-// unique, so exact comparison is equality of their texts.
-static bool KeyMatchesText(KwNameRef slot_key, KwStringRef key, bool case_sensitive,
-                           bool form_sensitive) {
-    KwStringOptions option = !case_sensitive && !form_sensitive ? kKwNameKeyOption
-                             : case_sensitive && form_sensitive ? kKwStringOptionExact
-                             : case_sensitive                   ? kKwStringOptionNormalized
-                                                                : kKwStringOptionCaseless;
-    return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, key, option);
+// The comparison under which a key given as text matches a slot's key as the name of that text
+// would (see KwNameKeysMatch): names of one run are those equal under kKwNameKeyOption, and exact
+// names are unique, so exact comparison is equality of their texts.
+static KwStringOptions KeyTextOption(bool case_sensitive, bool form_sensitive) {
+    return !case_sensitive && !form_sensitive ? kKwNameKeyOption
+           : case_sensitive && form_sensitive ? kKwStringOptionExact
+           : case_sensitive                   ? kKwStringOptionNormalized
+                                              : kKwStringOptionCaseless;
 }
 
-bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
-                             KwStringRef key, hash_t hash, uindex_t& r_slot) {
+// The probe for a key given as text, whose slot's key text `matches` tells apart.
+template <typename Matches>
+static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches matches,
+                             uindex_t& r_slot) {
     uindex_t capacity = KwArrayCapacity(table);
     r_slot = kKwArrayNoSlot;
     if (capacity == 0 || table->slots == nullptr)
@@ -32,13 +33,33 @@ bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bo
         if (slot.value == nullptr)
             return false;
         if (KwArraySlotIsLive(slot) && slot.hash == hash &&
-            KeyMatchesText(slot.key, key, case_sensitive, form_sensitive)) {
+            matches(KwNameRecordOf(slot.key)->string)) {
             r_slot = index;
             return true;
         }
         index = index + 1 == capacity ? 0 : index + 1;
     }
     return false;
+}
+
+bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                             KwStringRef key, hash_t hash, uindex_t& r_slot) {
+    KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
+    return FindSlotMatching(
+        table, hash,
+        [&](KwStringRef slot_text) { return KwStringIsEqualTo(slot_text, key, option); }, r_slot);
+}
+
+bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
+                                    bool form_sensitive, const char_t* chars, uindex_t count,
+                                    uindex_t& r_slot) {
+    KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
+    return FindSlotMatching(
+        table, KwStringHashNativeChars(chars, count, kKwNameKeyOption),
+        [&](KwStringRef slot_text) {
+            return KwStringIsEqualToNativeChars(slot_text, chars, count, option);
+        },
+        r_slot);
 }
 
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,

@@ -193,6 +193,7 @@ static void DestroyArray(KwValueRef value) {
             if (KwArraySlotIsLive(ahead)) {
                 __builtin_prefetch(ahead.key, 1);
                 __builtin_prefetch(ahead.value, 1);
+                KwNameTablePrefetchBucket(ahead.hash);
             }
         }
         const KwArraySlot& slot = array->slots[index];

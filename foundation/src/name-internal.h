@@ -42,6 +42,8 @@ bool KwNameTableInitialize();
 void KwNameTableFinalize();
 // The key of the run caselessly equal to the string, or null.
 KwNameRecord* KwNameTableFindRun(KwStringRef string, hash_t hash);
+// The same for a text given as native characters.
+KwNameRecord* KwNameTableFindRunWithNativeChars(const char_t* chars, uindex_t count, hash_t hash);
 // Links a new name directly after its run's key.
 void KwNameTableInsertIntoRun(KwNameRecord* key, KwNameRecord* name);
 // Links a new name as the key of a new run, growing the table first when it is full. Never fails:
@@ -49,6 +51,9 @@ void KwNameTableInsertIntoRun(KwNameRecord* key, KwNameRecord* name);
 void KwNameTableInsertRun(KwNameRecord* name);
 // Unlinks a dying name; a dying key ends its run.
 void KwNameTableRemove(KwNameRecord* name);
+// Asks for the bucket of the hash ahead of a removal, so that a caller releasing many names can
+// overlap their cache misses.
+void KwNameTablePrefetchBucket(hash_t hash);
 
 uindex_t KwNameTableBucketCount();
 uindex_t KwNameTableKeyCount();

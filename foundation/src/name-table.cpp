@@ -2,6 +2,7 @@
 #include "foundation-error.h"
 #include "foundation-memory.h"
 #include "name-internal.h"
+#include "foundation-string-compare.h"
 
 static bool ResizeWithAllocator(uindex_t new_count, KwNameRecord**& x_buckets, uindex_t& x_count) {
     return KwMemoryReallocateArray(new_count, x_buckets, x_count);
@@ -73,17 +74,32 @@ static void Halve() {
     s_bucket_count = count;
 }
 
-KwNameRecord* KwNameTableFindRun(KwStringRef string, hash_t hash) {
+// The key of the run of the hash whose text `matches` accepts, or null.
+template <typename Matches>
+static KwNameRecord* FindRunMatching(hash_t hash, Matches matches) {
     KwNameRecord* name = BucketOf(hash);
     while (name != nullptr) {
         KwNameRecord* key = name;
-        if (key->hash == hash && KwStringIsEqualTo(key->string, string, kKwNameKeyOption))
+        if (key->hash == hash && matches(key->string))
             return key;
         do
             name = name->next;
         while (name != nullptr && name->key == key);
     }
     return nullptr;
+}
+
+KwNameRecord* KwNameTableFindRun(KwStringRef string, hash_t hash) {
+    return FindRunMatching(hash, [&](KwStringRef text) {
+        return KwStringIsEqualTo(text, string, kKwNameKeyOption);
+    });
+}
+
+KwNameRecord* KwNameTableFindRunWithNativeChars(const char_t* chars, uindex_t count,
+                                                hash_t hash) {
+    return FindRunMatching(hash, [&](KwStringRef text) {
+        return KwStringIsEqualToNativeChars(text, chars, count, kKwNameKeyOption);
+    });
 }
 
 void KwNameTableInsertIntoRun(KwNameRecord* key, KwNameRecord* name) {
@@ -116,6 +132,11 @@ void KwNameTableRemove(KwNameRecord* name) {
     s_key_count -= 1;
     if (s_bucket_count > kKwNameTableInitialBucketCount && (s_key_count * 16) / s_bucket_count < 5)
         Halve();
+}
+
+void KwNameTablePrefetchBucket(hash_t hash) {
+    if (s_buckets != nullptr)
+        __builtin_prefetch(&BucketOf(hash));
 }
 
 uindex_t KwNameTableBucketCount() {

@@ -1,6 +1,7 @@
 // Name values: creation and lookup through the name table, comparison and the value behaviour.
 #include "foundation-memory.h"
 #include "name-internal.h"
+#include "string-compare-internal.h"
 
 #include <initializer_list>
 
@@ -20,23 +21,20 @@ static KwNameRef Retained(KwNameRecord* name) {
     return KwValueRetain(static_cast<KwNameRef>(name));
 }
 
-extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
-    if (kKwEmptyName != nullptr && KwStringIsEmpty(string)) {
-        r_name = KwValueRetain(kKwEmptyName);
-        return true;
-    }
-
-    hash_t hash = KwStringHash(string, kKwNameKeyOption);
-    KwNameRecord* key = KwNameTableFindRun(string, hash);
+// The name of the run of the key (null: none yet) whose text `is_exact` accepts; else a new name
+// of the text `make_text` makes, in that run or a run of its own.
+template <typename IsExact, typename MakeText>
+static bool FindOrAddName(hash_t hash, KwNameRecord* key, IsExact is_exact, MakeText make_text,
+                          KwNameRef& r_name) {
     if (key != nullptr)
         for (KwNameRecord* name = key; name != nullptr && name->key == key; name = name->next)
-            if (KwStringIsEqualTo(name->string, string, kKwStringOptionExact)) {
+            if (is_exact(name->string)) {
                 r_name = Retained(name);
                 return true;
             }
 
     KwStringRef text;
-    if (!KwStringCopy(string, text))
+    if (!make_text(text))
         return false;
     KwNameRecord* name;
     if (!KwValueCreateOfKind(kKwValueTypeCodeName, name)) {
@@ -53,6 +51,18 @@ extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
     return true;
 }
 
+extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
+    if (kKwEmptyName != nullptr && KwStringIsEmpty(string)) {
+        r_name = KwValueRetain(kKwEmptyName);
+        return true;
+    }
+    hash_t hash = KwStringHash(string, kKwNameKeyOption);
+    return FindOrAddName(
+        hash, KwNameTableFindRun(string, hash),
+        [&](KwStringRef text) { return KwStringIsEqualTo(text, string, kKwStringOptionExact); },
+        [&](KwStringRef& r_text) { return KwStringCopy(string, r_text); }, r_name);
+}
+
 extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
     if (!KwNameCreate(string, r_name))
         return false;
@@ -60,14 +70,21 @@ extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
     return true;
 }
 
+// A name that exists already is found by the characters themselves: only a new one makes a text.
 extern "C" bool KwNameCreateWithNativeChars(const char_t* chars, uindex_t count,
                                             KwNameRef& r_name) {
-    KwStringRef string;
-    if (!KwStringCreateWithNativeChars(chars, count, string))
-        return false;
-    bool created = KwNameCreate(string, r_name);
-    KwValueRelease(string);
-    return created;
+    if (kKwEmptyName != nullptr && count == 0) {
+        r_name = KwValueRetain(kKwEmptyName);
+        return true;
+    }
+    hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
+    return FindOrAddName(
+        hash, KwNameTableFindRunWithNativeChars(chars, count, hash),
+        [&](KwStringRef text) {
+            return KwStringIsEqualToNativeChars(text, chars, count, kKwStringOptionExact);
+        },
+        [&](KwStringRef& r_text) { return KwStringCreateWithNativeChars(chars, count, r_text); },
+        r_name);
 }
 
 extern "C" bool KwNameCreateWithChars(const unichar_t* chars, uindex_t count, KwNameRef& r_name) {

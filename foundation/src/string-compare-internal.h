@@ -23,6 +23,9 @@ inline bool KwStringOptionIsCaseless(KwStringOptions option) {
     return option >= kKwStringOptionCaseless;
 }
 
+// The hash KwStringHash gives a native string of these characters under the option.
+hash_t KwStringHashNativeChars(const char_t* chars, uindex_t count, KwStringOptions option);
+
 // Native bytes equal, caselessly through the lower-case table when asked.
 bool KwStringNativeBytesAreEqual(const char_t* left, const char_t* right, uindex_t count,
                                  bool caseless);

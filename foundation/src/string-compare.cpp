@@ -156,12 +156,13 @@ extern "C" int32_t KwStringCompareTo(KwStringRef left_ref, KwStringRef right_ref
 
 // Native bytes hash as their Unicode units (lowered first when caseless), so that both forms of a
 // text hash alike.
-static hash_t HashNativeChars(const KwStringRecord* string, bool caseless) {
+hash_t KwStringHashNativeChars(const char_t* chars, uindex_t count, KwStringOptions option) {
+    bool caseless = KwStringOptionIsCaseless(option);
     hash_t hash = kKwUnicodeHashSeed;
-    const char_t* chars = KwStringNativeChars(string);
-    for (uindex_t i = 0; i < string->length; i++) {
+    for (uindex_t i = 0; i < count; i++) {
         char_t c = caseless ? kKwStringNativeLowercase[chars[i]] : chars[i];
-        hash = KwUnicodeHashStep(hash, KwStringNativeCharToUnit(c));
+        // Below 0x80 a native character is its own unit; keys are mostly such text.
+        hash = KwUnicodeHashStep(hash, c < 0x80 ? unichar_t(c) : KwStringNativeCharToUnit(c));
     }
     return hash;
 }
@@ -169,7 +170,7 @@ static hash_t HashNativeChars(const KwStringRecord* string, bool caseless) {
 extern "C" hash_t KwStringHash(KwStringRef string_ref, KwStringOptions option) {
     const KwStringRecord* string = KwStringResolve(string_ref);
     if (KwStringRecordIsNative(string))
-        return HashNativeChars(string, KwStringOptionIsCaseless(option));
+        return KwStringHashNativeChars(KwStringNativeChars(string), string->length, option);
     return KwUnicodeHash(KwStringUnicodeChars(string), string->length, option);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -343,8 +344,9 @@ TEST_F(Array, ApplyStopsWhenTheCallbackDoes) {
     EXPECT_EQ(visits, 1);
 }
 
-// A fetch by text finds what a fetch by the name of that text finds, under every comparison, in
-// the array's own table and through a view; an absent text makes no name.
+// A fetch by text, or by its native characters, finds what a fetch by the name of that text
+// finds, under every comparison, in the array's own table and through a view; an absent text makes
+// no name.
 TEST_F(Array, FetchByTextMatchesFetchByName) {
     auto utf16 = [this](std::u16string units) {
         KwStringRef string;
@@ -356,33 +358,51 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
         EXPECT_TRUE(KwNameCreate(string, name));
         return keep(name);
     };
-    // "e" with an acute accent, composed and decomposed, in both cases, and plain texts.
-    std::vector<KwStringRef> texts = {utf16(u"a"),       utf16(u"A"),      utf16(u"\u00e9"),
-                                      utf16(u"e\u0301"), utf16(u"\u00c9"), utf16(u"E\u0301"),
-                                      utf16(u"k12"),     utf16(u"")};
+    // "e" with an acute accent, composed and decomposed, in both cases, the euro sign (a native
+    // character above 0x7F that is no Latin-1 one) and plain texts; each with its native bytes
+    // where it has them.
+    struct Key {
+        KwStringRef text;
+        const char* native;
+    };
+    std::vector<Key> keys = {{utf16(u"a"), "a"},           {utf16(u"A"), "A"},
+                             {utf16(u"\u00e9"), "\xe9"},   {utf16(u"e\u0301"), nullptr},
+                             {utf16(u"\u00c9"), "\xc9"},   {utf16(u"E\u0301"), nullptr},
+                             {utf16(u"k12"), "k12"},       {utf16(u"K12"), "K12"},
+                             {utf16(u"\u20ac1"), "\x80" "1"}, {utf16(u""), ""}};
     for (bool array_case : {false, true})
         for (bool form : {false, true}) {
             KwArrayRef array = mutable_array(array_case, form);
-            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[0]), text("a")));
-            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[3]), text("e")));
-            ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(texts[6]), text("k")));
+            for (size_t stored : {0, 3, 6, 8})
+                ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(keys[stored].text),
+                                              keys[stored].text));
             for (KwArrayRef table : {array, copy(array)})
                 for (bool fetch_case : {false, true})
-                    for (KwStringRef key_text : texts) {
+                    for (const Key& key : keys) {
                         SCOPED_TRACE(testing::Message()
                                      << "array case " << array_case << ", form " << form
                                      << ", fetch case " << fetch_case << ", key length "
-                                     << KwStringGetLength(key_text));
+                                     << KwStringGetLength(key.text));
                         KwValueRef by_name = nullptr, by_text = nullptr;
-                        bool named = KwArrayFetchValue(table, fetch_case, name_of(key_text),
+                        bool named = KwArrayFetchValue(table, fetch_case, name_of(key.text),
                                                        by_name);
-                        EXPECT_EQ(KwArrayFetchValueWithText(table, fetch_case, key_text, by_text),
+                        EXPECT_EQ(KwArrayFetchValueWithText(table, fetch_case, key.text, by_text),
                                   named);
                         EXPECT_EQ(by_text, by_name);
+                        if (key.native == nullptr)
+                            continue;
+                        KwValueRef by_chars = nullptr;
+                        EXPECT_EQ(KwArrayFetchValueWithNativeChars(
+                                      table, fetch_case, reinterpret_cast<const char_t*>(key.native),
+                                      uindex_t(std::strlen(key.native)), by_chars),
+                                  named);
+                        EXPECT_EQ(by_chars, by_name);
                     }
         }
     KwStringRef absent = utf16(u"never named");
     KwValueRef value;
     EXPECT_FALSE(KwArrayFetchValueWithText(mutable_array(), false, absent, value));
+    EXPECT_FALSE(KwArrayFetchValueWithNativeChars(
+        mutable_array(), false, reinterpret_cast<const char_t*>("never named"), 11, value));
     EXPECT_EQ(KwNameLookup(absent), nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,36 @@ TEST(Name, ExactTextIsInternedOnce) {
     KwValueRelease(native);
     KwValueRelease(second);
     KwValueRelease(first);
+}
+
+// Names made from native characters are found, and join runs, as names of the same text in
+// UTF-16 are: the same name for the same text, the same caseless key for a caseless variant.
+TEST(Name, NativeCharsFindTheNamesOfTheirText) {
+    struct Case {
+        std::u16string first;
+        const char* native;
+        bool same_name;
+    };
+    const Case cases[] = {
+        {u"k123", "k123", true},
+        {u"k123", "K123", false},
+        {u"\u00e9t\u00c9", "\xe9t\xc9", true},
+        {u"\u00e9t\u00c9", "\xc9T\xe9", false},
+        {u"\u20acuro", "\x80uro", true}, // the euro sign, native 0x80
+        {u"\u20acuro", "\x80URO", false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.native);
+        KwNameRef first = NameWithChars(each.first);
+        KwNameRef native;
+        ASSERT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(each.native),
+                                                uindex_t(std::strlen(each.native)), native));
+        EXPECT_EQ(native == first, each.same_name);
+        EXPECT_EQ(KwNameGetCaselessSearchKey(native), KwNameGetCaselessSearchKey(first));
+        EXPECT_TRUE(SpelledAs(native, each.native));
+        KwValueRelease(native);
+        KwValueRelease(first);
+    }
 }
 
 TEST(Name, EmptyTextGivesTheEmptyName) {
