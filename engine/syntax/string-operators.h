@@ -9,9 +9,18 @@
 class KwConcat : public KwExpression {
   public:
     // Takes native text a chain joined in its own buffer, lent for the call, so that no string
-    // is made of it: true when it stored the characters.
+    // is made of it: true when it stored the characters. number: when the text is one number's
+    // alone, the number it reads back as, which the stored text may remember; else null.
     using TextTaker = bool (*)(void* taker, KwExecContext& ctxt, const char_t* chars,
-                               uindex_t count);
+                               uindex_t count, const double* number);
+
+    // A literal text operand, lent from its node: the text, and its own native characters
+    // (null when it has none) to copy without a call on the string.
+    struct LiteralText {
+        KwStringRef text = nullptr;
+        const char_t* native = nullptr;
+        uindex_t length = 0;
+    };
 
     KwConcat();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
@@ -24,7 +33,13 @@ class KwConcat : public KwExpression {
 
   private:
     bool evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker, KwExecValue& r_value);
-    enum : uint8_t { kUnknown, kYes, kNo } left_is_join_ = kUnknown;
+    // The right operand when it is a literal text, else null; settled on first use, as the joins
+    // of "& empty" and of "& comma" are the usual ones.
+    const LiteralText* rightLiteralText();
+    enum Settled : uint8_t { kUnknown, kYes, kNo };
+    Settled left_is_join_ = kUnknown;
+    Settled right_is_text_ = kUnknown;
+    LiteralText right_text_;
 };
 
 // "&&": the two texts with a space between them.
