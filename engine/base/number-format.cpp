@@ -76,54 +76,102 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
+// The number of decimal digits of value (one for zero), from its bit length without a loop.
 static size_t DigitCount(uint64_t value) {
-    size_t count = 1;
-    for (; value >= 100; value /= 100)
-        count += 2;
-    return count + (value >= 10 ? 1 : 0);
+    static constexpr uint64_t kPowersOfTen[] = {1ull,
+                                                10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull,
+                                                1000000000000000000ull,
+                                                10000000000000000000ull};
+    uint64_t odd = value | 1; // the same count (every power of ten from 10 on is even), no zero
+    size_t bits = size_t(64 - __builtin_clzll(odd));
+    size_t below = (bits * 1233) >> 12; // 1233 / 4096 is just above log10(2)
+    return below + (odd >= kPowersOfTen[below] ? 1 : 0);
 }
 
-// The last count decimal digits of value, zeros leading where it has fewer, ending at end.
-static void WriteDigitsBefore(char* end, uint64_t value, size_t count) {
+// The last count decimal digits of value, zeros leading where it has fewer, ending at end; two at
+// a time, in the narrowest arithmetic that holds the value.
+template <typename Unsigned> static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
     for (; count >= 2; count -= 2, value /= 100) {
         end -= 2;
         memcpy(end, &kDigitPairs.text[2 * (value % 100)], 2);
     }
     if (count != 0)
-        *--end = char('0' + value % 10);
+        end[-1] = char('0' + value % 10);
 }
 
-// The text "%0*.*f" gives once the zero decimals beyond the forced ones are trimmed, for a number
-// whose digits are known: the sign, the zero padding (counted, as the C library counts it, with
-// every decimal of the precision), the whole digits, and the decimals kept. False when it does not
-// fit the buffer.
-static bool WriteFixedText(bool negative, uint64_t whole, uint64_t fraction, KwNumberFormat format,
-                           char* buffer, size_t size, size_t& r_length) {
-    size_t whole_digits = DigitCount(whole);
-    size_t printed =
-        size_t(negative) + whole_digits + (format.precision != 0 ? 1 + format.precision : 0);
-    size_t padding = format.width > printed ? format.width - printed : 0;
+static void WriteWholeDigitsBefore(char* end, uint64_t value, size_t count) {
+    if (value <= UINT32_MAX)
+        WriteDigitsBefore(end, uint32_t(value), count);
+    else
+        WriteDigitsBefore(end, value, count);
+}
+
+// A number whose digits are known: its whole part and its decimals as a whole number of the given
+// places (none for a whole number, whose decimals are all zero).
+struct KnownDigits {
+    bool negative;
+    uint64_t whole;    // below 10^15
+    uint32_t fraction; // below 10^places
+    size_t places;     // at most 8
+};
+
+// The text "%0*.*f" gives once the zero decimals beyond the forced ones are trimmed: the sign, the
+// zero padding (counted, as the C library counts it, with every decimal of the precision), the
+// whole digits and the decimals kept, written straight into the buffer once their count is known.
+// False when the text does not fit. r_complete: the text is the number's digits alone, no zero
+// leading or trailing them, as a reading of the text that gives the number itself needs. Inline
+// in both callers: passing the number and the format costs a call about a tenth of the text.
+[[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format, char* buffer, size_t size,
+                           size_t& r_length, bool& r_complete) {
     size_t forced = std::min(format.forced, format.precision);
-    size_t decimals = fraction == 0 ? forced : format.precision;
-    for (; decimals >= forced + 2 && fraction % 100 == 0; decimals -= 2)
-        fraction /= 100;
-    for (; decimals > forced && fraction % 10 == 0; decimals--)
-        fraction /= 10;
-    size_t length = size_t(negative) + padding + whole_digits + (decimals != 0 ? 1 + decimals : 0);
+    uint32_t fraction = number.fraction;
+    size_t decimals = forced; // written; all zeros when the fraction is
+    if (fraction != 0) {
+        decimals = number.places;
+        for (; decimals >= forced + 2 && fraction % 100 == 0; decimals -= 2)
+            fraction /= 100;
+        if (decimals > forced && fraction % 10 == 0) {
+            fraction /= 10;
+            decimals -= 1;
+        }
+    }
+    size_t whole_digits = DigitCount(number.whole);
+    size_t printed = size_t(number.negative) + whole_digits +
+                     (format.precision != 0 ? 1 + format.precision : 0);
+    size_t padding = format.width > printed ? format.width - printed : 0;
+    size_t length =
+        size_t(number.negative) + padding + whole_digits + (decimals != 0 ? 1 + decimals : 0);
     if (length > size)
         return false;
     char* out = buffer;
-    if (negative)
+    if (number.negative)
         *out++ = '-';
     if (padding != 0)
         out = static_cast<char*>(memset(out, '0', padding)) + padding;
-    WriteDigitsBefore(out + whole_digits, whole, whole_digits);
-    out += whole_digits;
+    char* point = out + whole_digits;
+    WriteWholeDigitsBefore(point, number.whole, whole_digits);
     if (decimals != 0) {
-        *out++ = '.';
-        WriteDigitsBefore(out + decimals, fraction, decimals);
+        *point = '.';
+        WriteDigitsBefore(point + 1 + decimals, fraction, decimals);
     }
     r_length = length;
+    r_complete = padding == 0 && (decimals == 0 || fraction % 10 != 0);
     return true;
 }
 
@@ -131,38 +179,52 @@ static bool WriteFixedText(bool negative, uint64_t whole, uint64_t fraction, KwN
 // times more. False when the value is no whole number within the bound (negative zero, whose
 // sign the general path drops, included) or when the text does not fit the buffer.
 static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
-                              size_t& r_length) {
+                              size_t& r_length, bool& r_complete) {
     if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound))
         return false;
     int64_t whole = int64_t(value); // exact within the bound: a whole value converts back alike
     if (double(whole) != value || (value == 0 && std::signbit(value)))
         return false;
     bool negative = whole < 0;
-    return WriteFixedText(negative, uint64_t(negative ? -whole : whole), 0, format, buffer, size,
-                          r_length);
+    return WriteFixedText({negative, uint64_t(negative ? -whole : whole), 0, 0}, format, buffer,
+                          size, r_length, r_complete);
 }
 
 // A value with decimals, written without the general floating-point formatting when that is sure
 // to give the same digits: the value times ten to the precision stays below the integer bound, and
-// its distance to the nearest whole number, found exactly by a fused multiply-add, is clearly
-// below a half (the general path rounds the exact binary value, so near a half it alone decides).
-// False, nothing written, for every other case.
+// the distance of its decimals so scaled to the nearest whole number, found exactly by a fused
+// multiply-add (the whole part splits off exactly), is clearly below a half: the general path
+// rounds the exact binary value, so near a half it alone decides. False, nothing written, for
+// every other case. r_denoted: the value of the decimal text, as a reading of it gives it (its
+// digits over a power of ten, one correctly rounded division).
 static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer, size_t size,
-                              size_t& r_length) {
+                              size_t& r_length, bool& r_complete, double& r_denoted) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (format.precision == 0 || format.precision >= std::size(kPowersOfTen))
         return false;
     double scale = kPowersOfTen[format.precision];
-    if (!(std::fabs(value) * scale < kIntegralDigitsBound))
+    double magnitude = std::fabs(value);
+    if (!(magnitude * scale < kIntegralDigitsBound))
         return false;
-    double scaled = std::nearbyint(value * scale);
-    if (!(std::fabs(std::fma(value, scale, -scaled)) < 0.49) || (scaled == 0 && value < 0))
-        return false; // near a half, or a negative value printed as "-0.0..."
-    bool negative = scaled < 0;
-    uint64_t magnitude = uint64_t(negative ? -scaled : scaled);
-    uint64_t divisor = uint64_t(scale);
-    return WriteFixedText(negative, magnitude / divisor, magnitude % divisor, format, buffer, size,
-                          r_length);
+    uint64_t whole = uint64_t(magnitude);
+    double decimals = magnitude - double(whole);
+    double scaled = std::nearbyint(decimals * scale);
+    if (!(std::fabs(std::fma(decimals, scale, -scaled)) < 0.49))
+        return false; // near a half
+    uint32_t fraction = uint32_t(scaled);
+    if (fraction == uint32_t(scale)) { // the decimals round up to the next whole number
+        whole += 1;
+        fraction = 0;
+    }
+    if (whole == 0 && fraction == 0 && value < 0)
+        return false; // a negative value printed as "-0.0..."
+    bool negative = value < 0;
+    if (!WriteFixedText({negative, whole, fraction, format.precision}, format, buffer, size,
+                        r_length, r_complete))
+        return false;
+    double digits = double(whole) * scale + double(fraction); // exact: below 10^15
+    r_denoted = (negative ? -digits : digits) / scale;
+    return true;
 }
 
 // Tiny negative results never print as "-0".
@@ -197,10 +259,16 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
 }
 
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
-                               size_t& r_length) {
-    value = WithoutTinyNegative(value);
-    return FormatWholeNumber(value, format, buffer, size, r_length) ||
-           FormatFixedNumber(value, format, buffer, size, r_length);
+                               size_t& r_length, bool& r_reads_back) {
+    double shown = WithoutTinyNegative(value);
+    bool complete = false;
+    double denoted = shown;
+    if (!FormatWholeNumber(shown, format, buffer, size, r_length, complete) &&
+        !FormatFixedNumber(shown, format, buffer, size, r_length, complete, denoted))
+        return false;
+    // Negative zero is written "0", which reads back as plain zero.
+    r_reads_back = complete && denoted == value && std::signbit(denoted) == std::signbit(value);
+    return true;
 }
 
 // The text as a string that also remembers the value, so that reading it back gives the exact double.
@@ -218,7 +286,8 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
     value = WithoutTinyNegative(value);
     char buffer[384];
     size_t quick_length;
-    if (KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, quick_length))
+    bool reads_back;
+    if (KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, quick_length, reads_back))
         return MakeNumberText(buffer, quick_length, value, r_string);
     char* text = buffer;
     void* block = nullptr;

@@ -17,6 +17,8 @@ bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string);
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string);
 // The text KwStringFormatReal gives, written into the buffer without the general floating-point
 // formatting: for whole numbers, and for decimals whose digits are sure without it. False
-// (nothing written) for any other value or when the text would not fit.
+// (nothing written) for any other value or when the text would not fit. r_reads_back: reading the
+// text as a number gives the value itself, every digit being written with no zero padding or
+// forced zero decimals, so that the text may remember the value as its number.
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
-                               size_t& r_length);
+                               size_t& r_length, bool& r_reads_back);

@@ -74,9 +74,10 @@ class KwExpression {
     // number); default: false, the node must be evaluated.
     virtual bool getLiteralNumber(double& r_number) const;
     // Takes native text a node joined in its own buffer, lent for the call, so that no string is
-    // made of it: true when it used the characters.
+    // made of it: true when it used the characters. number: when the text is one number's alone,
+    // the number it reads back as, which a stored text may remember; else null.
     using TextTaker = bool (*)(void* taker, KwExecContext& ctxt, const char_t* chars,
-                               uindex_t count);
+                               uindex_t count, const double* number);
     // As the context's evaluation, except that a node joining native text (a join of "&") first
     // offers it to the taker: true when it took it, and then r_value stays none. Default: the
     // evaluation, nothing offered.

@@ -199,7 +199,8 @@ bool EvalKeyOfferingText(KwExecContext& ctxt, KwExpression* expr, KwExpression::
 struct NameOfNativeKey {
     KwNameRef name = nullptr;
 
-    static bool take(void* made, KwExecContext&, const char_t* chars, uindex_t count) {
+    static bool take(void* made, KwExecContext&, const char_t* chars, uindex_t count,
+                     const double*) {
         return KwNameCreateWithNativeChars(chars, count, static_cast<NameOfNativeKey*>(made)->name);
     }
 };
@@ -209,7 +210,8 @@ struct ElementByNativeKey {
     KwVariable* variable;
     KwValueRef element = nullptr;
 
-    static bool take(void* read, KwExecContext& ctxt, const char_t* chars, uindex_t count) {
+    static bool take(void* read, KwExecContext& ctxt, const char_t* chars, uindex_t count,
+                     const double*) {
         auto* self = static_cast<ElementByNativeKey*>(read);
         KwValueRef found =
             self->variable->fetchValueWithNativeKey(chars, count, ctxt.getCaseSensitive());

@@ -128,6 +128,13 @@ class KwVariable {
     // The same for native characters, lent.
     inline bool editNativeTextInPlace(KwExecContext& ctxt, const char_t* chars, uindex_t count,
                                       KwVariableSetMode mode);
+    // Native text put into the variable in place of a text only it holds, as giveExecValue of a
+    // text would put it, the record kept (a loop's pass that rewrites a short text makes and
+    // frees none); the characters are lent. number: the number the text reads back as, which
+    // it then remembers, or null. False, nothing done, when the variable holds anything else or
+    // the text does not fit the record.
+    inline bool replaceTextInPlace(KwExecContext& ctxt, const char_t* chars, uindex_t count,
+                                   const double* number);
     bool setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRef* path,
                    uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
@@ -243,6 +250,18 @@ inline bool KwVariable::editNativeTextInPlace(KwExecContext& ctxt, const char_t*
         synchronize(ctxt, true);
     else
         KwExecThrowFailure(ctxt, 0);
+    return true;
+}
+
+inline bool KwVariable::replaceTextInPlace(KwExecContext& ctxt, const char_t* chars,
+                                           uindex_t count, const double* number) {
+    if (value_.type != kKwExecTypeStringRef || (flags_ & kFlagDeferred) != 0 ||
+        !KwStringReuseWithNativeChars(value_.payload.stringRef, chars, count))
+        return false;
+    if (number != nullptr)
+        KwStringSetNumericValue(value_.payload.stringRef, *number);
+    setFlag(kFlagEvaluatesToOwnName, false);
+    synchronize(ctxt, true);
     return true;
 }
 

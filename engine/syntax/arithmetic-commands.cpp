@@ -139,14 +139,26 @@ inline bool KwArithmeticCommand::changeHeldNumber(KwExecContext& ctxt, double am
     return true;
 }
 
+// The amount a plain variable gives: the number it holds, or its text read as a number where it
+// lies, as evaluating and converting a copy of it would read it. False for every other value, and
+// for a text that is no number, which the general path then reports.
+static bool ReadAmountInPlace(KwExecContext& ctxt, const KwVariable& source, double& r_amount) {
+    if (source.holdsNumber()) {
+        r_amount = source.getNumber();
+        return true;
+    }
+    const KwExecValue& held = source.getExecValue();
+    return held.type == kKwExecTypeStringRef && !source.isDeferred() &&
+           ctxt.convertStringToReal(held.payload.stringRef, false, r_amount);
+}
+
 inline bool KwArithmeticCommand::execOnNumbers(KwExecContext& ctxt) {
     double amount = constant_amount_;
     if (!amount_is_constant_) {
         KwVariable* source =
             amount_variable_ != nullptr ? amount_variable_->directVariable(ctxt) : nullptr;
-        if (source == nullptr || !source->holdsNumber())
+        if (source == nullptr || !ReadAmountInPlace(ctxt, *source, amount))
             return false;
-        amount = source->getNumber();
     }
     return changeHeldNumber(ctxt, amount);
 }

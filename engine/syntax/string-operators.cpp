@@ -7,10 +7,13 @@
 #include "exec/exec-context.h"
 #include "exec/exec-strings.h"
 #include "script/chain-links.h"
+#include "script/literals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
+
+#include <cstring>
 
 namespace {
 
@@ -54,8 +57,9 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
 // An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
 // which the join then writes as text without making a number value or a text of it first.
 struct JoinOperand {
-    KwValueRef value = nullptr; // owned; none for a real
+    KwValueRef value = nullptr; // owned; none for a real or a literal text
     double real = 0;
+    const KwConcat::LiteralText* literal = nullptr; // lent from the node
 
     JoinOperand() = default;
     JoinOperand(const JoinOperand&) = delete;
@@ -65,8 +69,14 @@ struct JoinOperand {
             KwValueRelease(value);
     }
 
-    // False with the context in error, listed with the code.
-    bool eval(KwExecContext& ctxt, KwExpression* expr, uint16_t error) {
+    // False with the context in error, listed with the code. A literal text is its own value:
+    // nothing to evaluate.
+    bool eval(KwExecContext& ctxt, KwExpression* expr, const KwConcat::LiteralText* text,
+              uint16_t error) {
+        if (text != nullptr) {
+            literal = text;
+            return true;
+        }
         KwExecValue evaluated;
         if (!KwOperandIsPresent(ctxt, expr, error) || !ctxt.evalExpr(expr, error, evaluated))
             return false;
@@ -145,12 +155,16 @@ class JoinedParts {
         }
         KwStringRef joined = nullptr;
         if (count_ == 0) {
-            if (take != nullptr && take(taker, ctxt, run_, run_length_))
+            const double* number =
+                number_length_ != 0 && number_length_ == run_length_ ? &number_ : nullptr;
+            if (take != nullptr && take(taker, ctxt, run_, run_length_, number))
                 return true;
             if (!KwStringCreateWithNativeChars(run_, run_length_, joined)) {
                 ctxt.setStatus(kKwExecStatusError);
                 return false;
             }
+            if (number != nullptr)
+                KwStringSetNumericValue(joined, *number);
         } else if (!flushRun(ctxt) || !joinParts(ctxt, joined)) {
             return false;
         }
@@ -163,16 +177,39 @@ class JoinedParts {
     static constexpr uindex_t kParts = 16;
     static constexpr uindex_t kRunBytes = 256;
 
-    // The operand's text as the next part.
-    bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
+    // The operand's text as the next part. A literal text that fits the run and a number the
+    // quick formatting writes go in here; every other operand takes the general way, out of line.
+    [[gnu::always_inline]] bool addText(KwExecContext& ctxt, JoinOperand& operand,
+                                        uint16_t error) {
+        if (operand.literal != nullptr) {
+            const KwConcat::LiteralText& literal = *operand.literal;
+            if (literal.native == nullptr || literal.length > kRunBytes - run_length_)
+                return addString(ctxt, KwValueRetain(literal.text));
+            if (literal.length != 0)
+                memcpy(run_ + run_length_, literal.native, literal.length);
+            run_length_ += literal.length;
+            return true;
+        }
         if (operand.value == nullptr) {
             size_t length;
-            if (KwNumberFormatRealQuickly(operand.real, ctxt.getNumberFormat(),
-                                          reinterpret_cast<char*>(run_) + run_length_,
-                                          kRunBytes - run_length_, length)) {
-                run_length_ += uindex_t(length);
-                return true;
-            }
+            bool reads_back;
+            if (!KwNumberFormatRealQuickly(operand.real, ctxt.getNumberFormat(),
+                                           reinterpret_cast<char*>(run_) + run_length_,
+                                           kRunBytes - run_length_, length, reads_back))
+                return addTextGenerally(ctxt, operand, error);
+            bool alone = run_length_ == 0 && count_ == 0;
+            number_length_ = alone && reads_back ? uindex_t(length) : 0;
+            number_ = operand.real;
+            run_length_ += uindex_t(length);
+            return true;
+        }
+        return addTextGenerally(ctxt, operand, error);
+    }
+
+    // A number the quick formatting does not write, or a value: its text.
+    [[gnu::noinline]] bool addTextGenerally(KwExecContext& ctxt, JoinOperand& operand,
+                                            uint16_t error) {
+        if (operand.value == nullptr) {
             KwStringRef text;
             if (!ctxt.formatReal(operand.real, text)) {
                 ctxt.throwError(error);
@@ -206,9 +243,11 @@ class JoinedParts {
         return addPart(ctxt, text);
     }
 
-    // Copies a native text into the run when it fits there.
+    // Copies a native text into the run when it fits there; an empty text adds nothing.
     bool appendToRun(KwStringRef text) {
         uindex_t length = KwStringGetLength(text);
+        if (length == 0)
+            return true;
         if (!KwStringIsNative(text) || length > kRunBytes - run_length_)
             return false;
         KwStringGetNativeChars(text, 0, length, run_ + run_length_);
@@ -264,6 +303,11 @@ class JoinedParts {
     uindex_t count_ = 0;
     char_t run_[kRunBytes];
     uindex_t run_length_ = 0;
+    // A number written alone so far (before any other part, texts that are empty aside) as a
+    // text that reads back as the number itself: its length, 0 for none, and the number. While
+    // the run is that long it is the number's text, which may remember the number.
+    uindex_t number_length_ = 0;
+    double number_ = 0;
 };
 
 // Each link above the one that failed lists its own code, as when the links join in turn.
@@ -276,6 +320,16 @@ void FailLinksAbove(KwExecContext& ctxt, size_t links) {
 
 KwConcat::KwConcat() {
     rank = kKwRankConcat;
+}
+
+const KwConcat::LiteralText* KwConcat::rightLiteralText() {
+    if (right_is_text_ == kUnknown) {
+        KwStringRef text = KwLiteralConstantText(right);
+        right_is_text_ = text != nullptr ? kYes : kNo;
+        if (text != nullptr)
+            right_text_ = {text, KwStringGetNativeCharPtr(text), KwStringGetLength(text)};
+    }
+    return right_is_text_ == kYes ? &right_text_ : nullptr;
 }
 
 bool KwConcat::evaluatesItsChain() {
@@ -299,8 +353,9 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
     JoinedParts joined;
     {
         JoinOperand first, second;
-        if (!first.eval(ctxt, link_at(0)->left, kKwExecErrorConcatLeft) ||
-            !second.eval(ctxt, link_at(0)->right, kKwExecErrorConcatRight) ||
+        KwConcat* lowest = link_at(0);
+        if (!first.eval(ctxt, lowest->left, nullptr, kKwExecErrorConcatLeft) ||
+            !second.eval(ctxt, lowest->right, lowest->rightLiteralText(), kKwExecErrorConcatRight) ||
             !joined.start(ctxt, first, second)) {
             FailLinksAbove(ctxt, count - 1);
             return false;
@@ -308,7 +363,8 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
     }
     for (size_t i = 1; i < count; i++) {
         JoinOperand next;
-        if (!next.eval(ctxt, link_at(i)->right, kKwExecErrorConcatRight) ||
+        KwConcat* link = link_at(i);
+        if (!next.eval(ctxt, link->right, link->rightLiteralText(), kKwExecErrorConcatRight) ||
             !joined.add(ctxt, next)) {
             FailLinksAbove(ctxt, count - 1 - i);
             return false;

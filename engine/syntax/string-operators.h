@@ -8,6 +8,14 @@
 // new text at each link; it gives what the links joining in turn give, errors included.
 class KwConcat : public KwExpression {
   public:
+    // A literal text operand, lent from its node: the text, and its own native characters
+    // (null when it has none) to copy without a call on the string.
+    struct LiteralText {
+        KwStringRef text = nullptr;
+        const char_t* native = nullptr;
+        uindex_t length = 0;
+    };
+
     KwConcat();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     // As eval, except that the joined native text (of one link or a chain) is first offered to the
@@ -19,7 +27,13 @@ class KwConcat : public KwExpression {
 
   private:
     bool evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker, KwExecValue& r_value);
-    enum : uint8_t { kUnknown, kYes, kNo } left_is_join_ = kUnknown;
+    // The right operand when it is a literal text, else null; settled on first use, as the joins
+    // of "& empty" and of "& comma" are the usual ones.
+    const LiteralText* rightLiteralText();
+    enum Settled : uint8_t { kUnknown, kYes, kNo };
+    Settled left_is_join_ = kUnknown;
+    Settled right_is_text_ = kUnknown;
+    LiteralText right_text_;
 };
 
 // "&&": the two texts with a space between them.

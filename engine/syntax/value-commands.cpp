@@ -169,17 +169,23 @@ inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
 }
 
 bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
-                                 uindex_t count) {
+                                 uindex_t count, const double* number) {
+    auto* self = static_cast<KwPut*>(put);
+    if (self->form_ == kKwPutInto) {
+        KwVariable* target = self->destination_->directVariable(ctxt);
+        return target != nullptr && target->replaceTextInPlace(ctxt, chars, count, number);
+    }
     KwVariableSetMode mode;
-    KwVariable* target = static_cast<KwPut*>(put)->aroundTarget(ctxt, mode);
+    KwVariable* target = self->aroundTarget(ctxt, mode);
     return target != nullptr && target->editNativeTextInPlace(ctxt, chars, count, mode);
 }
 
 // A join of "&", one link or a chain of them, is evaluated as evalExpr would, only it may hand
-// its text straight to the variable it edits.
+// its text straight to the variable it changes.
 bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored) {
     r_stored = false;
-    if (join_value_ == nullptr || destination_ == nullptr || !editsAround())
+    if (join_value_ == nullptr || destination_ == nullptr ||
+        (form_ != kKwPutInto && !editsAround()))
         return ctxt.evalExpr(value_, kKwExecErrorPutValue, r_value);
     KwExecValue value;
     r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);

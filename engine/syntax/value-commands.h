@@ -40,9 +40,10 @@ class KwPut : public KwStatement {
     // Text after or before the text a plain variable holds editable: the usual pass of a loop
     // building a text, which edits it in place. False, nothing done, for every other store.
     bool putTextInPlace(KwExecContext& ctxt, KwStringRef text);
-    // The same for a chain of "&" written there from its own buffer (a KwConcat::TextTaker).
+    // The same for a chain of "&" written there from its own buffer (a KwExpression::TextTaker),
+    // and a put into a plain variable holding a text only it holds, rewritten in place.
     static bool putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
-                                     uindex_t count);
+                                     uindex_t count, const double* number);
     // The value, or true when it was a chain of "&" already put in place.
     bool evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored);
     // A number into a plain variable that holds a number: stored in place. False, nothing

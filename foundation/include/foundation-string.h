@@ -52,6 +52,11 @@ bool KwStringCreateWithStringsAndSeparator(KwStringRef& r_string, unichar_t sepa
 KwStringRef KwSTR(const char* literal);
 // An empty mutable native string with room for at least the given number of units.
 bool KwStringCreateMutable(uindex_t initial_capacity, KwStringRef& r_string);
+// A string the caller holds the only reference to takes the native characters as its text, as
+// though it were released and a string made of them, only the record is kept: no allocation and
+// no release. False, the string unchanged, when it is shared, interned or mutable, or when the
+// text is empty or too long for the record's own room.
+bool KwStringReuseWithNativeChars(KwStringRef string, const char_t* chars, uindex_t char_count);
 
 // Copying. Copies are immutable; mutable copies share characters until their first change.
 bool KwStringCopy(KwStringRef string, KwStringRef& r_copy);

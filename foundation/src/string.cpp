@@ -169,6 +169,26 @@ extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char
     return CreateWithNativeCharsInNewRecord(chars, char_count, r_string);
 }
 
+extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_t* chars,
+                                            uindex_t char_count) {
+    KwStringRecord* string = KwStringRecordOf(string_ref);
+    if (!KwValueIsSolelyOwned(string) ||
+        KwStringHasFlag(string, kKwStringFlagMutable | kKwStringFlagIndirect) || char_count == 0 ||
+        char_count >= kKwStringInlineBytes)
+        return false;
+    KwStringForgetRemembered(string);
+    KwStringFreeChars(string);
+    // What a new native string knows: no number, nothing analysed beyond the native facts.
+    KwStringClearFlags(string, kKwStringFlagMask);
+    KwStringSetFlags(string, kKwStringFlagsNativeFacts);
+    string->length = char_count;
+    string->capacity = 0;
+    string->chars = string->inline_units;
+    KwStringCopyShortUnits(string->inline_units, chars, char_count);
+    string->inline_units[char_count] = 0;
+    return true;
+}
+
 extern "C" bool KwStringCreateWithNativeCharBufferAndRelease(char_t* buffer, uindex_t char_count,
                                                              uindex_t buffer_capacity,
                                                              KwStringRef& r_string) {

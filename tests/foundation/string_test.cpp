@@ -836,6 +836,65 @@ TEST(StringShortText, SharingCopiesTheUnitsBetweenRecords) {
     KwValueRelease(editable);
 }
 
+// A record only its holder sees takes a new short text in place: what a string made of the text
+// would be (native, its own terminator, no number remembered), whatever it held before.
+TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
+    struct Before {
+        KwStringRef string;
+        const char* what;
+    } befores[] = {
+        {MakeNative("12345678"), "native"},
+        {MakeNative(Letters(60)), "on the heap"},
+        {MakeUnits(u"\u03A9\u03A9\u03A9"), "UTF-16"},
+    };
+    for (const Before& before : befores) {
+        ASSERT_TRUE(KwStringSetNumericValue(before.string, 12345678));
+        ASSERT_TRUE(KwStringReuseWithNativeChars(
+            before.string, reinterpret_cast<const char_t*>("0.25"), 4))
+            << before.what;
+        KwStringRecord* record = RecordOf(before.string);
+        EXPECT_TRUE(KwStringCharsAreInline(record)) << before.what;
+        EXPECT_TRUE(KwStringIsNative(before.string)) << before.what;
+        EXPECT_EQ(NativeTextOf(before.string), "0.25") << before.what;
+        EXPECT_EQ(KwStringNativeChars(record)[4], 0) << before.what;
+        double number = 0;
+        EXPECT_FALSE(KwStringGetNumericValue(before.string, number)) << before.what;
+        KwStringRef same = MakeNative("0.25");
+        EXPECT_TRUE(KwStringIsEqualTo(before.string, same, kKwStringOptionExact)) << before.what;
+        KwValueRelease(same);
+        KwValueRelease(before.string);
+    }
+}
+
+// Anything another holder may see, or that cannot take the text in its own room, is left as it was.
+TEST(StringReuse, SharedInternedMutableOrLongTextsAreRefused) {
+    auto reuse = [](KwStringRef string, const std::string& text) {
+        return KwStringReuseWithNativeChars(string, reinterpret_cast<const char_t*>(text.data()),
+                                            uindex_t(text.size()));
+    };
+    KwStringRef shared = MakeNative("shared");
+    KwStringRef other = KwValueRetain(shared);
+    EXPECT_FALSE(reuse(shared, "x"));
+    KwValueRelease(other);
+
+    KwStringRef interned = KwSTR("a literal kept interned");
+    EXPECT_FALSE(reuse(interned, "x"));
+
+    KwStringRef editable;
+    ASSERT_TRUE(KwStringMutableCopyAndRelease(MakeNative("edit"), editable));
+    EXPECT_FALSE(reuse(editable, "x"));
+
+    EXPECT_FALSE(reuse(shared, ""));
+    EXPECT_FALSE(reuse(shared, Letters(kKwStringInlineBytes)));
+    EXPECT_TRUE(reuse(shared, Letters(kKwStringInlineBytes - 1)));
+
+    EXPECT_EQ(NativeTextOf(interned), "a literal kept interned");
+    EXPECT_EQ(NativeTextOf(editable), "edit");
+    EXPECT_EQ(NativeTextOf(shared), Letters(kKwStringInlineBytes - 1));
+    KwValueRelease(editable);
+    KwValueRelease(shared);
+}
+
 TEST(StringNativeSet, CaseTablesPairTheCasedLetters) {
     auto in_listed_set = [](unsigned byte) {
         if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))

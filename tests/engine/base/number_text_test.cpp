@@ -349,7 +349,9 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
             ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
             char buffer[64];
             size_t length = 0;
-            if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length))
+            bool reads_back = false;
+            if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
+                                           reads_back))
                 continue;
             answered++;
             ASSERT_EQ(std::string(buffer, length), TextOf(text.get()))
@@ -358,9 +360,83 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
     EXPECT_GT(answered, int(values.size()) * 2);
     char buffer[64];
     size_t length = 0;
-    ASSERT_TRUE(KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, sizeof buffer, length));
+    bool reads_back = false;
+    ASSERT_TRUE(
+        KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, sizeof buffer, length, reads_back));
     EXPECT_EQ(std::string(buffer, length), "0.25");
-    EXPECT_FALSE(KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, 3, length)); // no room
+    EXPECT_FALSE(KwNumberFormatRealQuickly(0.25, {8, 6, 0}, buffer, 3, length, reads_back));
+}
+
+// A quick text that says it reads back as its value does, bit for bit, octals or not; the claim is
+// made for the usual texts and never for one whose digits were rounded, padded or forced.
+TEST(NumberText, QuickFormattingTellsWhenTheTextReadsBackAsTheValue) {
+    std::vector<double> values = {0, -0.0, 7, -7, 0.25, -0.75, 1.0 / 3, 0.1, -1e-20, 2.5e-7,
+                                  31250.25, 1e14 + 0.5, 123456789012345.0, 0.125};
+    uint64_t state = 31337;
+    for (int i = 0; i < 3000; i++) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        double unit = double(state >> 11) / double(1ull << 53);
+        double value = (i % 2 ? -1 : 1) * std::pow(10.0, -9 + 24 * unit);
+        values.push_back(i % 3 == 0 ? std::round(value * 4) / 4 : value); // quarters, as i / 4
+    }
+    const KwNumberFormat formats[] = {{8, 6, 0}, {1, 0, 0}, {5, 2, 2}, {14, 9, 3}, {3, 1, 0},
+                                      {1, 8, 0}, {6, 2, 0}};
+    int claimed = 0;
+    for (double value : values)
+        for (const KwNumberFormat& format : formats) {
+            char buffer[64];
+            size_t length = 0;
+            bool reads_back = false;
+            if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
+                                           reads_back) ||
+                !reads_back)
+                continue;
+            claimed++;
+            Owned<__KwString> text;
+            ASSERT_TRUE(KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(buffer),
+                                                      uindex_t(length), text.out()));
+            for (bool octals : {false, true}) {
+                double read = 0;
+                ASSERT_TRUE(KwTypeConvertStringToReal(text.get(), read, octals))
+                    << std::string(buffer, length);
+                ASSERT_EQ(std::signbit(read), std::signbit(value)) << std::string(buffer, length);
+                ASSERT_EQ(read, value) << std::string(buffer, length) << " width " << format.width
+                                       << " places " << format.precision;
+            }
+        }
+    EXPECT_GT(claimed, int(values.size()) / 2);
+    // Every quarter, the usual text of "i / 4", is written quickly and reads back.
+    for (int quarter = -4000; quarter <= 4000; quarter++) {
+        char buffer[64];
+        size_t length = 0;
+        bool reads_back = false;
+        ASSERT_TRUE(KwNumberFormatRealQuickly(quarter / 4.0, {8, 6, 0}, buffer, sizeof buffer,
+                                              length, reads_back));
+        ASSERT_TRUE(reads_back) << std::string(buffer, length);
+    }
+
+    const struct {
+        double value;
+        KwNumberFormat format;
+        const char* text;
+        bool reads_back;
+    } cases[] = {
+        {0.25, {8, 6, 0}, "0.25", true},     {-0.75, {8, 6, 0}, "-0.75", true},
+        {1.0 / 3, {8, 6, 0}, "0.333333", false}, {1.5, {5, 2, 2}, "01.50", false},
+        {1.5, {1, 2, 2}, "1.50", false},     {1.5, {1, 2, 1}, "1.5", true},
+        {7, {3, 0, 0}, "007", false},        {-1e-20, {8, 6, 0}, "0", false},
+        {0.1, {8, 6, 0}, "0.1", true},       {-0.0, {8, 6, 0}, "0", false},
+        {1e13 + 0.5, {1, 1, 0}, "10000000000000.5", true},
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        size_t length = 0;
+        bool reads_back = !c.reads_back;
+        ASSERT_TRUE(
+            KwNumberFormatRealQuickly(c.value, c.format, buffer, sizeof buffer, length, reads_back));
+        EXPECT_EQ(std::string(buffer, length), c.text);
+        EXPECT_EQ(reads_back, c.reads_back) << c.text;
+    }
 }
 
 TEST(NumberText, FormatRealByAFormatReadFromText) {
