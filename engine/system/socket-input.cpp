@@ -94,16 +94,23 @@ bool KwSocketInput::take(size_t count, bool lone_line_ends, KwDataRef& r_data) {
             if (!(first[i] == '\r' && i + 1 < count && first[i + 1] == '\n'))
                 first[kept++] = first[i];
     }
+    // When the value cannot be made the returns taken out above stay out: the rest closes up
+    // behind what is left, so that the read, made again, gives the same lines and nothing between.
+    auto refuse = [&] {
+        std::memmove(first + kept, first + count, end_ - start_ - count);
+        end_ -= count - kept;
+        return OutOfMemory();
+    };
     // All of it, filling at least half its block: the block itself becomes the value's bytes.
     if (start_ == 0 && count == size() && kept >= capacity_ / 2) {
         if (!KwDataCreateWithBytesAndRelease(bytes_, uindex_t(kept), r_data))
-            return OutOfMemory();
+            return refuse();
         bytes_ = nullptr;
         capacity_ = start_ = end_ = 0;
         return true;
     }
     if (!KwDataCreateWithBytes(first, uindex_t(kept), r_data))
-        return OutOfMemory();
+        return refuse();
     start_ += count;
     if (start_ == end_) {
         start_ = end_ = 0;

@@ -4,6 +4,7 @@
 
 #include "base/display-services.h"
 #include "base/engine-settings.h"
+#include "memory-internal.h"
 #include "system/host-names.h"
 #include "system/socket-calls.h"
 #include "system/socket-headers.h"
@@ -213,6 +214,33 @@ TEST(SocketBuffers, PiecesComeOutInOrder) {
         ASSERT_EQ(Bytes(chunk), model.substr(0, count)) << "round " << round;
         model.erase(0, count);
         ASSERT_EQ(input.view(), model) << "round " << round;
+    }
+}
+
+// A line read that runs out of memory leaves its lines at the front of the buffer as they would
+// have come (their returns taken out) and what follows right behind them, whether they filled
+// the buffer or not.
+TEST(SocketBuffers, ALineReadThatRunsOutOfMemoryLosesNoLine) {
+    for (std::string_view rest : {"", "cd\r\n"}) {
+        for (uint32_t n = 1;; n++) {
+            SCOPED_TRACE(n);
+            KwSocketInput input;
+            ASSERT_TRUE(input.append(std::string("ab\r\n\r\n") + std::string(rest)));
+            KwDataRef chunk = nullptr;
+            KwMemoryFailAllocation(n);
+            bool taken = input.take(6, true, chunk);
+            bool failed = KwMemoryDisarmFailure();
+            if (!taken) {
+                EXPECT_TRUE(failed);
+                ASSERT_EQ(input.view(), std::string("ab\n\n") + std::string(rest));
+                ASSERT_TRUE(input.take(4, true, chunk));
+            }
+            EXPECT_EQ(Bytes(chunk), "ab\n\n");
+            KwValueRelease(chunk);
+            EXPECT_EQ(input.view(), rest);
+            if (!failed)
+                break;
+        }
     }
 }
 
