@@ -46,16 +46,17 @@ struct KwExpressionNodePool::Region {
 
 namespace {
 
-// Blocks aligned to their size (the C runtime of the Windows build has its own call for that).
-void* AllocateBlock(size_t size) {
+// Memory aligned to a block's size, so that a slot finds its block: a block, or a region of
+// blocks (the C runtime of the Windows build has its own call for that).
+void* AllocateAligned(size_t size) {
 #ifdef _WIN32
-    return _aligned_malloc(size, size);
+    return _aligned_malloc(size, KwExpressionNodePool::kBlockSize);
 #else
-    return std::aligned_alloc(size, size);
+    return std::aligned_alloc(KwExpressionNodePool::kBlockSize, size);
 #endif
 }
 
-void FreeBlock(void* block) {
+void FreeAligned(void* block) {
 #ifdef _WIN32
     _aligned_free(block);
 #else
@@ -106,8 +107,9 @@ KwExpressionNodePool::Block* KwExpressionNodePool::newBlock(size_t size_class) n
     static_assert(sizeof(Block) <= kHeaderSize);
     static_assert(kRegionSize % kBlockSize == 0);
     Region* region = nullptr;
-    void* memory = blocks_ < kBlocksBeforeRegions ? AllocateBlock(kBlockSize)
-                                                  : blockFromRegion(region);
+    void* memory = blocks_ >= kBlocksBeforeRegions ? blockFromRegion(region) : nullptr;
+    if (memory == nullptr) // also when no region can be had: a block of its own may still fit
+        memory = AllocateAligned(kBlockSize);
     if (memory == nullptr)
         return nullptr;
     KW_UNPOISON(memory, kHeaderSize);
@@ -134,7 +136,7 @@ void* KwExpressionNodePool::blockFromRegion(Region*& r_region) noexcept {
         region = new (std::nothrow) Region{};
         if (region == nullptr)
             return nullptr;
-        region->start = static_cast<char*>(AllocateBlock(kRegionSize));
+        region->start = static_cast<char*>(AllocateAligned(kRegionSize));
         if (region->start == nullptr) {
             delete region;
             return nullptr;
@@ -168,7 +170,7 @@ void KwExpressionNodePool::freeBlock(Block* block) noexcept {
     Region* region = block->region;
     KW_UNPOISON(block, kBlockSize);
     if (region == nullptr) {
-        FreeBlock(block);
+        FreeAligned(block);
         return;
     }
     *reinterpret_cast<void**>(block) = region->free_blocks;
@@ -182,7 +184,7 @@ void KwExpressionNodePool::freeBlock(Block* block) noexcept {
     unlistRegion(region);
     regions_ -= 1;
     KW_UNPOISON(region->start, kRegionSize);
-    FreeBlock(region->start);
+    FreeAligned(region->start);
     delete region;
 }
 

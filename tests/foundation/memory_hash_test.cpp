@@ -37,7 +37,7 @@ TEST(Memory, ReallocateArrayKeepsElementsAndZeroFillsGrowth) {
     KwMemoryDeleteArray(elements);
 }
 
-// Small and large (mapped on this host) blocks alike come zeroed, are wholly writable and go back
+// Small and large blocks (mapped on this host outside the sanitized builds) alike come zeroed, are wholly writable and go back
 // with the size they were made with; a failed one reports out of memory.
 TEST(Memory, LargeBlocksAreZeroedWholeAndFailAsOutOfMemory) {
     for (size_t size : {size_t(100), size_t(2) << 20, (size_t(5) << 20) + 3}) {
