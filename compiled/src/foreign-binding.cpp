@@ -177,6 +177,7 @@ bool PrepareCall(KwScriptModule* module, KwScriptForeignHandlerDefinition* handl
         KwMemoryDelete(call);
         return false;
     }
+    call->invoker = KwScriptForeignInvokerOfLayout(call->cif);
     handler->call = call;
     return true;
 }

@@ -23,8 +23,16 @@ struct KwScriptForeignArgument {
     uint32_t pointer;                          // offset of the word passed for out and inout
 };
 
+// Calls the function as ffi_call would with the call interface it was chosen for.
+using KwScriptForeignInvoker = void (*)(void* function, void* returned, void** arguments);
+
+// A typed call for the interface's signature when it is one of the common shapes in the default
+// convention; null when the call must go through libffi.
+KwScriptForeignInvoker KwScriptForeignInvokerOfLayout(const ffi_cif* cif);
+
 struct KwScriptForeignCall {
     ffi_cif* cif; // lent by the handler type, which keeps it
+    KwScriptForeignInvoker invoker; // null: through libffi
     KwTypeInfoRef return_type;
     bool returns_nothing;
     KwTypeInfoRef return_foreign_type;               // the concrete foreign type, or null

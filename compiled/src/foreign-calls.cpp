@@ -270,7 +270,10 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
 
     KwScriptModule* caller_module = s_current_module;
     s_current_module = frame->module;
-    ffi_call(call->cif, reinterpret_cast<void (*)()>(handler->function), state.returned, state.arguments);
+    if (call->invoker != nullptr)
+        call->invoker(handler->function, state.returned, state.arguments);
+    else
+        ffi_call(call->cif, reinterpret_cast<void (*)()>(handler->function), state.returned, state.arguments);
     s_current_module = caller_module;
 
     // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
