@@ -12,8 +12,12 @@ constexpr uint32_t kKwScriptForeignMaxArguments = 16;
 constexpr uint32_t kKwScriptForeignArgumentBytes = 32 * sizeof(void*);
 constexpr uint32_t kKwScriptForeignReturnBytes = 64;
 
+// The builtin foreign types whose native bytes the machine reads from numbers and booleans itself.
+enum class KwScriptForeignScalar : uint8_t { None, Int, UInt, Double, Bool };
+
 struct KwScriptForeignArgument {
     KwHandlerTypeFieldMode mode;
+    KwScriptForeignScalar scalar;
     KwTypeInfoRef type;                        // as declared, lent
     KwTypeInfoRef foreign_type;                // the concrete foreign type, or null
     KwTypeInfoRef bridge_type;                 // what the foreign type's values convert to, or null
@@ -37,6 +41,7 @@ struct KwScriptForeignCall {
     bool returns_nothing;
     KwTypeInfoRef return_foreign_type;               // the concrete foreign type, or null
     const KwForeignTypeDescriptor* return_descriptor; // the foreign type's, or null
+    bool scalars_only; // a typed call whose arguments and result (if any) are all scalars
     uint32_t argument_count;
     KwScriptForeignArgument arguments[kKwScriptForeignMaxArguments];
 };

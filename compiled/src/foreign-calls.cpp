@@ -218,26 +218,27 @@ bool CollectResults(CallState& state) {
     return true;
 }
 
-// The registers take the new values, once all of them fit.
-bool StoreResults(CallState& state, KwScriptFrame* frame, uint32_t result_register, const uindex_t* registers) {
-    const KwScriptForeignCall& call = state.call;
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        if (state.outputs[i] != nullptr && !KwScriptCheckRegisterType(frame, registers[i], state.outputs[i]))
+// The registers take the new values of the out and inout arguments (null for the others) and the
+// result, once all of them fit.
+bool StoreResults(KwScriptFrame* frame, uindex_t count, const KwValueRef* outputs, KwValueRef result,
+                  uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < count; i++)
+        if (outputs[i] != nullptr && !KwScriptCheckRegisterType(frame, registers[i], outputs[i]))
             return false;
     KwTypeInfoRef result_type = KwScriptRegisterType(frame, result_register);
     bool conforms = true;
-    if (result_type != nullptr && !KwScriptCheckConforms(state.result, result_type, conforms))
+    if (result_type != nullptr && !KwScriptCheckConforms(result, result_type, conforms))
         return false;
     if (!conforms) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(frame->module, &frame->handler->base);
         keys.type = result_type;
-        keys.value = state.result;
+        keys.value = result;
         return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
     }
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        if (state.outputs[i] != nullptr)
-            KwScriptAssignRegister(frame, registers[i], state.outputs[i]);
-    KwScriptAssignRegister(frame, result_register, state.result);
+    for (uindex_t i = 0; i < count; i++)
+        if (outputs[i] != nullptr)
+            KwScriptAssignRegister(frame, registers[i], outputs[i]);
+    KwScriptAssignRegister(frame, result_register, result);
     return true;
 }
 
@@ -245,6 +246,86 @@ void ReleaseResults(CallState& state) {
     for (uindex_t i = 0; i < state.call.argument_count; i++)
         KwValueRelease(state.outputs[i]);
     KwValueRelease(state.result);
+}
+
+// Calls of handlers whose arguments and result are all builtin scalars.
+
+// The native bytes of a builtin scalar.
+union ScalarBytes {
+    int32_t integer;
+    uint32_t unsigned_integer;
+    double real;
+    uint8_t boolean;
+};
+
+// Reads an integer number, any number for a double, or a boolean into the scalar's bytes, as its
+// export would; false for anything else, which the general path converts (or refuses).
+bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_bytes) {
+    if (scalar == KwScriptForeignScalar::Bool) {
+        r_bytes.boolean = value == kKwTrue;
+        return value == kKwTrue || value == kKwFalse;
+    }
+    if (KwValueGetTypeCode(value) != kKwValueTypeCodeNumber)
+        return false;
+    auto number = static_cast<KwNumberRef>(value);
+    if (scalar == KwScriptForeignScalar::Double) {
+        r_bytes.real = KwNumberFetchAsReal(number);
+        return true;
+    }
+    if (!KwNumberIsInteger(number)) // reals are truncated and their range checked by the export
+        return false;
+    r_bytes.integer = KwNumberFetchAsInteger(number);
+    return scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0;
+}
+
+// Calls the handler with the registers' numbers and booleans read directly. False in r_taken
+// when an argument needs the general path: nothing has happened then.
+bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                     const uindex_t* registers, bool& r_taken) {
+    const KwScriptForeignCall& call = *handler->call;
+    ScalarBytes bytes[kKwScriptForeignMaxArguments];
+    void* pointers[kKwScriptForeignMaxArguments];
+    void* arguments[kKwScriptForeignMaxArguments];
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        if (argument.mode == kKwHandlerTypeFieldModeOut) {
+            bytes[i].real = 0;
+        } else {
+            KwValueRef value = frame->registers[registers[i]];
+            if (value == nullptr || !ReadScalar(argument.scalar, value, bytes[i])) {
+                r_taken = false;
+                return true;
+            }
+        }
+        pointers[i] = &bytes[i];
+        arguments[i] = argument.mode == kKwHandlerTypeFieldModeIn ? pointers[i] : &pointers[i];
+    }
+    r_taken = true;
+    alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
+    KwScriptModule* caller_module = s_current_module;
+    s_current_module = frame->module;
+    call.invoker(handler->function, returned, arguments);
+    s_current_module = caller_module;
+    if (KwErrorIsPending())
+        return false;
+
+    KwValueRef outputs[kKwScriptForeignMaxArguments];
+    KwValueRef result = nullptr;
+    bool made = true;
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        outputs[i] = nullptr;
+        if (made && argument.mode != kKwHandlerTypeFieldModeIn)
+            made = ImportNative(argument.foreign_type, argument.descriptor, &bytes[i], outputs[i]);
+    }
+    if (made)
+        made = call.returns_nothing ? (result = KwValueRetain(kKwNull), true)
+                                    : ImportNative(call.return_foreign_type, call.return_descriptor, returned, result);
+    bool stored = made && StoreResults(frame, call.argument_count, outputs, result, result_register, registers);
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        KwValueRelease(outputs[i]);
+    KwValueRelease(result);
+    return stored;
 }
 
 } // namespace
@@ -260,6 +341,12 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
     if (argument_count != call->argument_count) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);
         return KwScriptThrowRuntimeError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, keys);
+    }
+    if (call->scalars_only) {
+        bool taken;
+        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, taken);
+        if (taken)
+            return ok;
     }
     CallState state(*call);
     for (uindex_t i = 0; i < argument_count; i++)
@@ -281,7 +368,7 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
     CleanUp(state, argument_count, !ok);
     if (!ok)
         return false;
-    bool stored = StoreResults(state, frame, result_register, argument_registers);
+    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
     ReleaseResults(state);
     return stored;
 }

@@ -348,9 +348,9 @@ std::vector<KwScriptForeignCall*> PreparedCalls(KwScriptModuleRef module) {
     return calls;
 }
 
-// The common signatures are called through typed function pointers: each case gives the same
-// result, or the same error with the same keys, as the call through libffi, at the edges of each
-// type as well.
+// The common signatures are called through typed function pointers, and those of builtin scalars
+// read their numbers and booleans directly: each case gives the same result, or the same error with
+// the same keys, as the general call through libffi, at the edges of each type as well.
 TEST(ForeignCalls, TypedCallsGiveWhatLibffiGives) {
     using T = ForeignTypes;
     RunningModule run(ForeignModuleFile({
@@ -423,11 +423,15 @@ TEST(ForeignCalls, TypedCallsGiveWhatLibffiGives) {
         return summaries;
     };
     std::vector<std::string> typed = run_all("typed");
+    std::vector<bool> scalars_only;
     for (KwScriptForeignCall* call : PreparedCalls(run.module())) {
         ASSERT_NE(call, nullptr);
         EXPECT_NE(call->invoker, nullptr);
+        scalars_only.push_back(call->scalars_only);
         call->invoker = nullptr;
+        call->scalars_only = false;
     }
+    EXPECT_EQ(scalars_only, (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
     EXPECT_EQ(run_all("libffi"), typed);
 }
 
