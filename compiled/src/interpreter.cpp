@@ -26,6 +26,8 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
                  KwScriptFrame*& r_frame) {
     if (handler->signature == nullptr) // not validated
         return KwScriptThrowMalformed(module);
+    if (handler->register_fits == nullptr && !KwScriptPrepareRegisterFits(module, handler))
+        return false;
     bool keeps_map = handler->has_outputs;
     size_t size = sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
                   (keeps_map ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);

@@ -53,6 +53,7 @@ void KwScriptDestroyModule(KwScriptModule* module) {
             KwValueRelease(module->types[i]->typeinfo);
     Unlink(module);
     KwScriptReleaseForeignCalls(module);
+    KwScriptReleaseRegisterFits(module);
     KwPickleRelease(&kKwScriptModulePickleInfo, module);
     if (state != nullptr) {
         KwMemoryDeleteArray(state->dependency_instances);

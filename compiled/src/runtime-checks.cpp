@@ -33,6 +33,35 @@ bool KwScriptCheckConforms(KwValueRef value, KwTypeInfoRef type, bool& r_conform
     return true;
 }
 
+bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDefinition* handler) {
+    uint32_t count = handler->parameter_count + handler->local_type_count;
+    KwScriptRegisterFit* fits;
+    if (!KwMemoryNewArray(count + 1, fits)) // one more, so that no handler is left without fits
+        return false;
+    for (uint32_t i = 0; i < count; i++) {
+        KwTypeInfoRef type = i < handler->parameter_count
+                                 ? KwHandlerTypeInfoGetParameterType(handler->signature, i)
+                                 : module->types[handler->local_types[i - handler->parameter_count]]->typeinfo;
+        KwTypeInfoRef concrete = type != nullptr ? KwScriptResolveType(type) : nullptr;
+        KwTypeInfoRef bridge = concrete != nullptr && KwTypeInfoIsForeign(concrete)
+                                   ? KwForeignTypeInfoGetDescriptor(concrete)->bridgetype
+                                   : nullptr;
+        fits[i] = {type, bridge != kKwNullTypeInfo ? bridge : nullptr};
+    }
+    handler->register_fits = fits;
+    return true;
+}
+
+void KwScriptReleaseRegisterFits(KwScriptModule* module) {
+    for (uint32_t i = 0; i < module->definition_count; i++) {
+        if (module->definitions[i]->kind != kKwScriptDefinitionKindHandler)
+            continue;
+        auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(module->definitions[i]);
+        KwMemoryDeleteArray(handler->register_fits);
+        handler->register_fits = nullptr;
+    }
+}
+
 bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee) {
     if (definition->kind != kKwScriptDefinitionKindExternal) {
         r_callee = {instance->module, definition, instance};
