@@ -194,8 +194,9 @@ bool PrepareCall(KwScriptModule* module, KwScriptForeignHandlerDefinition* handl
         return false;
     }
     call->invoker = KwScriptForeignInvokerOfLayout(call->cif);
-    call->scalars_only = call->invoker != nullptr &&
-                         (call->returns_nothing || ScalarOf(call->return_foreign_type) != KwScriptForeignScalar::None);
+    call->return_scalar = ScalarOf(call->return_foreign_type);
+    call->scalars_only =
+        call->invoker != nullptr && (call->returns_nothing || call->return_scalar != KwScriptForeignScalar::None);
     for (uint32_t i = 0; i < call->argument_count; i++)
         call->scalars_only &= call->arguments[i].scalar != KwScriptForeignScalar::None;
     handler->call = call;

@@ -42,6 +42,7 @@ struct KwScriptForeignCall {
     KwTypeInfoRef return_foreign_type;               // the concrete foreign type, or null
     const KwForeignTypeDescriptor* return_descriptor; // the foreign type's, or null
     bool scalars_only; // a typed call whose arguments and result (if any) are all scalars
+    KwScriptForeignScalar return_scalar;
     uint32_t argument_count;
     KwScriptForeignArgument arguments[kKwScriptForeignMaxArguments];
 };

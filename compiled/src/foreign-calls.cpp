@@ -278,6 +278,51 @@ bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_b
     return scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0;
 }
 
+// Whether the values that the outputs and the result become fit their registers at once.
+bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call, uint32_t result_register,
+                      const uindex_t* registers) {
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
+            !KwScriptRegisterTakesAtOnce(frame, registers[i], call.arguments[i].bridge_type))
+            return false;
+    KwTypeInfoRef result_type =
+        call.returns_nothing ? KwValueGetTypeInfo(kKwNull) : call.return_descriptor->bridgetype;
+    return KwScriptRegisterTakesAtOnce(frame, result_register, result_type);
+}
+
+// The register takes the scalar's value, as the type's import makes it; a number the register alone
+// holds is changed in place.
+bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
+    KwValueRef& slot = frame->registers[index];
+    switch (scalar) {
+    case KwScriptForeignScalar::Int:
+        return KwNumberAssignInteger(slot, bytes.integer);
+    case KwScriptForeignScalar::UInt:
+        return KwNumberAssignUnsignedInteger(slot, bytes.unsigned_integer);
+    case KwScriptForeignScalar::Double:
+        return KwNumberAssignReal(slot, bytes.real);
+    default:
+        KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
+        return true;
+    }
+}
+
+// The registers take the outputs and then the result, in the order of the general path.
+bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const ScalarBytes* bytes,
+                   const uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
+            !AssignScalar(frame, registers[i], call.arguments[i].scalar, bytes[i]))
+            return false;
+    if (call.returns_nothing) {
+        KwScriptAssignRegister(frame, result_register, kKwNull);
+        return true;
+    }
+    ScalarBytes result;
+    std::memcpy(&result, returned, sizeof result);
+    return AssignScalar(frame, result_register, call.return_scalar, result);
+}
+
 // Calls the handler with the registers' numbers and booleans read directly. False in r_taken
 // when an argument needs the general path: nothing has happened then.
 bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
@@ -308,6 +353,8 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
     s_current_module = caller_module;
     if (KwErrorIsPending())
         return false;
+    if (ResultsFitAtOnce(frame, call, result_register, registers))
+        return AssignScalars(frame, call, bytes, returned, result_register, registers);
 
     KwValueRef outputs[kKwScriptForeignMaxArguments];
     KwValueRef result = nullptr;

@@ -50,6 +50,50 @@ extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
     return true;
 }
 
+// The slot's number when it may change in place.
+static KwNumberRecord* SolelyOwnedNumber(KwValueRef value) {
+    if (value == nullptr || KwValueKindOf(value) != kKwValueTypeCodeNumber || !KwValueIsSolelyOwned(value))
+        return nullptr;
+    return static_cast<KwNumberRecord*>(value);
+}
+
+static void AssignNew(KwNumberRef number, KwValueRef& x_slot) {
+    KwValueRelease(x_slot);
+    x_slot = number;
+}
+
+extern "C" bool KwNumberAssignInteger(KwValueRef& x_slot, int32_t value) {
+    if (KwNumberRecord* number = SolelyOwnedNumber(x_slot)) {
+        number->flags &= ~kNumberIsReal;
+        number->integer = value;
+        return true;
+    }
+    KwNumberRef number;
+    if (!KwNumberCreateWithInteger(value, number))
+        return false;
+    AssignNew(number, x_slot);
+    return true;
+}
+
+extern "C" bool KwNumberAssignUnsignedInteger(KwValueRef& x_slot, uint32_t value) {
+    if (value <= uint32_t(INT32_MAX))
+        return KwNumberAssignInteger(x_slot, int32_t(value));
+    return KwNumberAssignReal(x_slot, double(value));
+}
+
+extern "C" bool KwNumberAssignReal(KwValueRef& x_slot, double value) {
+    if (KwNumberRecord* number = SolelyOwnedNumber(x_slot)) {
+        number->flags |= kNumberIsReal;
+        number->real = value;
+        return true;
+    }
+    KwNumberRef number;
+    if (!KwNumberCreateWithReal(value, number))
+        return false;
+    AssignNew(number, x_slot);
+    return true;
+}
+
 extern "C" bool KwNumberIsInteger(KwNumberRef number) {
     return (number->flags & kNumberIsReal) == 0;
 }
