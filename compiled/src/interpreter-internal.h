@@ -68,8 +68,8 @@ struct KwScriptRegisterFit {
     KwTypeInfoRef bridge; // lent; null for none
 };
 
-// Works out the handler's register fits once its module is usable; false, with the error pending,
-// when they cannot be made.
+// Works out the handler's register fits, and after them the fit of its return type, once its
+// module is usable; false, with the error pending, when they cannot be made.
 bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDefinition* handler);
 
 inline uint32_t KwScriptTypedRegisterCount(const KwScriptFrame* frame) {
@@ -80,12 +80,16 @@ inline KwTypeInfoRef KwScriptRegisterType(const KwScriptFrame* frame, uint32_t i
     return index < KwScriptTypedRegisterCount(frame) ? frame->handler->register_fits[index].type : nullptr;
 }
 
+// Whether a value of the type fits without a conformance check.
+inline bool KwScriptFitsAtOnce(const KwScriptRegisterFit& fit, KwTypeInfoRef type) {
+    return fit.type == nullptr || type == fit.type || (type == fit.bridge && type != nullptr);
+}
+
 // Whether a value of the type fits the register without a conformance check.
 inline bool KwScriptRegisterTakesAtOnce(const KwScriptFrame* frame, uint32_t index, KwTypeInfoRef type) {
     if (index >= KwScriptTypedRegisterCount(frame))
         return true;
-    const KwScriptRegisterFit& fit = frame->handler->register_fits[index];
-    return fit.type == nullptr || type == fit.type || (type == fit.bridge && type != nullptr);
+    return KwScriptFitsAtOnce(frame->handler->register_fits[index], type);
 }
 
 // The errors that name a register of the frame's handler.
