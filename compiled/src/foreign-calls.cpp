@@ -265,17 +265,11 @@ bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_b
         r_bytes.boolean = value == kKwTrue;
         return value == kKwTrue || value == kKwFalse;
     }
-    if (KwValueGetTypeCode(value) != kKwValueTypeCodeNumber)
-        return false;
-    auto number = static_cast<KwNumberRef>(value);
-    if (scalar == KwScriptForeignScalar::Double) {
-        r_bytes.real = KwNumberFetchAsReal(number);
-        return true;
-    }
-    if (!KwNumberIsInteger(number)) // reals are truncated and their range checked by the export
-        return false;
-    r_bytes.integer = KwNumberFetchAsInteger(number);
-    return scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0;
+    if (scalar == KwScriptForeignScalar::Double)
+        return KwNumberFetchIfNumber(value, r_bytes.real);
+    // Reals are truncated and their range checked by the export.
+    return KwNumberFetchIfInteger(value, r_bytes.integer) &&
+           (scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0);
 }
 
 // Whether the values that the outputs and the result become fit their registers at once.
@@ -382,8 +376,8 @@ extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_modul
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
                                 const uindex_t* argument_registers, uindex_t argument_count) {
     auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
-    KwScriptForeignCall* call;
-    if (!KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
+    KwScriptForeignCall* call = handler->call;
+    if (call == nullptr && !KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
         return false;
     if (argument_count != call->argument_count) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);

@@ -28,9 +28,19 @@ struct KwScriptCallee {
     KwScriptInstance* instance; // lent
 };
 
-// An external definition stands for what its import was bound to, run against the shared instance
-// of that module; any other definition for itself in the given instance.
-bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee);
+// What an external definition stands for: what its import was bound to, run against the shared
+// instance of that module.
+bool KwScriptResolveExternalCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
+                                   KwScriptCallee& r_callee);
+
+// Any other definition stands for itself in the given instance.
+inline bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
+                                  KwScriptCallee& r_callee) {
+    if (definition->kind == kKwScriptDefinitionKindExternal)
+        return KwScriptResolveExternalCallee(instance, definition, r_callee);
+    r_callee = {instance->module, definition, instance};
+    return true;
+}
 
 // Lends the value of a module variable in the callee's instance; an unassigned one fails.
 bool KwScriptReadModuleVariable(const KwScriptCallee& variable, KwValueRef& r_value);

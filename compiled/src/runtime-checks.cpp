@@ -66,11 +66,8 @@ void KwScriptReleaseRegisterFits(KwScriptModule* module) {
     }
 }
 
-bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee) {
-    if (definition->kind != kKwScriptDefinitionKindExternal) {
-        r_callee = {instance->module, definition, instance};
-        return true;
-    }
+bool KwScriptResolveExternalCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
+                                   KwScriptCallee& r_callee) {
     // A usable module's imports are bound, and the instances of its dependencies (and theirs) live
     // as long as it does.
     KwScriptImportBinding target = KwScriptResolveDefinitionInModule(instance->module, definition);

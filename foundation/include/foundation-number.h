@@ -16,6 +16,10 @@ bool KwNumberCreateWithReal(double value, KwNumberRef& r_number);
 bool KwNumberIsInteger(KwNumberRef number);
 bool KwNumberIsReal(KwNumberRef number);
 double KwNumberFetchAsReal(KwNumberRef number);
+// Whether the value is a number, and its double; whether it is a number holding an integer (not a
+// real), and that integer. What is not is left untouched.
+bool KwNumberFetchIfNumber(KwValueRef value, double& r_real);
+bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer);
 // The slot (null, or holding any value) takes a number of the value, made as the create functions
 // above make it. A number that the slot holds the only reference to changes in place, since
 // nothing else can see it: a register overwritten by result after result allocates nothing.

@@ -50,6 +50,20 @@ extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
     return true;
 }
 
+extern "C" bool KwNumberFetchIfNumber(KwValueRef value, double& r_real) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber)
+        return false;
+    r_real = KwNumberFetchAsReal(static_cast<KwNumberRef>(value));
+    return true;
+}
+
+extern "C" bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || KwNumberIsReal(static_cast<KwNumberRef>(value)))
+        return false;
+    r_integer = Record(static_cast<KwNumberRef>(value))->integer;
+    return true;
+}
+
 // The slot's number when it may change in place.
 static KwNumberRecord* SolelyOwnedNumber(KwValueRef value) {
     if (value == nullptr || KwValueKindOf(value) != kKwValueTypeCodeNumber || !KwValueIsSolelyOwned(value))

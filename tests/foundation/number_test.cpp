@@ -45,6 +45,31 @@ TEST(NumberTest, FetchingRoundsHalfAwayFromZero) {
     EXPECT_EQ(KwNumberFetchAsReal(Integer(minus_seven, -7)), -7.0);
 }
 
+TEST(NumberTest, FetchingIfTheValueIsANumber) {
+    Owned integer_owner, real_owner, text_owner;
+    struct Case {
+        KwValueRef value;
+        bool is_number, is_integer;
+        double real;
+        int32_t integer;
+    };
+    const Case cases[] = {
+        {Integer(integer_owner, -5), true, true, -5.0, -5},
+        {Real(real_owner, 2.0), true, false, 2.0, 99},
+        {String(text_owner, "3"), false, false, -1.0, 99},
+        {kKwTrue, false, false, -1.0, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.value));
+        double real = -1.0;
+        int32_t integer = 99;
+        EXPECT_EQ(KwNumberFetchIfNumber(c.value, real), c.is_number);
+        EXPECT_EQ(KwNumberFetchIfInteger(c.value, integer), c.is_integer);
+        EXPECT_EQ(real, c.real);
+        EXPECT_EQ(integer, c.integer);
+    }
+}
+
 // A slot holding the only reference to a number has it changed in place; every other slot (empty,
 // holding another kind, a shared or an interned number) takes a new number and lets go of the old.
 TEST(NumberTest, AssigningChangesOnlyANumberNothingElseHolds) {
