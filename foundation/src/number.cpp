@@ -53,12 +53,14 @@ extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
 extern "C" bool KwNumberFetchIfNumber(KwValueRef value, double& r_real) {
     if (KwValueKindOf(value) != kKwValueTypeCodeNumber)
         return false;
-    r_real = KwNumberFetchAsReal(static_cast<KwNumberRef>(value));
+    KwNumberRecord* number = Record(static_cast<KwNumberRef>(value));
+    r_real = (number->flags & kNumberIsReal) != 0 ? number->real : number->integer;
     return true;
 }
 
 extern "C" bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer) {
-    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || KwNumberIsReal(static_cast<KwNumberRef>(value)))
+    // The flags are read here, not through the exported functions, which a call could not inline.
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || (value->flags & kNumberIsReal) != 0)
         return false;
     r_integer = Record(static_cast<KwNumberRef>(value))->integer;
     return true;
