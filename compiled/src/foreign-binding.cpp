@@ -264,13 +264,3 @@ bool KwScriptPrepareForeignHandler(KwScriptInstance* instance, KwScriptForeignHa
     r_call = handler->call;
     return true;
 }
-
-void KwScriptReleaseForeignCalls(KwScriptModule* module) {
-    for (uint32_t i = 0; i < module->definition_count; i++) {
-        if (module->definitions[i]->kind != kKwScriptDefinitionKindForeignHandler)
-            continue;
-        auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(module->definitions[i]);
-        KwMemoryDelete(handler->call);
-        handler->call = nullptr;
-    }
-}

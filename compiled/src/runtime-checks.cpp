@@ -56,16 +56,6 @@ bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDe
     return true;
 }
 
-void KwScriptReleaseRegisterFits(KwScriptModule* module) {
-    for (uint32_t i = 0; i < module->definition_count; i++) {
-        if (module->definitions[i]->kind != kKwScriptDefinitionKindHandler)
-            continue;
-        auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(module->definitions[i]);
-        KwMemoryDeleteArray(handler->register_fits);
-        handler->register_fits = nullptr;
-    }
-}
-
 bool KwScriptResolveExternalCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
                                    KwScriptCallee& r_callee) {
     // A usable module's imports are bound, and the instances of its dependencies (and theirs) live

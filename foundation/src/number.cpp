@@ -66,29 +66,28 @@ extern "C" bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer) {
     return true;
 }
 
-// The slot's number when it may change in place.
-static KwNumberRecord* SolelyOwnedNumber(KwValueRef value) {
-    if (value == nullptr || KwValueKindOf(value) != kKwValueTypeCodeNumber || !KwValueIsSolelyOwned(value))
-        return nullptr;
-    return static_cast<KwNumberRecord*>(value);
-}
-
-static void AssignNew(KwNumberRef number, KwValueRef& x_slot) {
-    KwValueRelease(x_slot);
-    x_slot = number;
-}
-
-extern "C" bool KwNumberAssignInteger(KwValueRef& x_slot, int32_t value) {
-    if (KwNumberRecord* number = SolelyOwnedNumber(x_slot)) {
-        number->flags &= ~kNumberIsReal;
-        number->integer = value;
+// The slot's number changes in place when the slot holds the only reference to it; otherwise the
+// slot takes a new number.
+static bool AssignNumber(KwValueRef& x_slot, bool is_real, int32_t integer, double real) {
+    if (x_slot != nullptr && KwValueKindOf(x_slot) == kKwValueTypeCodeNumber && KwValueIsSolelyOwned(x_slot)) {
+        KwNumberRecord* number = Record(static_cast<KwNumberRef>(x_slot));
+        number->flags = is_real ? number->flags | kNumberIsReal : number->flags & ~kNumberIsReal;
+        if (is_real)
+            number->real = real;
+        else
+            number->integer = integer;
         return true;
     }
     KwNumberRef number;
-    if (!KwNumberCreateWithInteger(value, number))
+    if (!(is_real ? KwNumberCreateWithReal(real, number) : KwNumberCreateWithInteger(integer, number)))
         return false;
-    AssignNew(number, x_slot);
+    KwValueRelease(x_slot);
+    x_slot = number;
     return true;
+}
+
+extern "C" bool KwNumberAssignInteger(KwValueRef& x_slot, int32_t value) {
+    return AssignNumber(x_slot, false, value, 0);
 }
 
 extern "C" bool KwNumberAssignUnsignedInteger(KwValueRef& x_slot, uint32_t value) {
@@ -98,16 +97,7 @@ extern "C" bool KwNumberAssignUnsignedInteger(KwValueRef& x_slot, uint32_t value
 }
 
 extern "C" bool KwNumberAssignReal(KwValueRef& x_slot, double value) {
-    if (KwNumberRecord* number = SolelyOwnedNumber(x_slot)) {
-        number->flags |= kNumberIsReal;
-        number->real = value;
-        return true;
-    }
-    KwNumberRef number;
-    if (!KwNumberCreateWithReal(value, number))
-        return false;
-    AssignNew(number, x_slot);
-    return true;
+    return AssignNumber(x_slot, true, 0, value);
 }
 
 extern "C" bool KwNumberIsInteger(KwNumberRef number) {
