@@ -38,6 +38,19 @@ struct CallState {
     KwValueRef& SlotOf(uindex_t i) { return *reinterpret_cast<KwValueRef*>(StorageOf(i)); }
 };
 
+// Calls the function, through its typed call or else through libffi, with the calling frame's
+// module current for the duration.
+void CallNative(const KwScriptForeignCall& call, void* function, void* returned, void** arguments,
+                KwScriptModule* caller) {
+    KwScriptModule* outer_module = s_current_module;
+    s_current_module = caller;
+    if (call.invoker != nullptr)
+        call.invoker(function, returned, arguments);
+    else
+        ffi_call(call.cif, reinterpret_cast<void (*)()>(function), returned, arguments);
+    s_current_module = outer_module;
+}
+
 // Releases what the first count arguments still hold: everything, when the call failed.
 void CleanUp(CallState& state, uindex_t count, bool failed) {
     for (uindex_t i = 0; i < count; i++) {
@@ -341,10 +354,7 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
     }
     r_taken = true;
     alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
-    KwScriptModule* caller_module = s_current_module;
-    s_current_module = frame->module;
-    call.invoker(handler->function, returned, arguments);
-    s_current_module = caller_module;
+    CallNative(call, handler->function, returned, arguments, frame->module);
     if (KwErrorIsPending())
         return false;
     if (ResultsFitAtOnce(frame, call, result_register, registers))
@@ -396,13 +406,7 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
             return false;
         }
 
-    KwScriptModule* caller_module = s_current_module;
-    s_current_module = frame->module;
-    if (call->invoker != nullptr)
-        call->invoker(handler->function, state.returned, state.arguments);
-    else
-        ffi_call(call->cif, reinterpret_cast<void (*)()>(handler->function), state.returned, state.arguments);
-    s_current_module = caller_module;
+    CallNative(*call, handler->function, state.returned, state.arguments, frame->module);
 
     // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
     bool ok = !KwErrorIsPending() && CollectResults(state);
