@@ -185,8 +185,8 @@ bool Return(Run& run, uint32_t result) {
     KwValueRef value = kKwNull;
     if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
         return false;
-    KwTypeInfoRef return_type = KwHandlerTypeInfoGetReturnType(frame->signature);
     const KwScriptRegisterFit& return_fit = frame->handler->register_fits[KwScriptTypedRegisterCount(frame)];
+    KwTypeInfoRef return_type = return_fit.type;
     bool conforms = KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
     if (!conforms && !KwScriptCheckConforms(value, return_type, conforms))
         return false;
