@@ -109,7 +109,8 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
 
 void DestroyFrame(KwScriptFrame* frame) {
     for (uint32_t i = 0; i < frame->handler->slot_count; i++)
-        KwValueRelease(frame->registers[i]);
+        if (frame->registers[i] != nullptr) // temporaries are often empty: no call for them
+            KwValueRelease(frame->registers[i]);
     KwScriptReleaseObject(frame->instance);
     GiveFrameBlock(frame, FrameSize(frame->handler));
 }
