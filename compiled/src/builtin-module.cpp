@@ -190,6 +190,7 @@ extern "C" void KwScriptFinalizeBuiltinModule() {
     KwScriptReleaseObject(s_builtin_module);
     s_builtin_module = nullptr;
     KwScriptReleaseRuntimeErrorTypes();
+    KwScriptReleaseKeptFrames();
 }
 
 extern "C" bool KwScriptBuiltinRepeatCounted(uint32_t& x_count) {

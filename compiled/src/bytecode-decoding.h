@@ -38,9 +38,20 @@ inline bool KwScriptDecodeInstructionInline(const uint8_t*& x_cursor, const uint
             return false;
         count += *cursor++;
     }
-    for (uindex_t i = 0; i < count; i++)
-        if (!KwScriptDecodeUInt(cursor, end, r_operands[i]))
-            return false;
+    uint8_t high_bits = 0x80;
+    if (size_t(end - cursor) >= count) { // most instructions: every operand one byte
+        high_bits = 0;
+        for (uindex_t i = 0; i < count; i++) {
+            r_operands[i] = cursor[i];
+            high_bits |= cursor[i];
+        }
+    }
+    if ((high_bits & 0x80) == 0)
+        cursor += count;
+    else
+        for (uindex_t i = 0; i < count; i++)
+            if (!KwScriptDecodeUInt(cursor, end, r_operands[i]))
+                return false;
     r_op = header & 0x0F;
     r_count = count;
     x_cursor = cursor;

@@ -3,6 +3,7 @@
 #include "foreign-call-internal.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,20 @@ bool ResolveConcrete(KwTypeInfoRef type, KwTypeInfoRef& r_concrete) {
     return true;
 }
 
+// Which builtin scalar a concrete foreign type is, if any.
+KwScriptForeignScalar ScalarOf(KwTypeInfoRef concrete) {
+    const std::pair<KwTypeInfoRef, KwScriptForeignScalar> scalars[] = {
+        {kKwIntTypeInfo, KwScriptForeignScalar::Int},
+        {kKwUIntTypeInfo, KwScriptForeignScalar::UInt},
+        {kKwDoubleTypeInfo, KwScriptForeignScalar::Double},
+        {kKwBoolTypeInfo, KwScriptForeignScalar::Bool},
+    };
+    for (const auto& [type, scalar] : scalars)
+        if (KwScriptResolveType(type) == concrete)
+            return scalar;
+    return KwScriptForeignScalar::None;
+}
+
 uint32_t WordsFor(size_t bytes) {
     return uint32_t((bytes + sizeof(void*) - 1) / sizeof(void*));
 }
@@ -138,6 +153,7 @@ bool PlanArguments(KwTypeInfoRef signature, KwScriptForeignCall& x_call) {
         argument.storage = words * sizeof(void*);
         if (KwTypeInfoIsForeign(concrete)) {
             argument.foreign_type = concrete;
+            argument.scalar = ScalarOf(concrete);
             argument.descriptor = KwForeignTypeInfoGetDescriptor(concrete);
             if (argument.descriptor->bridgetype != kKwNullTypeInfo)
                 argument.bridge_type = argument.descriptor->bridgetype;
@@ -177,6 +193,12 @@ bool PrepareCall(KwScriptModule* module, KwScriptForeignHandlerDefinition* handl
         KwMemoryDelete(call);
         return false;
     }
+    call->invoker = KwScriptForeignInvokerOfLayout(call->cif);
+    call->return_scalar = ScalarOf(call->return_foreign_type);
+    call->scalars_only =
+        call->invoker != nullptr && (call->returns_nothing || call->return_scalar != KwScriptForeignScalar::None);
+    for (uint32_t i = 0; i < call->argument_count; i++)
+        call->scalars_only &= call->arguments[i].scalar != KwScriptForeignScalar::None;
     handler->call = call;
     return true;
 }
@@ -241,14 +263,4 @@ bool KwScriptPrepareForeignHandler(KwScriptInstance* instance, KwScriptForeignHa
         return Refuse("Failed to fetch handler layout type");
     r_call = handler->call;
     return true;
-}
-
-void KwScriptReleaseForeignCalls(KwScriptModule* module) {
-    for (uint32_t i = 0; i < module->definition_count; i++) {
-        if (module->definitions[i]->kind != kKwScriptDefinitionKindForeignHandler)
-            continue;
-        auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(module->definitions[i]);
-        KwMemoryDelete(handler->call);
-        handler->call = nullptr;
-    }
 }

@@ -12,8 +12,12 @@ constexpr uint32_t kKwScriptForeignMaxArguments = 16;
 constexpr uint32_t kKwScriptForeignArgumentBytes = 32 * sizeof(void*);
 constexpr uint32_t kKwScriptForeignReturnBytes = 64;
 
+// The builtin foreign types whose native bytes the machine reads from numbers and booleans itself.
+enum class KwScriptForeignScalar : uint8_t { None, Int, UInt, Double, Bool };
+
 struct KwScriptForeignArgument {
     KwHandlerTypeFieldMode mode;
+    KwScriptForeignScalar scalar;
     KwTypeInfoRef type;                        // as declared, lent
     KwTypeInfoRef foreign_type;                // the concrete foreign type, or null
     KwTypeInfoRef bridge_type;                 // what the foreign type's values convert to, or null
@@ -23,12 +27,22 @@ struct KwScriptForeignArgument {
     uint32_t pointer;                          // offset of the word passed for out and inout
 };
 
+// Calls the function as ffi_call would with the call interface it was chosen for.
+using KwScriptForeignInvoker = void (*)(void* function, void* returned, void** arguments);
+
+// A typed call for the interface's signature when it is one of the common shapes in the default
+// convention; null when the call must go through libffi.
+KwScriptForeignInvoker KwScriptForeignInvokerOfLayout(const ffi_cif* cif);
+
 struct KwScriptForeignCall {
     ffi_cif* cif; // lent by the handler type, which keeps it
+    KwScriptForeignInvoker invoker; // null: through libffi
     KwTypeInfoRef return_type;
     bool returns_nothing;
     KwTypeInfoRef return_foreign_type;               // the concrete foreign type, or null
     const KwForeignTypeDescriptor* return_descriptor; // the foreign type's, or null
+    bool scalars_only; // a typed call whose arguments and result (if any) are all scalars
+    KwScriptForeignScalar return_scalar;
     uint32_t argument_count;
     KwScriptForeignArgument arguments[kKwScriptForeignMaxArguments];
 };

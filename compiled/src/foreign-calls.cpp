@@ -38,6 +38,19 @@ struct CallState {
     KwValueRef& SlotOf(uindex_t i) { return *reinterpret_cast<KwValueRef*>(StorageOf(i)); }
 };
 
+// Calls the function, through its typed call or else through libffi, with the calling frame's
+// module current for the duration.
+void CallNative(const KwScriptForeignCall& call, void* function, void* returned, void** arguments,
+                KwScriptModule* caller) {
+    KwScriptModule* outer_module = s_current_module;
+    s_current_module = caller;
+    if (call.invoker != nullptr)
+        call.invoker(function, returned, arguments);
+    else
+        ffi_call(call.cif, reinterpret_cast<void (*)()>(function), returned, arguments);
+    s_current_module = outer_module;
+}
+
 // Releases what the first count arguments still hold: everything, when the call failed.
 void CleanUp(CallState& state, uindex_t count, bool failed) {
     for (uindex_t i = 0; i < count; i++) {
@@ -218,26 +231,27 @@ bool CollectResults(CallState& state) {
     return true;
 }
 
-// The registers take the new values, once all of them fit.
-bool StoreResults(CallState& state, KwScriptFrame* frame, uint32_t result_register, const uindex_t* registers) {
-    const KwScriptForeignCall& call = state.call;
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        if (state.outputs[i] != nullptr && !KwScriptCheckRegisterType(frame, registers[i], state.outputs[i]))
+// The registers take the new values of the out and inout arguments (null for the others) and the
+// result, once all of them fit.
+bool StoreResults(KwScriptFrame* frame, uindex_t count, const KwValueRef* outputs, KwValueRef result,
+                  uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < count; i++)
+        if (outputs[i] != nullptr && !KwScriptCheckRegisterType(frame, registers[i], outputs[i]))
             return false;
     KwTypeInfoRef result_type = KwScriptRegisterType(frame, result_register);
     bool conforms = true;
-    if (result_type != nullptr && !KwScriptCheckConforms(state.result, result_type, conforms))
+    if (result_type != nullptr && !KwScriptCheckConforms(result, result_type, conforms))
         return false;
     if (!conforms) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(frame->module, &frame->handler->base);
         keys.type = result_type;
-        keys.value = state.result;
+        keys.value = result;
         return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
     }
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        if (state.outputs[i] != nullptr)
-            KwScriptAssignRegister(frame, registers[i], state.outputs[i]);
-    KwScriptAssignRegister(frame, result_register, state.result);
+    for (uindex_t i = 0; i < count; i++)
+        if (outputs[i] != nullptr)
+            KwScriptAssignRegister(frame, registers[i], outputs[i]);
+    KwScriptAssignRegister(frame, result_register, result);
     return true;
 }
 
@@ -247,6 +261,124 @@ void ReleaseResults(CallState& state) {
     KwValueRelease(state.result);
 }
 
+// Calls of handlers whose arguments and result are all builtin scalars.
+
+// The native bytes of a builtin scalar.
+union ScalarBytes {
+    int32_t integer;
+    uint32_t unsigned_integer;
+    double real;
+    uint8_t boolean;
+};
+
+// Reads an integer number, any number for a double, or a boolean into the scalar's bytes, as its
+// export would; false for anything else, which the general path converts (or refuses).
+bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_bytes) {
+    if (scalar == KwScriptForeignScalar::Bool) {
+        r_bytes.boolean = value == kKwTrue;
+        return value == kKwTrue || value == kKwFalse;
+    }
+    if (scalar == KwScriptForeignScalar::Double)
+        return KwNumberFetchIfNumber(value, r_bytes.real);
+    // Reals are truncated and their range checked by the export.
+    return KwNumberFetchIfInteger(value, r_bytes.integer) &&
+           (scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0);
+}
+
+// Whether the values that the outputs and the result become fit their registers at once.
+bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call, uint32_t result_register,
+                      const uindex_t* registers) {
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
+            !KwScriptRegisterTakesAtOnce(frame, registers[i], call.arguments[i].bridge_type))
+            return false;
+    KwTypeInfoRef result_type =
+        call.returns_nothing ? KwValueGetTypeInfo(kKwNull) : call.return_descriptor->bridgetype;
+    return KwScriptRegisterTakesAtOnce(frame, result_register, result_type);
+}
+
+// The register takes the scalar's value, as the type's import makes it; a number the register alone
+// holds is changed in place.
+bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
+    KwValueRef& slot = frame->registers[index];
+    switch (scalar) {
+    case KwScriptForeignScalar::Int:
+        return KwNumberAssignInteger(slot, bytes.integer);
+    case KwScriptForeignScalar::UInt:
+        return KwNumberAssignUnsignedInteger(slot, bytes.unsigned_integer);
+    case KwScriptForeignScalar::Double:
+        return KwNumberAssignReal(slot, bytes.real);
+    default:
+        KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
+        return true;
+    }
+}
+
+// The registers take the outputs and then the result, in the order of the general path.
+bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const ScalarBytes* bytes,
+                   const uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
+            !AssignScalar(frame, registers[i], call.arguments[i].scalar, bytes[i]))
+            return false;
+    if (call.returns_nothing) {
+        KwScriptAssignRegister(frame, result_register, kKwNull);
+        return true;
+    }
+    ScalarBytes result;
+    std::memcpy(&result, returned, sizeof result);
+    return AssignScalar(frame, result_register, call.return_scalar, result);
+}
+
+// Calls the handler with the registers' numbers and booleans read directly. False in r_taken
+// when an argument needs the general path: nothing has happened then.
+bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                     const uindex_t* registers, bool& r_taken) {
+    const KwScriptForeignCall& call = *handler->call;
+    ScalarBytes bytes[kKwScriptForeignMaxArguments];
+    void* pointers[kKwScriptForeignMaxArguments];
+    void* arguments[kKwScriptForeignMaxArguments];
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        if (argument.mode == kKwHandlerTypeFieldModeOut) {
+            bytes[i].real = 0;
+        } else {
+            KwValueRef value = frame->registers[registers[i]];
+            if (value == nullptr || !ReadScalar(argument.scalar, value, bytes[i])) {
+                r_taken = false;
+                return true;
+            }
+        }
+        pointers[i] = &bytes[i];
+        arguments[i] = argument.mode == kKwHandlerTypeFieldModeIn ? pointers[i] : &pointers[i];
+    }
+    r_taken = true;
+    alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
+    CallNative(call, handler->function, returned, arguments, frame->module);
+    if (KwErrorIsPending())
+        return false;
+    if (ResultsFitAtOnce(frame, call, result_register, registers))
+        return AssignScalars(frame, call, bytes, returned, result_register, registers);
+
+    KwValueRef outputs[kKwScriptForeignMaxArguments];
+    KwValueRef result = nullptr;
+    bool made = true;
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        outputs[i] = nullptr;
+        if (made && argument.mode != kKwHandlerTypeFieldModeIn)
+            made = ImportNative(argument.foreign_type, argument.descriptor, &bytes[i], outputs[i]);
+    }
+    if (made)
+        made = call.returns_nothing ? (result = KwValueRetain(kKwNull), true)
+                                    : ImportNative(call.return_foreign_type, call.return_descriptor, returned, result);
+    bool stored = made && StoreResults(frame, call.argument_count, outputs, result, result_register, registers);
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        KwValueRelease(outputs[i]);
+    KwValueRelease(result);
+    return stored;
+}
+
 } // namespace
 
 extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_module; }
@@ -254,12 +386,18 @@ extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_modul
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
                                 const uindex_t* argument_registers, uindex_t argument_count) {
     auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
-    KwScriptForeignCall* call;
-    if (!KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
+    KwScriptForeignCall* call = handler->call;
+    if (call == nullptr && !KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
         return false;
     if (argument_count != call->argument_count) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(callee.module, callee.definition);
         return KwScriptThrowRuntimeError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, keys);
+    }
+    if (call->scalars_only) {
+        bool taken;
+        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, taken);
+        if (taken)
+            return ok;
     }
     CallState state(*call);
     for (uindex_t i = 0; i < argument_count; i++)
@@ -268,17 +406,14 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
             return false;
         }
 
-    KwScriptModule* caller_module = s_current_module;
-    s_current_module = frame->module;
-    ffi_call(call->cif, reinterpret_cast<void (*)()>(handler->function), state.returned, state.arguments);
-    s_current_module = caller_module;
+    CallNative(*call, handler->function, state.returned, state.arguments, frame->module);
 
     // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
     bool ok = !KwErrorIsPending() && CollectResults(state);
     CleanUp(state, argument_count, !ok);
     if (!ok)
         return false;
-    bool stored = StoreResults(state, frame, result_register, argument_registers);
+    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
     ReleaseResults(state);
     return stored;
 }

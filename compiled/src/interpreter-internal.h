@@ -28,9 +28,19 @@ struct KwScriptCallee {
     KwScriptInstance* instance; // lent
 };
 
-// An external definition stands for what its import was bound to, run against the shared instance
-// of that module; any other definition for itself in the given instance.
-bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition, KwScriptCallee& r_callee);
+// What an external definition stands for: what its import was bound to, run against the shared
+// instance of that module.
+bool KwScriptResolveExternalCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
+                                   KwScriptCallee& r_callee);
+
+// Any other definition stands for itself in the given instance.
+inline bool KwScriptResolveCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
+                                  KwScriptCallee& r_callee) {
+    if (definition->kind == kKwScriptDefinitionKindExternal)
+        return KwScriptResolveExternalCallee(instance, definition, r_callee);
+    r_callee = {instance->module, definition, instance};
+    return true;
+}
 
 // Lends the value of a module variable in the callee's instance; an unassigned one fails.
 bool KwScriptReadModuleVariable(const KwScriptCallee& variable, KwValueRef& r_value);
@@ -60,13 +70,36 @@ bool KwScriptCopyTypeName(KwTypeInfoRef type, KwStringRef& r_name);
 
 // Registers.
 
+// What a register of a parameter or a local may hold: its type and, for a foreign type that bridges
+// to one (int to number), the bridge type, whose values fit at once. Registers beyond them are
+// temporaries and hold anything.
+struct KwScriptRegisterFit {
+    KwTypeInfoRef type;   // lent; null for none
+    KwTypeInfoRef bridge; // lent; null for none
+};
+
+// Works out the handler's register fits, and after them the fit of its return type, once its
+// module is usable; false, with the error pending, when they cannot be made.
+bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDefinition* handler);
+
+inline uint32_t KwScriptTypedRegisterCount(const KwScriptFrame* frame) {
+    return frame->parameter_count + frame->handler->local_type_count;
+}
+
 inline KwTypeInfoRef KwScriptRegisterType(const KwScriptFrame* frame, uint32_t index) {
-    if (index < frame->parameter_count)
-        return KwHandlerTypeInfoGetParameterType(frame->signature, index);
-    uint32_t local = index - frame->parameter_count;
-    const KwScriptHandlerDefinition* handler = frame->handler;
-    return local < handler->local_type_count ? frame->module->types[handler->local_types[local]]->typeinfo
-                                             : nullptr;
+    return index < KwScriptTypedRegisterCount(frame) ? frame->handler->register_fits[index].type : nullptr;
+}
+
+// Whether a value of the type fits without a conformance check.
+inline bool KwScriptFitsAtOnce(const KwScriptRegisterFit& fit, KwTypeInfoRef type) {
+    return fit.type == nullptr || type == fit.type || (type == fit.bridge && type != nullptr);
+}
+
+// Whether a value of the type fits the register without a conformance check.
+inline bool KwScriptRegisterTakesAtOnce(const KwScriptFrame* frame, uint32_t index, KwTypeInfoRef type) {
+    if (index >= KwScriptTypedRegisterCount(frame))
+        return true;
+    return KwScriptFitsAtOnce(frame->handler->register_fits[index], type);
 }
 
 // The errors that name a register of the frame's handler.
@@ -84,9 +117,9 @@ inline bool KwScriptReadRegister(const KwScriptFrame* frame, uint32_t index, KwV
 
 // Whether the value may go into the register; a value of another type fails.
 inline bool KwScriptCheckRegisterType(const KwScriptFrame* frame, uint32_t index, KwValueRef value) {
-    KwTypeInfoRef type = KwScriptRegisterType(frame, index);
-    if (type == nullptr || KwValueGetTypeInfo(value) == type)
+    if (KwScriptRegisterTakesAtOnce(frame, index, KwValueGetTypeInfo(value)))
         return true;
+    KwTypeInfoRef type = KwScriptRegisterType(frame, index);
     bool conforms;
     if (!KwScriptCheckConforms(value, type, conforms))
         return false;

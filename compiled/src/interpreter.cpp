@@ -7,6 +7,9 @@
 // instruction of its handler; what kind of definition an operand names is checked here.
 #include "bytecode-decoding.h"
 #include "interpreter-internal.h"
+#include "runtime-internal.h"
+
+#include <cstring>
 
 namespace {
 
@@ -21,21 +24,78 @@ struct Run {
 
 // Frames.
 
-// The handler's signature, parameter count and slot count come from validation.
-bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
-                 KwScriptFrame*& r_frame) {
+// Ended frames are kept for the next ones, by size class: a run makes and ends frames of the same
+// few handlers, and a kept block needs no allocation. Frames larger than the classes are allocated
+// each time.
+constexpr size_t kFrameClassBytes = 64;
+constexpr uint32_t kFrameClassCount = 16;
+constexpr uint32_t kFramesPerClass = 8;
+
+struct KeptFrame {
+    KeptFrame* next;
+};
+struct FrameClass {
+    KeptFrame* first;
+    uint32_t count;
+};
+FrameClass s_kept_frames[kFrameClassCount];
+
+uint32_t FrameClassOf(size_t size) {
+    return uint32_t((size - 1) / kFrameClassBytes);
+}
+
+// A block for a frame of the size; its registers must still be cleared.
+bool TakeFrameBlock(size_t size, void*& r_block) {
+    uint32_t index = FrameClassOf(size);
+    if (index >= kFrameClassCount)
+        return KwMemoryNew(size, r_block);
+    FrameClass& kept = s_kept_frames[index];
+    if (kept.first == nullptr)
+        return KwMemoryNew((index + 1) * kFrameClassBytes, r_block);
+    r_block = kept.first;
+    kept.first = kept.first->next;
+    kept.count -= 1;
+    return true;
+}
+
+void GiveFrameBlock(void* block, size_t size) {
+    uint32_t index = FrameClassOf(size);
+    if (index >= kFrameClassCount || s_kept_frames[index].count == kFramesPerClass) {
+        KwMemoryDelete(block);
+        return;
+    }
+    FrameClass& kept = s_kept_frames[index];
+    auto* frame = static_cast<KeptFrame*>(block);
+    frame->next = kept.first;
+    kept.first = frame;
+    kept.count += 1;
+}
+
+size_t FrameSize(const KwScriptHandlerDefinition* handler) {
+    return sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
+           (handler->has_outputs ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
+}
+
+// The handler's signature, parameter count and slot count come from validation, its register fits
+// from its first frame.
+bool PrepareHandler(KwScriptModule* module, KwScriptHandlerDefinition* handler) {
     if (handler->signature == nullptr) // not validated
         return KwScriptThrowMalformed(module);
-    bool keeps_map = handler->has_outputs;
-    size_t size = sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
-                  (keeps_map ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
+    return handler->register_fits != nullptr || KwScriptPrepareRegisterFits(module, handler);
+}
+
+// A frame of a prepared handler, its registers empty.
+bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
+                 KwScriptFrame*& r_frame) {
     void* block;
-    if (!KwMemoryNew(size, block))
+    if (!TakeFrameBlock(FrameSize(handler), block))
         return false;
     auto* frame = static_cast<KwScriptFrame*>(block);
     frame->registers = reinterpret_cast<KwValueRef*>(frame + 1);
-    if (keeps_map)
-        frame->argument_registers = reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count);
+    std::memset(static_cast<void*>(frame->registers), 0, size_t(handler->slot_count) * sizeof(KwValueRef));
+    frame->argument_registers =
+        handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count) : nullptr;
+    frame->caller = nullptr;
     frame->instance = static_cast<KwScriptInstance*>(KwScriptRetainObject(instance));
     frame->module = module;
     frame->handler = handler;
@@ -49,9 +109,10 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
 
 void DestroyFrame(KwScriptFrame* frame) {
     for (uint32_t i = 0; i < frame->handler->slot_count; i++)
-        KwValueRelease(frame->registers[i]);
+        if (frame->registers[i] != nullptr) // temporaries are often empty: no call for them
+            KwValueRelease(frame->registers[i]);
     KwScriptReleaseObject(frame->instance);
-    KwMemoryDelete(frame);
+    GiveFrameBlock(frame, FrameSize(frame->handler));
 }
 
 bool ThrowHandlerError(KwTypeInfoRef error_type, const KwScriptModule* module, const KwScriptDefinition* handler) {
@@ -87,23 +148,27 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
                uindex_t count) {
     KwScriptFrame* caller = run.frame;
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(callee.definition);
-    KwTypeInfoRef signature = handler->signature;
-    if (signature == nullptr)
-        return KwScriptThrowMalformed(callee.module);
+    if (!PrepareHandler(callee.module, handler))
+        return false;
     if (handler->parameter_count != count)
         return ThrowHandlerError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, callee.module, callee.definition);
+    KwTypeInfoRef signature = handler->signature;
+    bool has_outputs = handler->has_outputs;
     for (uindex_t i = 0; i < count; i++) {
-        if (KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
+        if (has_outputs && KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
             continue;
         KwValueRef value = nullptr;
-        if (!KwScriptReadRegister(caller, arguments[i], value) || !CheckArgument(callee, signature, i, value))
+        if (!KwScriptReadRegister(caller, arguments[i], value))
+            return false;
+        if (!KwScriptFitsAtOnce(handler->register_fits[i], KwValueGetTypeInfo(value)) &&
+            !CheckArgument(callee, signature, uint32_t(i), value))
             return false;
     }
     KwScriptFrame* frame;
     if (!CreateFrame(callee.instance, callee.module, handler, frame))
         return false;
     for (uindex_t i = 0; i < count; i++) {
-        if (KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
+        if (!has_outputs || KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
             frame->registers[i] = KwValueRetain(caller->registers[arguments[i]]);
         if (frame->argument_registers != nullptr)
             frame->argument_registers[i] = arguments[i];
@@ -121,9 +186,10 @@ bool Return(Run& run, uint32_t result) {
     KwValueRef value = kKwNull;
     if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
         return false;
-    KwTypeInfoRef return_type = KwHandlerTypeInfoGetReturnType(frame->signature);
-    bool conforms;
-    if (!KwScriptCheckConforms(value, return_type, conforms))
+    const KwScriptRegisterFit& return_fit = frame->handler->register_fits[KwScriptTypedRegisterCount(frame)];
+    KwTypeInfoRef return_type = return_fit.type;
+    bool conforms = KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
+    if (!conforms && !KwScriptCheckConforms(value, return_type, conforms))
         return false;
     if (!conforms) {
         KwScriptErrorKeys keys = KwScriptHandlerErrorKeys(frame->module, &frame->handler->base);
@@ -545,15 +611,24 @@ bool Execute(Run& run) {
 
 } // namespace
 
+void KwScriptReleaseKeptFrames() {
+    for (FrameClass& kept : s_kept_frames)
+        while (KeptFrame* frame = kept.first) {
+            kept.first = frame->next;
+            KwMemoryDelete(frame);
+        }
+    for (FrameClass& kept : s_kept_frames)
+        kept.count = 0;
+}
+
 extern "C" bool KwScriptExecuteHandler(KwScriptInstanceRef instance, KwScriptDefinition* definition,
                                        KwValueRef* arguments, uindex_t argument_count, KwValueRef& r_result) {
     if (definition->kind != kKwScriptDefinitionKindHandler)
         return KwScriptThrowMalformed(instance->module);
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(definition);
     KwScriptFrame* frame;
-    if (!CreateFrame(instance, instance->module, handler, frame))
+    if (!PrepareHandler(instance->module, handler) || !CreateFrame(instance, instance->module, handler, frame))
         return false;
-    frame->caller = nullptr;
     for (uint32_t i = 0; i < frame->parameter_count && i < argument_count; i++)
         if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeOut &&
             arguments[i] != nullptr)

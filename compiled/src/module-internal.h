@@ -63,8 +63,6 @@ constexpr uint32_t kKwScriptNone = 0xFFFFFFFFu;
 
 // Destroys a module whose last reference went (loading and the object release call it).
 void KwScriptDestroyModule(KwScriptModule* module);
-// Frees the prepared calls of the module's foreign handlers.
-void KwScriptReleaseForeignCalls(KwScriptModule* module);
 void KwScriptDestroyInstance(KwScriptInstance* instance);
 // Called when a release leaves the instance with references: lets go of its cached handler values
 // when they are all that hold it.

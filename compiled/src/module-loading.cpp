@@ -42,6 +42,23 @@ static void Unlink(KwScriptModule* module) {
         }
 }
 
+// Frees what the virtual machine made for the module's definitions as they ran: the register fits
+// of handlers and the prepared calls of foreign handlers.
+static void ReleaseRunTimeRecords(KwScriptModule* module) {
+    for (uint32_t i = 0; i < module->definition_count; i++) {
+        KwScriptDefinition* definition = module->definitions[i];
+        if (definition->kind == kKwScriptDefinitionKindHandler) {
+            auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(definition);
+            KwMemoryDeleteArray(handler->register_fits);
+            handler->register_fits = nullptr;
+        } else if (definition->kind == kKwScriptDefinitionKindForeignHandler) {
+            auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(definition);
+            KwMemoryDelete(handler->call);
+            handler->call = nullptr;
+        }
+    }
+}
+
 // Also takes apart a module that failed to load, whose state may be missing or partly made.
 void KwScriptDestroyModule(KwScriptModule* module) {
     auto* state = static_cast<KwScriptModuleState*>(module->runtime_state);
@@ -52,7 +69,7 @@ void KwScriptDestroyModule(KwScriptModule* module) {
         if (module->types[i] != nullptr)
             KwValueRelease(module->types[i]->typeinfo);
     Unlink(module);
-    KwScriptReleaseForeignCalls(module);
+    ReleaseRunTimeRecords(module);
     KwPickleRelease(&kKwScriptModulePickleInfo, module);
     if (state != nullptr) {
         KwMemoryDeleteArray(state->dependency_instances);

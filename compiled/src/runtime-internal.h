@@ -23,3 +23,6 @@ bool KwScriptLoadDeferredBuiltinModules();
 // KwMemoryDeleteArray). On failure nothing stays loaded and the error is pending.
 bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const* images,
                               KwScriptModule**& r_modules);
+
+// Frees the blocks of ended frames that the interpreter keeps for the next ones.
+void KwScriptReleaseKeptFrames();

@@ -16,6 +16,16 @@ bool KwNumberCreateWithReal(double value, KwNumberRef& r_number);
 bool KwNumberIsInteger(KwNumberRef number);
 bool KwNumberIsReal(KwNumberRef number);
 double KwNumberFetchAsReal(KwNumberRef number);
+// Whether the value is a number, and its double; whether it is a number holding an integer (not a
+// real), and that integer. What is not is left untouched.
+bool KwNumberFetchIfNumber(KwValueRef value, double& r_real);
+bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer);
+// The slot (null, or holding any value) takes a number of the value, made as the create functions
+// above make it. A number that the slot holds the only reference to changes in place, since
+// nothing else can see it: a register overwritten by result after result allocates nothing.
+bool KwNumberAssignInteger(KwValueRef& x_slot, int32_t value);
+bool KwNumberAssignUnsignedInteger(KwValueRef& x_slot, uint32_t value);
+bool KwNumberAssignReal(KwValueRef& x_slot, double value);
 // Reals round half away from zero; reals beyond the 32-bit range saturate, a NaN gives 0.
 int32_t KwNumberFetchAsInteger(KwNumberRef number);
 // Negative values and NaN give 0; reals are rounded (x + 0.5) and keep the low 32 bits.

@@ -50,6 +50,56 @@ extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
     return true;
 }
 
+extern "C" bool KwNumberFetchIfNumber(KwValueRef value, double& r_real) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber)
+        return false;
+    KwNumberRecord* number = Record(static_cast<KwNumberRef>(value));
+    r_real = (number->flags & kNumberIsReal) != 0 ? number->real : number->integer;
+    return true;
+}
+
+extern "C" bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer) {
+    // The flags are read here, not through the exported functions, which a call could not inline.
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || (value->flags & kNumberIsReal) != 0)
+        return false;
+    r_integer = Record(static_cast<KwNumberRef>(value))->integer;
+    return true;
+}
+
+// The slot's number changes in place when the slot holds the only reference to it; otherwise the
+// slot takes a new number.
+static bool AssignNumber(KwValueRef& x_slot, bool is_real, int32_t integer, double real) {
+    if (x_slot != nullptr && KwValueKindOf(x_slot) == kKwValueTypeCodeNumber && KwValueIsSolelyOwned(x_slot)) {
+        KwNumberRecord* number = Record(static_cast<KwNumberRef>(x_slot));
+        number->flags = is_real ? number->flags | kNumberIsReal : number->flags & ~kNumberIsReal;
+        if (is_real)
+            number->real = real;
+        else
+            number->integer = integer;
+        return true;
+    }
+    KwNumberRef number;
+    if (!(is_real ? KwNumberCreateWithReal(real, number) : KwNumberCreateWithInteger(integer, number)))
+        return false;
+    KwValueRelease(x_slot);
+    x_slot = number;
+    return true;
+}
+
+extern "C" bool KwNumberAssignInteger(KwValueRef& x_slot, int32_t value) {
+    return AssignNumber(x_slot, false, value, 0);
+}
+
+extern "C" bool KwNumberAssignUnsignedInteger(KwValueRef& x_slot, uint32_t value) {
+    if (value <= uint32_t(INT32_MAX))
+        return KwNumberAssignInteger(x_slot, int32_t(value));
+    return KwNumberAssignReal(x_slot, double(value));
+}
+
+extern "C" bool KwNumberAssignReal(KwValueRef& x_slot, double value) {
+    return AssignNumber(x_slot, true, 0, value);
+}
+
 extern "C" bool KwNumberIsInteger(KwNumberRef number) {
     return (number->flags & kNumberIsReal) == 0;
 }

@@ -118,6 +118,7 @@ TEST(Bytecode, InstructionsDecodeOrRefuseToReadPastTheEnd) {
         {"no extra count byte", {0xF6}, false, 0, {}},
         {"missing operand", {0x24, 0x03}, false, 0, {}},
         {"operand cut short", {0x15, 0x80}, false, 0, {}},
+        {"last of as many bytes as operands cut short", {0x24, 0x03, 0x81}, false, 0, {}},
         {"bits beyond 32", {0x15, 0x80, 0x80, 0x80, 0x80, 0x10}, false, 0, {}},
         {"a sixth byte", {0x15, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, false, 0, {}},
     };

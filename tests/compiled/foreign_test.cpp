@@ -1,9 +1,11 @@
 // Foreign handlers: binding strings, the libraries and functions they name, and calls of native
 // functions with arguments and results converted both ways.
+#include "foreign-call-internal.h"
 #include "run-support.h"
 
 #include "foundation-native-library.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,102 @@ TEST(ForeignCalls, HandlerValuesPassAsNativeCallbacks) {
     EXPECT_EQ(*static_cast<void**>(KwForeignValueGetContentsPtr(static_cast<KwForeignValueRef>(module))),
               run.module());
     EXPECT_EQ(KwScriptGetCurrentModule(), nullptr);
+}
+
+// The prepared call of each foreign handler of the module; null for one not called yet.
+std::vector<KwScriptForeignCall*> PreparedCalls(KwScriptModuleRef module) {
+    std::vector<KwScriptForeignCall*> calls;
+    for (uint32_t i = 0; i < module->definition_count; i++)
+        if (module->definitions[i]->kind == kKwScriptDefinitionKindForeignHandler)
+            calls.push_back(reinterpret_cast<KwScriptForeignHandlerDefinition*>(module->definitions[i])->call);
+    return calls;
+}
+
+// The common signatures are called through typed function pointers, and those of builtin scalars
+// read their numbers and booleans directly: each case gives the same result, or the same error with
+// the same keys, as the general call through libffi, at the edges of each type as well.
+TEST(ForeignCalls, TypedCallsGiveWhatLibffiGives) {
+    using T = ForeignTypes;
+    RunningModule run(ForeignModuleFile({
+        {"Plus", "KwArithmeticEvalIntegerPlusInteger", {{kIn, &T::int_}, {kIn, &T::int_}, {kOut, &T::int_}}},
+        {"Over", "KwArithmeticEvalRealOverReal", {{kIn, &T::double_}, {kIn, &T::double_}, {kOut, &T::double_}}},
+        {"Less", "KwArithmeticEvalRealIsLessThanReal", {{kIn, &T::double_}, {kIn, &T::double_}, {kOut, &T::bool_}}},
+        {"UpTo", "KwScriptBuiltinRepeatUpToCondition", {{kIn, &T::double_}, {kIn, &T::double_}}, &T::bool_},
+        {"Repeat", "KwScriptBuiltinRepeatCounted", {{kInOut, &T::uint_}}, &T::bool_},
+        {"Shift", "KwBitwiseEvalBitwiseShiftLeft", {{kIn, &T::int_}, {kIn, &T::uint_}, {kOut, &T::int_}}},
+        {"Not", "KwLogicEvalNot", {{kIn, &T::bool_}, {kOut, &T::bool_}}},
+        {"Format", "KwLogicExecFormatBoolAsString", {{kIn, &T::bool_}}, &T::string},
+        {"Sum", "KwArithmeticEvalNumberPlusNumber", {{kIn, &T::number}, {kIn, &T::number}, {kOut, &T::number}}},
+    }));
+    ASSERT_NE(run.instance, nullptr);
+    Owned n[12], word;
+    KwValueRef minus_seven = test_values::Integer(n[0], -7), three = test_values::Integer(n[1], 3);
+    KwValueRef largest = test_values::Integer(n[2], INT32_MAX), one = test_values::Integer(n[3], 1);
+    KwValueRef half = test_values::Real(n[4], 2.5), nan = test_values::Real(n[5], NAN);
+    KwValueRef beyond = test_values::Real(n[6], 3e9), zero = test_values::Integer(n[7], 0);
+    KwValueRef minus_one = test_values::Integer(n[8], -1), all_bits = test_values::Real(n[9], 4294967295.0);
+    KwValueRef forty = test_values::Integer(n[10], 40), thirty_one = test_values::Integer(n[11], 31);
+    KwValueRef text = test_values::String(word, "word");
+    const char* int_overflow = "error exporting foreign '<type: __builtin__.int>' value: numeric overflow";
+    const char* uint_overflow = "error exporting foreign '<type: __builtin__.uint>' value: numeric overflow";
+    struct Case {
+        const char* handler;
+        std::vector<KwValueRef> arguments;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"callPlus", {minus_seven, three, kKwNull}, "ok -4"},
+        {"callPlus", {largest, one, kKwNull}, "integer overflow"},
+        {"callPlus", {half, one, kKwNull}, "ok 3"},
+        {"callPlus", {nan, one, kKwNull}, int_overflow},
+        {"callPlus", {beyond, one, kKwNull}, int_overflow},
+        {"callPlus", {text, one, kKwNull}, "Value is not of correct type for passing as argument - expected type "
+                                           "__builtin__.int for passing to parameter p0 of com.example.foreign.Plus"},
+        {"callOver", {one, zero, kKwNull}, "ok inf"},
+        {"callOver", {minus_one, zero, kKwNull}, "ok -inf"},
+        {"callLess", {minus_seven, three, kKwNull}, "ok true"},
+        {"callLess", {three, minus_seven, kKwNull}, "ok false"},
+        {"callLess", {nan, one, kKwNull}, "ok false"},
+        {"callUpTo", {one, three}, "ok true"},
+        {"callUpTo", {one, nan}, "ok false"},
+        {"callRepeat", {three}, "ok 2"},
+        {"callRepeat", {zero}, "ok 0"},
+        {"callRepeat", {all_bits}, "ok 4294967294.000000"},
+        {"callRepeat", {minus_one}, uint_overflow},
+        {"callShift", {minus_one, thirty_one, kKwNull}, "ok -2147483648"},
+        {"callShift", {one, forty, kKwNull}, "overflow in bitwise operation"},
+        {"callShift", {one, minus_one, kKwNull}, uint_overflow},
+        {"callNot", {kKwTrue, kKwNull}, "ok false"},
+        {"callNot", {kKwFalse, kKwNull}, "ok true"},
+        {"callFormat", {kKwTrue}, "ok true"},
+        {"callFormat", {kKwFalse}, "ok false"},
+        {"callSum", {half, minus_seven, kKwNull}, "ok -4.500000"},
+    };
+    auto run_all = [&](const char* way) {
+        std::vector<std::string> summaries;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + " " + c.handler);
+            Arguments arguments{};
+            for (KwValueRef value : c.arguments)
+                arguments.values.push_back(KwValueRetain(value));
+            Outcome outcome = Call(run.instance, c.handler, arguments);
+            EXPECT_EQ(outcome.ok ? Summary(outcome) : outcome.message, c.summary);
+            std::string summary = Summary(outcome) + " " + outcome.message;
+            summaries.push_back(summary);
+        }
+        return summaries;
+    };
+    std::vector<std::string> typed = run_all("typed");
+    std::vector<bool> scalars_only;
+    for (KwScriptForeignCall* call : PreparedCalls(run.module())) {
+        ASSERT_NE(call, nullptr);
+        EXPECT_NE(call->invoker, nullptr);
+        scalars_only.push_back(call->scalars_only);
+        call->invoker = nullptr;
+        call->scalars_only = false;
+    }
+    EXPECT_EQ(scalars_only, (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
+    EXPECT_EQ(run_all("libffi"), typed);
 }
 
 // Signatures that the fixed buffers of a call cannot hold are refused when the call is prepared.

@@ -208,6 +208,36 @@ TEST(Interpreter, OutAndInOutArgumentsComeBackToTheCaller) {
     EXPECT_EQ(TextOf(count.values[0]), "0");
 }
 
+// Frames are used again once their calls end: a new frame's registers are empty, whatever the frame
+// before it held there, its registers or the map of its out arguments.
+TEST(Interpreter, AFrameUsedAgainStartsEmpty) {
+    RunningModule run(RunModuleFile([](KwScriptModuleBuilderRef b, const RunTypes& t) {
+        uindex_t give = DefineHandler(b, "give", Signature(b, t.undefined, {{kOut, "o", t.any}}), 1,
+                                      [&](KwScriptModuleBuilderRef) {
+                                          Emit(b, kKwScriptBytecodeOpAssignConstant, {0, Constant(b, KwSTR("given"))});
+                                          Emit(b, kKwScriptBytecodeOpReturn, {});
+                                      });
+        DefineHandler(b, "fill", Signature(b, t.any, {}), 0, [&](KwScriptModuleBuilderRef) {
+            uindex_t a = Local(b, "a", t.any), c = Local(b, "c", t.any), d = Local(b, "d", t.any);
+            Emit(b, kKwScriptBytecodeOpAssignConstant, {c, Constant(b, KwSTR("c"))});
+            Emit(b, kKwScriptBytecodeOpAssignConstant, {d, Constant(b, KwSTR("d"))});
+            Emit(b, kKwScriptBytecodeOpInvoke, {give, d + 1, a}); // the result into a temporary
+            Emit(b, kKwScriptBytecodeOpReturn, {a});
+        });
+        DefineHandler(b, "h", Signature(b, t.any, {}), 0, [&](KwScriptModuleBuilderRef) {
+            Local(b, "a", t.any);
+            Local(b, "c", t.any);
+            Emit(b, kKwScriptBytecodeOpReturn, {Local(b, "d", t.any)});
+        });
+    }));
+    ASSERT_NE(run.instance, nullptr);
+    for (int round = 0; round < 2; round++) {
+        EXPECT_EQ(Summary(Call(run.instance, "fill")), "ok given");
+        EXPECT_EQ(Summary(Call(run.instance, "h")),
+                  "VariableUsedBeforeDefinedError handler=h module=com.example.run variable=d");
+    }
+}
+
 TEST(Interpreter, RuntimeErrorsNameWhatFailed) {
     struct Case {
         const char* name;

@@ -45,6 +45,75 @@ TEST(NumberTest, FetchingRoundsHalfAwayFromZero) {
     EXPECT_EQ(KwNumberFetchAsReal(Integer(minus_seven, -7)), -7.0);
 }
 
+TEST(NumberTest, FetchingIfTheValueIsANumber) {
+    Owned integer_owner, real_owner, text_owner;
+    struct Case {
+        KwValueRef value;
+        bool is_number, is_integer;
+        double real;
+        int32_t integer;
+    };
+    const Case cases[] = {
+        {Integer(integer_owner, -5), true, true, -5.0, -5},
+        {Real(real_owner, 2.0), true, false, 2.0, 99},
+        {String(text_owner, "3"), false, false, -1.0, 99},
+        {kKwTrue, false, false, -1.0, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.value));
+        double real = -1.0;
+        int32_t integer = 99;
+        EXPECT_EQ(KwNumberFetchIfNumber(c.value, real), c.is_number);
+        EXPECT_EQ(KwNumberFetchIfInteger(c.value, integer), c.is_integer);
+        EXPECT_EQ(real, c.real);
+        EXPECT_EQ(integer, c.integer);
+    }
+}
+
+// A slot holding the only reference to a number has it changed in place; every other slot (empty,
+// holding another kind, a shared or an interned number) takes a new number and lets go of the old.
+TEST(NumberTest, AssigningChangesOnlyANumberNothingElseHolds) {
+    Owned shared_owner, text_owner, interned_owner;
+    KwNumberRef shared = Integer(shared_owner, 7);
+    KwValueRef interned;
+    ASSERT_TRUE(KwValueInter(Integer(interned_owner, 8), interned));
+    enum Kind { Empty, Sole, Shared, Text, Interned };
+    for (Kind kind : {Empty, Sole, Shared, Text, Interned}) {
+        SCOPED_TRACE(kind);
+        KwValueRef slot = nullptr;
+        if (kind == Sole) {
+            KwNumberRef sole;
+            ASSERT_TRUE(KwNumberCreateWithReal(1.5, sole));
+            slot = sole;
+        } else if (kind == Shared) {
+            slot = KwValueRetain(shared);
+        } else if (kind == Text) {
+            slot = KwValueRetain(String(text_owner, "7"));
+        } else if (kind == Interned) {
+            slot = KwValueRetain(interned);
+        }
+        KwValueRef before = slot;
+        ASSERT_TRUE(KwNumberAssignInteger(slot, -3));
+        EXPECT_EQ(slot == before, kind == Sole);
+        ASSERT_EQ(KwValueGetTypeCode(slot), kKwValueTypeCodeNumber);
+        EXPECT_TRUE(KwNumberIsInteger(static_cast<KwNumberRef>(slot)));
+        EXPECT_EQ(KwNumberFetchAsInteger(static_cast<KwNumberRef>(slot)), -3);
+        EXPECT_EQ(KwValueGetRetainCount(slot), 1u);
+        ASSERT_TRUE(KwNumberAssignReal(slot, 0.25));
+        EXPECT_TRUE(KwNumberIsReal(static_cast<KwNumberRef>(slot)));
+        EXPECT_EQ(KwNumberFetchAsReal(static_cast<KwNumberRef>(slot)), 0.25);
+        ASSERT_TRUE(KwNumberAssignUnsignedInteger(slot, 4294967295u));
+        EXPECT_EQ(KwNumberFetchAsReal(static_cast<KwNumberRef>(slot)), 4294967295.0);
+        ASSERT_TRUE(KwNumberAssignUnsignedInteger(slot, 5u));
+        EXPECT_TRUE(KwNumberIsInteger(static_cast<KwNumberRef>(slot)));
+        KwValueRelease(slot);
+    }
+    EXPECT_EQ(KwNumberFetchAsInteger(shared), 7);
+    EXPECT_EQ(KwValueGetRetainCount(shared), 1u);
+    EXPECT_EQ(KwNumberFetchAsInteger(static_cast<KwNumberRef>(interned)), 8);
+    KwValueRelease(interned);
+}
+
 TEST(NumberTest, EqualityHashAndDescription) {
     Owned three_owner, three_real_owner, four_owner, nan_owner, one_owner, real_owner;
     KwNumberRef three = Integer(three_owner, 3), three_real = Real(three_real_owner, 3.0);

@@ -169,7 +169,7 @@ struct EveryKindModule {
     KwScriptConstantDefinition constant = {{kKwScriptDefinitionKindConstant}, 3};
     KwScriptVariableDefinition variable = {{kKwScriptDefinitionKindVariable}, 2, 0};
     KwScriptHandlerDefinition handler = {
-        {kKwScriptDefinitionKindHandler}, 3, local_types, 2, local_names, 2, 0, 8, 1, 0, nullptr, 0, false};
+        {kKwScriptDefinitionKindHandler}, 3, local_types, 2, local_names, 2, 0, 8, 1, 0, nullptr, 0, false, nullptr};
     KwScriptForeignHandlerDefinition foreign_function = {
         {kKwScriptDefinitionKindForeignHandler}, 5, nullptr, nullptr, nullptr};
     KwScriptPropertyDefinition property = {{kKwScriptDefinitionKindProperty}, 4, 5};
