@@ -111,8 +111,10 @@ void DestroyFrame(KwScriptFrame* frame) {
     for (uint32_t i = 0; i < frame->handler->slot_count; i++)
         if (frame->registers[i] != nullptr) // temporaries are often empty: no call for them
             KwValueRelease(frame->registers[i]);
+    // The handler is the module's, which the instance may be the last to hold.
+    size_t size = FrameSize(frame->handler);
     KwScriptReleaseObject(frame->instance);
-    GiveFrameBlock(frame, FrameSize(frame->handler));
+    GiveFrameBlock(frame, size);
 }
 
 bool ThrowHandlerError(KwTypeInfoRef error_type, const KwScriptModule* module, const KwScriptDefinition* handler) {

@@ -47,7 +47,7 @@ uint32_t KwUnpremultiplyPixel(uint32_t pixel, uint32_t alpha) {
            divide((pixel >> 8) & 0xFF) << 8 | divide(pixel & 0xFF);
 }
 
-bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitmap) {
+bool KwImageBitmapCreateRecord(uint32_t width, uint32_t height, KwImageBitmap*& r_bitmap) {
     // Empty bitmaps are allowed here (a GIF screen may be 0 wide); decoders refuse them first.
     if (!(width == 0 || height == 0 || KwImageSizeIsAcceptable(width, height)))
         return false;
@@ -57,6 +57,14 @@ bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitm
     bitmap->width = width;
     bitmap->height = height;
     bitmap->stride = width * 4;
+    r_bitmap = bitmap;
+    return true;
+}
+
+bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitmap) {
+    KwImageBitmap* bitmap;
+    if (!KwImageBitmapCreateRecord(width, height, bitmap))
+        return false;
     // Zeroed by the allocator, which need not touch large blocks to clear them.
     size_t bytes = size_t(bitmap->stride) * height;
     void* pixels;

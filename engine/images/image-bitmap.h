@@ -68,6 +68,9 @@ uint32_t KwPremultiplyPixel(uint32_t pixel);
 // The colour channels of a premultiplied pixel divided by alpha (not 0), truncated.
 uint32_t KwUnpremultiplyPixel(uint32_t pixel, uint32_t alpha);
 
+// The record alone, its size set and no pixels yet (false for a size refused), for a caller that
+// places the pixels itself.
+bool KwImageBitmapCreateRecord(uint32_t width, uint32_t height, KwImageBitmap*& r_bitmap);
 // Creation clears the pixels (every format relies on it for what its data never reaches).
 bool KwImageBitmapCreate(uint32_t width, uint32_t height, KwImageBitmap*& r_bitmap);
 void KwImageBitmapDestroy(KwImageBitmap* bitmap);

@@ -45,17 +45,13 @@ bool KwImageFrameAllocator::startBlock() {
 }
 
 bool KwImageFrameAllocator::createBitmap(KwImageBitmap*& r_bitmap) {
-    // The sizes KwImageBitmapCreate takes: decoders refuse empty pictures before they get here.
-    if (!(width_ == 0 || height_ == 0 || KwImageSizeIsAcceptable(width_, height_)))
-        return false;
-    if (block_used_ == block_capacity_ && !startBlock())
-        return false;
     KwImageBitmap* bitmap;
-    if (!KwMemoryNew(bitmap))
+    if (!KwImageBitmapCreateRecord(width_, height_, bitmap))
         return false;
-    bitmap->width = width_;
-    bitmap->height = height_;
-    bitmap->stride = width_ * 4;
+    if (block_used_ == block_capacity_ && !startBlock()) {
+        KwMemoryDelete(bitmap);
+        return false;
+    }
     bitmap->data = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(block_->block) +
                                                size_t(block_used_) * bitmap->stride * height_);
     bitmap->store = block_;

@@ -297,6 +297,22 @@ TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
                 }
 }
 
+// The C library's text of the value in the format, its zero decimals past the forced ones taken
+// off (the point too when none is left), the padding counted before the trim; false for a zero,
+// which FormatReal writes as plain zero even when it is negative.
+bool LibraryTextOf(double value, const KwNumberFormat& format, std::string& r_text) {
+    char printed[128];
+    snprintf(printed, sizeof printed, "%0*.*f", int(format.width), int(format.precision), value);
+    r_text = printed;
+    size_t point = r_text.find('.');
+    size_t kept = point + 1 + format.forced;
+    while (point != std::string::npos && r_text.size() > kept && r_text.back() == '0')
+        r_text.pop_back();
+    if (r_text.back() == '.')
+        r_text.pop_back();
+    return r_text.find_first_not_of("-0.") != std::string::npos;
+}
+
 // With decimals that may be trimmed, the text is the C library's with its zero decimals past the
 // forced ones taken off (the point too when none is left), the padding counted before the trim.
 TEST(NumberText, FormatRealTrimsTheLibraryDigits) {
@@ -311,18 +327,9 @@ TEST(NumberText, FormatRealTrimsTheLibraryDigits) {
     for (double magnitude : values)
         for (double value : {magnitude, -magnitude})
             for (const KwNumberFormat& format : formats) {
-                char printed[128];
-                snprintf(printed, sizeof printed, "%0*.*f", int(format.width),
-                         int(format.precision), value);
-                std::string expected = printed;
-                size_t point = expected.find('.');
-                size_t kept = point + 1 + format.forced;
-                while (expected.size() > kept && expected.back() == '0')
-                    expected.pop_back();
-                if (expected.back() == '.')
-                    expected.pop_back();
-                if (expected.find_first_not_of("-0.") == std::string::npos)
-                    continue; // a negative zero: plain zero, as FormatReal shows
+                std::string expected;
+                if (!LibraryTextOf(value, format, expected))
+                    continue;
                 Owned<__KwString> text;
                 ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
                 ASSERT_EQ(TextOf(text.get()), expected)
@@ -356,6 +363,12 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
             answered++;
             ASSERT_EQ(std::string(buffer, length), TextOf(text.get()))
                 << value << " width " << format.width << " places " << format.precision;
+            // FormatReal answers through the quick path itself: the C library says what is right.
+            std::string expected;
+            if (LibraryTextOf(value, format, expected)) {
+                ASSERT_EQ(std::string(buffer, length), expected)
+                    << value << " width " << format.width << " places " << format.precision;
+            }
         }
     EXPECT_GT(answered, int(values.size()) * 2);
     char buffer[64];
