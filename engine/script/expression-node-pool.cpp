@@ -87,6 +87,29 @@ union EnginePool {
 };
 constinit EnginePool s_engine_pool;
 
+// The open blocks of a size and the open regions are lists linked both ways through their
+// records, each record knowing whether it is on its list.
+template <typename Record> void PushOpen(Record*& first, Record* record) {
+    record->previous = nullptr;
+    record->next = first;
+    if (first != nullptr)
+        first->previous = record;
+    first = record;
+    record->listed = true;
+}
+
+template <typename Record> void TakeOpen(Record*& first, Record* record) {
+    if (record->previous != nullptr)
+        record->previous->next = record->next;
+    else
+        first = record->next;
+    if (record->next != nullptr)
+        record->next->previous = record->previous;
+    record->previous = nullptr;
+    record->next = nullptr;
+    record->listed = false;
+}
+
 } // namespace
 
 KwExpressionNodePool& KwExpressionNodes() {
@@ -188,47 +211,16 @@ void KwExpressionNodePool::freeBlock(Block* block) noexcept {
     delete region;
 }
 
-void KwExpressionNodePool::listRegion(Region* region) noexcept {
-    region->previous = nullptr;
-    region->next = open_regions_;
-    if (open_regions_ != nullptr)
-        open_regions_->previous = region;
-    open_regions_ = region;
-    region->listed = true;
-}
+void KwExpressionNodePool::listRegion(Region* region) noexcept { PushOpen(open_regions_, region); }
 
-void KwExpressionNodePool::unlistRegion(Region* region) noexcept {
-    if (region->previous != nullptr)
-        region->previous->next = region->next;
-    else
-        open_regions_ = region->next;
-    if (region->next != nullptr)
-        region->next->previous = region->previous;
-    region->previous = nullptr;
-    region->next = nullptr;
-    region->listed = false;
-}
+void KwExpressionNodePool::unlistRegion(Region* region) noexcept { TakeOpen(open_regions_, region); }
 
 void KwExpressionNodePool::list(Block* block) noexcept {
-    Block*& first = open_[SizeClass(block->slot_size)];
-    block->previous = nullptr;
-    block->next = first;
-    if (first != nullptr)
-        first->previous = block;
-    first = block;
-    block->listed = true;
+    PushOpen(open_[SizeClass(block->slot_size)], block);
 }
 
 void KwExpressionNodePool::unlist(Block* block) noexcept {
-    if (block->previous != nullptr)
-        block->previous->next = block->next;
-    else
-        open_[SizeClass(block->slot_size)] = block->next;
-    if (block->next != nullptr)
-        block->next->previous = block->previous;
-    block->previous = nullptr;
-    block->next = nullptr;
-    block->listed = false;
+    TakeOpen(open_[SizeClass(block->slot_size)], block);
 }
 
 void* KwExpressionNodePool::allocate(size_t size) noexcept {
