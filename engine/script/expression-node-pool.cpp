@@ -285,7 +285,7 @@ void* KwExpression::operator new(std::size_t size) {
 
 void KwExpression::operator delete(void* node, std::size_t size) noexcept {
     if constexpr (kKwExpressionNodesOnHeap)
-        ::operator delete(node, size);
+        ::operator delete(node); // the unsized form: not every compiler declares the sized one
     else
         KwExpressionNodes().release(node, size);
 }
