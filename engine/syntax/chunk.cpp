@@ -366,15 +366,19 @@ bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, d
     if (range.isData())
         return false;
     KwStringRef text = range.string();
+    // An immutable text's own bytes, or null when it is not native.
+    const char_t* chars = KwStringIsMutable(text) ? nullptr : KwStringGetNativeCharPtr(text);
+    if (chars == nullptr)
+        return false;
     uindex_t length = KwStringGetLength(text);
     uindex_t low = std::min(std::min(range.start, range.end), length);
     uindex_t high = std::min(std::max(range.start, range.end), length);
-    if ((low == 0 && high == length) || KwStringIsMutable(text) || !KwStringIsNative(text))
+    if (low == 0 && high == length)
         return false;
     uindex_t left = high - low;
     bool read;
-    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0, read,
-                                                false, ctxt.getConvertOctals());
+    int32_t number =
+        KwTypeConvertTextToInteger(chars + low, left, 0, read, false, ctxt.getConvertOctals());
     if (!read || left != 0)
         return false;
     r_real = number;
@@ -416,7 +420,7 @@ bool KwChunk::markVariableTextInPlace(KwExecContext& ctxt, KwChunkTextRange& r_r
     if (!KwStringCopy(variable->getExecValue().payload.stringRef, text))
         return false;
     r_done = true;
-    r_range.reset(text);
+    r_range.resetToString(text);
     return MarkDelimitedForEval(ctxt, kKwChunkTypeLine + index, first, last, false, r_range);
 }
 

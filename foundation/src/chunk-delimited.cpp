@@ -319,9 +319,14 @@ bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef del
                               KwRange& r_range) {
     if (skip == UINT32_MAX)
         return false;
-    if (KwStringGetLength(delimiter) == 1 && KwStringGetCharAtIndex(delimiter, 0) < 0x41) {
+    KwStringSpan delimiter_span = KwStringSpanOf(delimiter);
+    unichar_t delimiter_unit = delimiter_span.length != 1 ? 0xFFFF
+                               : delimiter_span.native
+                                   ? delimiter_span.Bytes()[0]
+                                   : static_cast<const unichar_t*>(delimiter_span.units)[0];
+    if (delimiter_unit < 0x41) {
         KwStringSpan span = KwStringSpanOf(text);
-        char_t delimiter_char = char_t(KwStringGetCharAtIndex(delimiter, 0));
+        char_t delimiter_char = char_t(delimiter_unit);
         if (span.native && span.length <= kShortTextLength)
             return FindInShortText(span, delimiter_char, skip, count, r_range);
         if (span.native)
