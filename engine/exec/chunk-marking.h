@@ -47,6 +47,15 @@ struct KwChunkTextRange {
 
     // Takes the reference over; the range becomes the whole of the new text.
     void reset(KwValueRef new_text);
+    // The same for a text known to be a string.
+    void resetToString(KwStringRef new_text) {
+        if (text != nullptr)
+            KwValueRelease(text);
+        text = new_text;
+        start = 0;
+        end = KwStringGetLength(new_text);
+        added = 0;
+    }
     KwStringRef string() const { return static_cast<KwStringRef>(text); }
     KwDataRef data() const { return static_cast<KwDataRef>(text); }
     bool isData() const;

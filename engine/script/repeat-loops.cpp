@@ -187,6 +187,26 @@ static bool StorePiece(KwExecContext& ctxt, KwVariableRef* variable, KwValueRef 
     return false;
 }
 
+// A piece of a text (native is its characters, or null) goes into the variable: written into
+// the short text only the variable holds where it can be, so that a pass makes and frees no string.
+static bool StoreTextPiece(KwExecContext& ctxt, KwVariableRef* variable, KwStringRef text,
+                           const char_t* native, KwRange range) {
+    if (native != nullptr) {
+        KwVariable* target = variable->directVariable(ctxt);
+        if (target != nullptr &&
+            target->replaceTextInPlace(ctxt, native + range.offset, range.length, nullptr))
+            return true;
+    }
+    KwStringRef piece;
+    if (!KwStringCopySubstring(text, range.offset, range.length, piece)) {
+        ctxt.throwError(kKwExecErrorRepeatCount);
+        return false;
+    }
+    bool stored = StorePiece(ctxt, variable, piece);
+    KwValueRelease(piece);
+    return stored;
+}
+
 static void ForEachByte(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
                         KwVariableRef* variable, uint32_t line, uint32_t column) {
     KwDataRef data;
@@ -308,26 +328,23 @@ static void ForEachPiece(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         ctxt.throwError(kKwExecErrorRepeatCount);
         return;
     }
+    // An immutable text's characters stay where they are while the loop holds it.
+    const char_t* native = !KwStringIsMutable(text) && KwStringIsNative(text)
+                               ? KwStringGetNativeCharPtr(text)
+                               : nullptr;
     bool going = true;
     bool any = false;
-    KwStringRef piece = nullptr;
+    KwRange last = {0, 0};
     while (going && pieces->next()) {
         any = true;
-        if (piece != nullptr)
-            KwValueRelease(piece);
-        piece = nullptr;
-        going = KwStringCopySubstring(text, pieces->chunkStart(), pieces->chunkLength(), piece);
-        if (!going) {
-            ctxt.throwError(kKwExecErrorRepeatCount);
-            break;
-        }
-        going = StorePiece(ctxt, variable, piece) && RunBody(ctxt, body, line, column);
+        last = {pieces->chunkStart(), pieces->chunkLength()};
+        going =
+            StoreTextPiece(ctxt, variable, text, native, last) && RunBody(ctxt, body, line, column);
     }
     // After the last piece the variable holds it again, whatever the body did; no piece empties it.
     if (going)
-        going = StorePiece(ctxt, variable, any ? piece : kKwEmptyString);
-    if (piece != nullptr)
-        KwValueRelease(piece);
+        going = any ? StoreTextPiece(ctxt, variable, text, native, last)
+                    : StorePiece(ctxt, variable, kKwEmptyString);
     delete pieces;
     KwValueRelease(text);
     if (going)

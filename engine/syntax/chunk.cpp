@@ -64,8 +64,7 @@ KwVariableRef* KwChunk::getVariableReference() {
 // --- predicates ---
 
 bool KwChunk::hasNoTextChunk() const {
-    return std::all_of(std::begin(levels_), std::end(levels_),
-                       [](const KwChunkRef* level) { return level == nullptr; });
+    return level_mask_ == 0;
 }
 
 bool KwChunk::hasNoObjectPart() const {
@@ -74,8 +73,7 @@ bool KwChunk::hasNoObjectPart() const {
 }
 
 bool KwChunk::hasStringChunk() const {
-    return std::any_of(std::begin(levels_), std::end(levels_) - 1,
-                       [](const KwChunkRef* level) { return level != nullptr; });
+    return (level_mask_ & ~(1u << (kKwChunkTypeByte - kKwChunkTypeLine))) != 0;
 }
 
 bool KwChunk::isTextChunk() const {
@@ -153,6 +151,19 @@ bool KwChunk::markWithOptions(KwExecContext& ctxt, bool pad_missing, bool includ
     return markLevels(ctxt, false, pad_missing, include_delimiter, x_range);
 }
 
+namespace {
+
+// Lines or items first..last of a value that is only read.
+bool MarkDelimitedForEval(KwExecContext& ctxt, uint32_t type, int32_t first, int32_t last,
+                          bool finer, KwChunkTextRange& x_range) {
+    if (first < 0 || last < 0)
+        return KwChunkMarkRange(ctxt, type, first, last, false, false, finer, x_range);
+    KwChunkMarkDelimitedFast(ctxt, type, first, last, x_range);
+    return !ctxt.hasError();
+}
+
+} // namespace
+
 bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
                          bool include_delimiter, KwChunkTextRange& x_range) {
     // Tokens are read from a copy of their range, so they do not count as a finer level.
@@ -177,14 +188,11 @@ bool KwChunk::markLevels(KwExecContext& ctxt, bool for_eval, bool pad_missing,
             int32_t first, last;
             if (!evalChunkNumbers(ctxt, *level, first, last))
                 return false;
-            if (for_eval && (type == kKwChunkTypeLine || type == kKwChunkTypeItem) && first >= 0 &&
-                last >= 0) {
-                KwChunkMarkDelimitedFast(ctxt, type, first, last, x_range);
-                ok = !ctxt.hasError();
-            } else {
+            if (for_eval && (type == kKwChunkTypeLine || type == kKwChunkTypeItem))
+                ok = MarkDelimitedForEval(ctxt, type, first, last, finer, x_range);
+            else
                 ok = KwChunkMarkRange(ctxt, type, first, last, pad_missing, include_delimiter,
                                       finer, x_range);
-            }
         } else {
             ctxt.throwError(kKwExecErrorChunkBadOrdinal); // this, next, previous, recent
             return false;
@@ -218,8 +226,8 @@ bool HeldChunkNumber(KwExecContext& ctxt, KwExpression* expr, int32_t& r_number)
 
 } // namespace
 
-bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
-                               int32_t& r_last) {
+bool KwChunk::readChunkNumbersInPlace(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                                      int32_t& r_last) {
     bool range = level.form == kKwChunkFormRange;
     if (level.numbers == KwChunkRef::kNumbersUnknown) {
         // A literal's text and the number it carries never change, so one look settles it.
@@ -232,6 +240,17 @@ bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& 
         r_last = range ? level.literal_end : r_first;
         return true;
     }
+    if (!HeldChunkNumber(ctxt, level.start, r_first))
+        return false;
+    r_last = r_first;
+    return !range || HeldChunkNumber(ctxt, level.end, r_last);
+}
+
+bool KwChunk::evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                               int32_t& r_last) {
+    if (readChunkNumbersInPlace(ctxt, level, r_first, r_last))
+        return true;
+    bool range = level.form == kKwChunkFormRange;
     if (!HeldChunkNumber(ctxt, level.start, r_first) &&
         !ctxt.evalExprAsInt(level.start, kKwExecErrorChunkRangeStart, r_first))
         return false;
@@ -347,15 +366,19 @@ bool ReadWholeNumber(const KwExecContext& ctxt, const KwChunkTextRange& range, d
     if (range.isData())
         return false;
     KwStringRef text = range.string();
+    // An immutable text's own bytes, or null when it is not native.
+    const char_t* chars = KwStringIsMutable(text) ? nullptr : KwStringGetNativeCharPtr(text);
+    if (chars == nullptr)
+        return false;
     uindex_t length = KwStringGetLength(text);
     uindex_t low = std::min(std::min(range.start, range.end), length);
     uindex_t high = std::min(std::max(range.start, range.end), length);
-    if ((low == 0 && high == length) || KwStringIsMutable(text) || !KwStringIsNative(text))
+    if (low == 0 && high == length)
         return false;
     uindex_t left = high - low;
     bool read;
-    int32_t number = KwTypeConvertTextToInteger(KwStringGetNativeCharPtr(text) + low, left, 0, read,
-                                                false, ctxt.getConvertOctals());
+    int32_t number =
+        KwTypeConvertTextToInteger(chars + low, left, 0, read, false, ctxt.getConvertOctals());
     if (!read || left != 0)
         return false;
     r_real = number;
@@ -372,22 +395,59 @@ void KwChunk::evalPreferringNumber(KwExecContext& ctxt, KwExecValue& r_value) {
     evalText(ctxt, true, r_value);
 }
 
+bool KwChunk::markVariableTextInPlace(KwExecContext& ctxt, KwChunkTextRange& r_range,
+                                      bool& r_done) {
+    r_done = false;
+    constexpr uint32_t kLineLevel = 1u << (kKwChunkTypeLine - kKwChunkTypeLine);
+    constexpr uint32_t kItemLevel = 1u << (kKwChunkTypeItem - kKwChunkTypeLine);
+    if ((level_mask_ != kLineLevel && level_mask_ != kItemLevel) ||
+        source_kind_ != kKwChunkSourceExpression || dest_variable_ != nullptr || url_ != nullptr ||
+        !hasNoObjectPart() || source_ == nullptr || source_->getVariableReference() != source_)
+        return false;
+    uint32_t index = uint32_t(std::countr_zero(level_mask_));
+    KwChunkRef& level = *levels_[index];
+    int32_t first, last;
+    if ((level.form != kKwChunkFormExpression && level.form != kKwChunkFormRange) ||
+        !readChunkNumbersInPlace(ctxt, level, first, last))
+        return false;
+    KwVariable* variable = static_cast<KwVariableRef*>(source_)->directVariable(ctxt);
+    if (variable == nullptr || variable->isDeferred() ||
+        variable->getExecValue().type != kKwExecTypeStringRef)
+        return false;
+    // The copy an evaluation of the variable would give: the text itself, or the immutable text
+    // an editable one shows.
+    KwStringRef text;
+    if (!KwStringCopy(variable->getExecValue().payload.stringRef, text))
+        return false;
+    r_done = true;
+    r_range.resetToString(text);
+    return MarkDelimitedForEval(ctxt, kKwChunkTypeLine + index, first, last, false, r_range);
+}
+
+bool KwChunk::markText(KwExecContext& ctxt, KwChunkTextRange& r_range, KwExecValue& r_whole) {
+    bool done;
+    bool marked = markVariableTextInPlace(ctxt, r_range, done);
+    if (done)
+        return marked;
+    KwExecValue held;
+    if (!evalHeldValue(ctxt, held))
+        return false;
+    if (hasNoTextChunk()) {
+        if (held.type == kKwExecTypeNone)
+            KwExecValueSetValueRef(held, KwValueRetain(kKwEmptyString));
+        r_whole = held;
+        return false;
+    }
+    return markHeldValue(ctxt, held, r_range);
+}
+
 void KwChunk::evalText(KwExecContext& ctxt, bool number_in_place, KwExecValue& r_value) {
     if (elements_ != nullptr) {
         ctxt.throwError(kKwExecErrorChunkNoText);
         return;
     }
-    KwExecValue held;
-    if (!evalHeldValue(ctxt, held))
-        return;
-    if (hasNoTextChunk()) {
-        if (held.type == kKwExecTypeNone)
-            KwExecValueSetValueRef(held, KwValueRetain(kKwEmptyString));
-        r_value = held;
-        return;
-    }
     KwChunkTextRange range;
-    if (!markHeldValue(ctxt, held, range))
+    if (!markText(ctxt, range, r_value))
         return;
     double number;
     if (number_in_place && ReadWholeNumber(ctxt, range, number)) {
@@ -402,11 +462,9 @@ bool KwChunk::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done
     r_done = elements_ == nullptr && hasStringChunk();
     if (!r_done)
         return false;
-    KwExecValue held;
-    if (!evalHeldValue(ctxt, held))
-        return false;
     KwChunkTextRange range;
-    if (!markHeldValue(ctxt, held, range))
+    KwExecValue unused; // a chunk with a string level is never the whole value
+    if (!markText(ctxt, range, unused))
         return false;
     if (ReadWholeNumber(ctxt, range, r_real))
         return true;

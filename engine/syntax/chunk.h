@@ -186,6 +186,10 @@ class KwChunk : public KwExpression {
     // The first and last chunk numbers of an expression or range reference.
     static bool evalChunkNumbers(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
                                  int32_t& r_last);
+    // The same when literals or variables holding numbers give them, with nothing evaluated;
+    // false otherwise.
+    static bool readChunkNumbersInPlace(KwExecContext& ctxt, KwChunkRef& level, int32_t& r_first,
+                                        int32_t& r_last);
     // eval, with a text part that is a whole number given as that number when asked.
     void evalText(KwExecContext& ctxt, bool number_in_place, KwExecValue& r_value);
     // The text of the url a reference names.
@@ -194,6 +198,13 @@ class KwChunk : public KwExpression {
     bool evalHeldValue(KwExecContext& ctxt, KwExecValue& r_value);
     // The held value (taken over) as text, or data for byte chunks, marked through the levels.
     bool markHeldValue(KwExecContext& ctxt, KwExecValue& x_held, KwChunkTextRange& r_range);
+    // A line or item of a plain variable holding text, numbered by literals or variables holding
+    // numbers, marked in the text the variable holds, as evaluating the variable and marking its
+    // value would mark it; r_done false, nothing done, for every other chunk or value.
+    bool markVariableTextInPlace(KwExecContext& ctxt, KwChunkTextRange& r_range, bool& r_done);
+    // The source's text marked through the levels, for eval; a chunk without text levels gives
+    // the source's whole value in r_whole instead, and answers false as a failure does.
+    bool markText(KwExecContext& ctxt, KwChunkTextRange& r_range, KwExecValue& r_whole);
     // The marked text copied out as the chunk's value.
     static void copyMarked(KwExecContext& ctxt, const KwChunkTextRange& range,
                            KwExecValue& r_value);

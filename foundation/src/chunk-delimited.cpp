@@ -36,6 +36,40 @@ void ReleaseRemembered() {
     g_kw_chunk_remembered_text = nullptr;
 }
 
+// Whether the memo is of this walk: the same text, delimiter and option.
+bool IsRememberedWalk(KwStringRef text, KwStringRef delimiter, KwStringOptions option) {
+    const RememberedPosition& memo = s_remembered;
+    return memo.text == text && memo.option == option &&
+           (memo.delimiter == delimiter ||
+            KwStringIsEqualTo(memo.delimiter, delimiter, kKwStringOptionExact));
+}
+
+// Where a walk over a whole text now stands, for the next one.
+struct WalkPosition {
+    uindex_t chunks_passed;
+    uindex_t chunk_start;
+    uindex_t chunk_length;
+    uindex_t delimiter_length;
+    bool exhausted;
+};
+
+void RememberWalk(bool same_walk, KwStringRef text, KwStringRef delimiter, KwStringOptions option,
+                  const WalkPosition& position) {
+    RememberedPosition& memo = s_remembered;
+    if (!same_walk) {
+        ReleaseRemembered();
+        memo.text = text;
+        g_kw_chunk_remembered_text = text;
+        memo.delimiter = static_cast<KwStringRef>(KwValueRetain(delimiter));
+        memo.option = option;
+    }
+    memo.chunks_passed = position.chunks_passed;
+    memo.chunk_start = position.chunk_start;
+    memo.chunk_length = position.chunk_length;
+    memo.delimiter_length = position.delimiter_length;
+    memo.exhausted = position.exhausted;
+}
+
 } // namespace
 
 const void* g_kw_chunk_remembered_text = nullptr;
@@ -109,12 +143,9 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
     uindex_t target = m_chunks_passed + count;
     if (target < m_chunks_passed)
         return false; // more chunks than a text can hold
-    RememberedPosition& memo = s_remembered;
+    const RememberedPosition& memo = s_remembered;
     bool remember = mayRemember();
-    // Whether the memo is of this walk: the same text, delimiter and option.
-    bool same_walk = remember && memo.text == m_text && memo.option == m_option &&
-                     (memo.delimiter == m_delimiter ||
-                      KwStringIsEqualTo(memo.delimiter, m_delimiter, kKwStringOptionExact));
+    bool same_walk = remember && IsRememberedWalk(m_text, m_delimiter, m_option);
     if (same_walk && memo.chunks_passed > m_chunks_passed && memo.chunks_passed <= target) {
         m_chunks_passed = memo.chunks_passed;
         m_chunk_start = memo.chunk_start;
@@ -128,27 +159,17 @@ bool KwDelimitedChunkIterator::advance(uindex_t count) {
             return false;
     if (!remember || m_chunks_passed == 0)
         return true;
-    if (!same_walk) {
-        ReleaseRemembered();
-        memo.text = m_text;
-        g_kw_chunk_remembered_text = m_text;
-        memo.delimiter = static_cast<KwStringRef>(KwValueRetain(m_delimiter));
-        memo.option = m_option;
-    }
-    memo.chunks_passed = m_chunks_passed;
-    memo.chunk_start = m_chunk_start;
-    memo.chunk_length = m_chunk_length;
-    memo.delimiter_length = m_delimiter_length;
-    memo.exhausted = m_exhausted;
+    RememberWalk(same_walk, m_text, m_delimiter, m_option,
+                 {m_chunks_passed, m_chunk_start, m_chunk_length, m_delimiter_length, m_exhausted});
     return true;
 }
 
 // A delimiter, or the range's edge, on both sides of [start, end).
 bool KwDelimitedChunkIterator::isDelimitedAt(uindex_t start, uindex_t end) {
     uindex_t shared;
-    bool before = start == m_range_start ||
-                  KwStringSharedSuffix(m_text, m_range_start, start - m_range_start, m_delimiter,
-                                       m_option, shared);
+    bool before =
+        start == m_range_start || KwStringSharedSuffix(m_text, m_range_start, start - m_range_start,
+                                                       m_delimiter, m_option, shared);
     if (!before)
         return false;
     return end >= m_end ||
@@ -157,8 +178,7 @@ bool KwDelimitedChunkIterator::isDelimitedAt(uindex_t start, uindex_t end) {
 
 bool KwDelimitedChunkIterator::findOccurrence(KwStringRef needle, uindex_t from, bool whole,
                                               KwRange& r_found) {
-    while (from < m_end &&
-           KwStringFind(m_text, from, m_end - from, needle, m_option, &r_found)) {
+    while (from < m_end && KwStringFind(m_text, from, m_end - from, needle, m_option, &r_found)) {
         if (!whole || isDelimitedAt(r_found.offset, r_found.offset + r_found.length))
             return true;
         from = r_found.offset + 1; // a later occurrence may overlap this one
@@ -240,6 +260,58 @@ bool FindInShortText(KwStringSpan span, char_t delimiter, uindex_t skip, uindex_
     return true;
 }
 
+// The same walk over a longer native text, resuming where the memo of the iterators' walks
+// stands and leaving it where an iterator's advances would: at chunk skip + 1, or at the last
+// chunk of the range when there is one. A position is chunk number passed (from 1), starting at
+// start and ending at end, the next delimiter or the text's end.
+bool FindInLongNativeText(KwStringRef text, KwStringSpan span, char_t delimiter_char,
+                          KwStringRef delimiter, KwStringOptions option, uindex_t skip,
+                          uindex_t count, KwRange& r_range) {
+    const char_t* bytes = span.Bytes();
+    uindex_t length = span.length;
+    auto delimiter_from = [&](uindex_t from) {
+        const void* hit = std::memchr(bytes + from, delimiter_char, length - from);
+        return hit != nullptr ? uindex_t(static_cast<const char_t*>(hit) - bytes) : length;
+    };
+    const RememberedPosition& memo = s_remembered;
+    bool same_walk = IsRememberedWalk(text, delimiter, option);
+    uindex_t passed = 0, start = 0, end = 0;
+    if (same_walk && memo.chunks_passed > 0 && memo.chunks_passed <= skip + 1) {
+        passed = memo.chunks_passed;
+        start = memo.chunk_start;
+        end = start + memo.chunk_length;
+    }
+    // Steps to chunk number target; false when the text ends first.
+    auto walk_to = [&](uindex_t target) {
+        for (; passed < target; passed++) {
+            uindex_t next = passed == 0 ? 0 : end + 1;
+            if (next >= length)
+                return false;
+            start = next;
+            end = delimiter_from(start);
+        }
+        return true;
+    };
+    auto remember = [&]() {
+        RememberWalk(same_walk, text, delimiter, option,
+                     {passed, start, end - start, 1, end + 1 >= length});
+        same_walk = true;
+    };
+    if (!walk_to(skip + 1))
+        return false;
+    remember();
+    uindex_t first = start;
+    if (count > 1) {
+        if (!walk_to(skip + count)) {
+            r_range = {first, length - first};
+            return true;
+        }
+        remember();
+    }
+    r_range = {first, end - first};
+    return true;
+}
+
 } // namespace
 
 bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef delimiter,
@@ -247,12 +319,19 @@ bool KwTextChunkFindDelimited(KwStringRef text, KwTextUnit type, KwStringRef del
                               KwRange& r_range) {
     if (skip == UINT32_MAX)
         return false;
-    if (KwStringGetLength(text) <= kShortTextLength && KwStringGetLength(delimiter) == 1 &&
-        KwStringGetCharAtIndex(delimiter, 0) < 0x41) {
+    KwStringSpan delimiter_span = KwStringSpanOf(delimiter);
+    unichar_t delimiter_unit = delimiter_span.length != 1 ? 0xFFFF
+                               : delimiter_span.native
+                                   ? delimiter_span.Bytes()[0]
+                                   : static_cast<const unichar_t*>(delimiter_span.units)[0];
+    if (delimiter_unit < 0x41) {
         KwStringSpan span = KwStringSpanOf(text);
+        char_t delimiter_char = char_t(delimiter_unit);
+        if (span.native && span.length <= kShortTextLength)
+            return FindInShortText(span, delimiter_char, skip, count, r_range);
         if (span.native)
-            return FindInShortText(span, char_t(KwStringGetCharAtIndex(delimiter, 0)), skip,
-                                   count, r_range);
+            return FindInLongNativeText(text, span, delimiter_char, delimiter, option, skip, count,
+                                        r_range);
     }
     KwDelimitedChunkIterator chunks(text, type, delimiter);
     chunks.restrictToWholeText();

@@ -391,6 +391,71 @@ TEST(ChunkIterator, ShortNativeTextsWalkAsTheIteratorDoes) {
     }
 }
 
+// A longer native text is walked over its bytes from the remembered position: a loop's ranges,
+// and ranges asked out of turn, past the last chunk or over several chunks, are the ones the
+// iterator finds in the same text held as UTF-16, and an iterator's walk over the native text
+// resumes from where the byte walk left the memo.
+TEST(ChunkIterator, LongNativeTextsWalkAsTheIteratorDoes) {
+    UnitString comma(u",");
+    for (std::u16string_view pattern : {u"a,", u",", u"ab,c,,d,e", u"a,,b,"}) {
+        std::u16string units;
+        while (units.size() < 300)
+            units += pattern;
+        for (std::u16string tail : {u"", u"z", u","}) {
+            std::u16string whole = units + tail;
+            std::string bytes(whole.begin(), whole.end());
+            KwStringRef native = test_values::MakeNative(bytes);
+            KwStringRef wide = test_values::MakeUnits(whole);
+            ASSERT_NE(KwStringGetCharPtr(wide), nullptr);
+            ASSERT_TRUE(KwStringIsNative(native));
+            std::vector<std::pair<uindex_t, uindex_t>> asked;
+            for (uindex_t skip = 0; skip < 310; skip++)
+                asked.push_back({skip, 1});
+            for (auto out_of_turn : {std::pair<uindex_t, uindex_t>{5, 3},
+                                     {2, 0},
+                                     {150, 400},
+                                     {299, 2},
+                                     {0, 2},
+                                     {1000, 1},
+                                     {40, 1}})
+                asked.push_back(out_of_turn);
+            struct Found {
+                bool found;
+                KwRange range;
+            };
+            std::vector<Found> expected;
+            for (auto [skip, count] : asked) {
+                Found f{false, {}};
+                f.found = KwTextChunkFindDelimited(wide, kKwTextUnitItem, comma.ref,
+                                                   kKwStringOptionExact, skip, count, f.range);
+                expected.push_back(f);
+            }
+            for (size_t i = 0; i < asked.size(); i++) {
+                SCOPED_TRACE(testing::Message() << '"' << bytes.substr(0, 12) << "...\" skip "
+                                                << asked[i].first << " count " << asked[i].second);
+                KwRange range{};
+                bool found = KwTextChunkFindDelimited(native, kKwTextUnitItem, comma.ref,
+                                                      kKwStringOptionExact, asked[i].first,
+                                                      asked[i].second, range);
+                ASSERT_EQ(found, expected[i].found);
+                if (found) {
+                    EXPECT_EQ(range.offset, expected[i].range.offset);
+                    EXPECT_EQ(range.length, expected[i].range.length);
+                }
+            }
+            KwRange tenth{};
+            ASSERT_TRUE(KwTextChunkFindDelimited(native, kKwTextUnitItem, comma.ref,
+                                                 kKwStringOptionExact, 9, 1, tenth));
+            Iterator items(native, kKwTextUnitItem);
+            ASSERT_TRUE(items.it->advance(12));
+            EXPECT_EQ(items.it->chunkStart(), expected[11].range.offset);
+            EXPECT_EQ(items.it->chunkLength(), expected[11].range.length);
+            KwValueRelease(native);
+            KwValueRelease(wide);
+        }
+    }
+}
+
 // The remembered position holds no reference: a walked text dies with its last holder, and a text
 // thawed and changed in place is walked afresh.
 TEST(ChunkIterator, RememberedPositionDoesNotKeepItsText) {
@@ -448,6 +513,57 @@ TEST(ChunkIterator, RememberedPositionOfAMutableTextEndsWithAnEdit) {
         EXPECT_EQ(range.length, c.range.length);
         KwValueRelease(text);
     }
+}
+
+// The same for a longer native text, walked over its bytes: after each edit, a line asked again
+// is the line a fresh copy of the edited text has there.
+TEST(ChunkIterator, RememberedPositionOfALongMutableTextEndsWithAnEdit) {
+    const struct {
+        const char* name;
+        bool (*edit)(KwStringRef text);
+    } edits[] = {
+        {"append in place",
+         [](KwStringRef t) { return KwStringAppendNativeChars(t, (const char_t*)"s\nt", 3); }},
+        {"prepend",
+         [](KwStringRef t) { return KwStringPrependNativeChars(t, (const char_t*)"0\n", 2); }},
+        {"remove", [](KwStringRef t) { return KwStringRemove(t, 0, 9); }},
+        {"replace", [](KwStringRef t) { return KwStringReplace(t, 300, 1, kKwEmptyString); }},
+    };
+    UnitString line(u"\n");
+    KwStringRef text;
+    ASSERT_TRUE(KwStringCreateMutable(64, text));
+    for (int i = 1; i <= 100; i++) {
+        std::string row = "line " + std::to_string(i) + "\n";
+        ASSERT_TRUE(
+            KwStringAppendNativeChars(text, (const char_t*)row.data(), uindex_t(row.size())));
+    }
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        KwRange range;
+        for (uindex_t skip : {40u, 41u, 99u})
+            ASSERT_TRUE(KwTextChunkFindDelimited(text, kKwTextUnitLine, line.ref,
+                                                 kKwStringOptionExact, skip, 1, range));
+        ASSERT_TRUE(e.edit(text));
+        const uindex_t asked[] = {99, 98, 41, 100};
+        KwRange walked[4] = {};
+        bool walked_found[4];
+        for (int i = 0; i < 4; i++)
+            walked_found[i] = KwTextChunkFindDelimited(
+                text, kKwTextUnitLine, line.ref, kKwStringOptionExact, asked[i], 1, walked[i]);
+        std::string bytes(KwStringGetLength(text), '\0');
+        KwStringGetNativeChars(text, 0, uindex_t(bytes.size()), (char_t*)bytes.data());
+        KwStringRef fresh = test_values::MakeNative(bytes);
+        for (int i = 0; i < 4; i++) {
+            KwRange expected{};
+            bool found = KwTextChunkFindDelimited(fresh, kKwTextUnitLine, line.ref,
+                                                  kKwStringOptionExact, asked[i], 1, expected);
+            ASSERT_EQ(walked_found[i], found) << "line " << asked[i] + 1;
+            EXPECT_EQ(walked[i].offset, expected.offset) << "line " << asked[i] + 1;
+            EXPECT_EQ(walked[i].length, expected.length) << "line " << asked[i] + 1;
+        }
+        KwValueRelease(fresh);
+    }
+    KwValueRelease(text);
 }
 
 // A caller's remembered walk answers only the same walk (kind, delimiter, option) over the same
