@@ -187,10 +187,13 @@ static bool StorePiece(KwExecContext& ctxt, KwVariableRef* variable, KwValueRef 
     return false;
 }
 
-// A piece of a text (native is its characters, or null) goes into the variable: written into
-// the short text only the variable holds where it can be, so that a pass makes and frees no string.
+// A piece of a text goes into the variable: written into the short text only the variable holds
+// where it can be, so that a pass makes and frees no string. The text's native characters are
+// asked for at each piece: a body that asks the same immutable text for its UTF-16 form (format(),
+// measuring it) converts it in place and frees the bytes a pointer taken earlier would read.
 static bool StoreTextPiece(KwExecContext& ctxt, KwVariableRef* variable, KwStringRef text,
-                           const char_t* native, KwRange range) {
+                           KwRange range) {
+    const char_t* native = KwStringIsMutable(text) ? nullptr : KwStringGetNativeCharPtr(text);
     if (native != nullptr) {
         KwVariable* target = variable->directVariable(ctxt);
         if (target != nullptr &&
@@ -328,10 +331,6 @@ static void ForEachPiece(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         ctxt.throwError(kKwExecErrorRepeatCount);
         return;
     }
-    // An immutable text's characters stay where they are while the loop holds it.
-    const char_t* native = !KwStringIsMutable(text) && KwStringIsNative(text)
-                               ? KwStringGetNativeCharPtr(text)
-                               : nullptr;
     bool going = true;
     bool any = false;
     KwRange last = {0, 0};
@@ -339,11 +338,11 @@ static void ForEachPiece(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         any = true;
         last = {pieces->chunkStart(), pieces->chunkLength()};
         going =
-            StoreTextPiece(ctxt, variable, text, native, last) && RunBody(ctxt, body, line, column);
+            StoreTextPiece(ctxt, variable, text, last) && RunBody(ctxt, body, line, column);
     }
     // After the last piece the variable holds it again, whatever the body did; no piece empties it.
     if (going)
-        going = any ? StoreTextPiece(ctxt, variable, text, native, last)
+        going = any ? StoreTextPiece(ctxt, variable, text, last)
                     : StorePiece(ctxt, variable, kKwEmptyString);
     delete pieces;
     KwValueRelease(text);
