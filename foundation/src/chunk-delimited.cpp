@@ -225,6 +225,13 @@ namespace {
 // Texts up to this length are walked byte by byte by FindInShortText.
 constexpr uindex_t kShortTextLength = 256;
 
+// The next delimiter of bytes at or after from, or length.
+uindex_t NextNativeDelimiter(const char_t* bytes, uindex_t length, char_t delimiter,
+                             uindex_t from) {
+    const void* hit = std::memchr(bytes + from, delimiter, length - from);
+    return hit != nullptr ? uindex_t(static_cast<const char_t*>(hit) - bytes) : length;
+}
+
 // The chunks skip + 1 to skip + count of a short native text, walked as the iterator walks them:
 // no chunk in an empty text or after a delimiter that ends it, and a range past the last chunk
 // ends with the text. Setting up the iterator and its memo costs more than such a walk, and the
@@ -234,10 +241,8 @@ bool FindInShortText(KwStringSpan span, char_t delimiter, uindex_t skip, uindex_
                      KwRange& r_range) {
     const char_t* bytes = span.Bytes();
     uindex_t length = span.length;
-    // The next delimiter at or after from, or length.
     auto delimiter_from = [&](uindex_t from) {
-        const void* hit = std::memchr(bytes + from, delimiter, length - from);
-        return hit != nullptr ? uindex_t(static_cast<const char_t*>(hit) - bytes) : length;
+        return NextNativeDelimiter(bytes, length, delimiter, from);
     };
     uindex_t start = 0;
     for (uindex_t passed = 0; passed <= skip; passed++) {
@@ -270,8 +275,7 @@ bool FindInLongNativeText(KwStringRef text, KwStringSpan span, char_t delimiter_
     const char_t* bytes = span.Bytes();
     uindex_t length = span.length;
     auto delimiter_from = [&](uindex_t from) {
-        const void* hit = std::memchr(bytes + from, delimiter_char, length - from);
-        return hit != nullptr ? uindex_t(static_cast<const char_t*>(hit) - bytes) : length;
+        return NextNativeDelimiter(bytes, length, delimiter_char, from);
     };
     const RememberedPosition& memo = s_remembered;
     bool same_walk = IsRememberedWalk(text, delimiter, option);
