@@ -10,6 +10,9 @@ struct KwNameRecord : __KwName {
     KwNameRecord* key; // the first name of the run of caselessly equal names; a key's key is itself
     KwStringRef string; // immutable
     hash_t hash;        // of the string under kKwNameKeyOption
+    // A name whose text shares its block (kKwValueSharedBlockFlag): the parts of the block still
+    // alive, the name and its text, which may outlive it; the last to go gives the block back.
+    uint32_t block_parts;
 };
 
 // Names are grouped by caseless text after normalisation; this option decides both the runs and
