@@ -37,6 +37,10 @@ inline bool KwNameKeysMatch(KwNameRef left, KwNameRef right, bool case_sensitive
     return KwStringIsEqualTo(KwNameRecordOf(left)->string, KwNameRecordOf(right)->string, option);
 }
 
+// KwNameCreateWithNativeChars with the characters' hash under kKwNameKeyOption already taken.
+bool KwNameCreateWithNativeCharsAndHash(const char_t* chars, uindex_t count, hash_t hash,
+                                        KwNameRef& r_name);
+
 // The table (name-table.cpp). Its bucket count is a power of two, never below the initial one,
 // doubled when it would hold more runs than buckets and halved when under 5/16 of them are used.
 constexpr uindex_t kKwNameTableInitialBucketCount = 1024;

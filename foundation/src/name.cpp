@@ -116,11 +116,16 @@ extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
 // A name that exists already is found by the characters themselves: only a new one makes a text.
 extern "C" bool KwNameCreateWithNativeChars(const char_t* chars, uindex_t count,
                                             KwNameRef& r_name) {
+    return KwNameCreateWithNativeCharsAndHash(
+        chars, count, KwStringHashNativeChars(chars, count, kKwNameKeyOption), r_name);
+}
+
+bool KwNameCreateWithNativeCharsAndHash(const char_t* chars, uindex_t count, hash_t hash,
+                                        KwNameRef& r_name) {
     if (kKwEmptyName != nullptr && count == 0) {
         r_name = KwValueRetain(kKwEmptyName);
         return true;
     }
-    hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
     return FindOrAddName(
         hash, KwNameTableFindRunWithNativeChars(chars, count, hash),
         [&](KwStringRef text) {
