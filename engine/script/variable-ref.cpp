@@ -10,6 +10,8 @@
 #include "script/script-char-classes.h"
 #include "script/script-tokenizer.h"
 
+#include "foundation-array-key.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -195,13 +197,17 @@ bool EvalKeyOfferingText(KwExecContext& ctxt, KwExpression* expr, KwExpression::
     return false;
 }
 
-// The name of a key whose native text a join lends.
+// The name of a key whose native text a join lends; made for the array it indexes, when known.
 struct NameOfNativeKey {
+    KwArrayRef array = nullptr;
     KwNameRef name = nullptr;
 
     static bool take(void* made, KwExecContext&, const char_t* chars, uindex_t count,
                      const double*) {
-        return KwNameCreateWithNativeChars(chars, count, static_cast<NameOfNativeKey*>(made)->name);
+        auto* self = static_cast<NameOfNativeKey*>(made);
+        return self->array != nullptr
+                   ? KwArrayCreateKeyWithNativeChars(self->array, chars, count, self->name)
+                   : KwNameCreateWithNativeChars(chars, count, self->name);
     }
 };
 
@@ -240,6 +246,8 @@ bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
     for (uint32_t i = 0; i < key_count_ && !ctxt.hasError(); i++) {
         // A key joined by "&" becomes a name straight from the join's buffer.
         NameOfNativeKey by_native;
+        if (x_keys.size() == 0 && variable->isArray())
+            by_native.array = variable->getExecValue().payload.arrayRef;
         KwValueRef value;
         if (EvalKeyOfferingText(ctxt, keys_[i], NameOfNativeKey::take, &by_native, value)) {
             x_keys.push(by_native.name);

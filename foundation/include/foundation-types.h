@@ -31,7 +31,7 @@ struct KwRange {
 // private to the kind's own module.
 struct __KwValue {
     uint32_t references;
-    uint32_t flags; // bits 28-31 kind, bit 27 interned, bits 0-26 the kind's own flags
+    uint32_t flags; // bits 28-31 kind, bit 27 interned, bit 26 shared block, bits 0-25 the kind's own
 };
 
 struct __KwBoolean : __KwValue {};

@@ -1,5 +1,7 @@
 // Fetching, storing and removing array entries by key, by key path and by index, and iteration.
 #include "array-internal.h"
+#include "foundation-array-key.h"
+#include "string-compare-internal.h"
 
 #include <cstdio>
 
@@ -51,6 +53,15 @@ extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array_ref, bool case
         return false;
     r_value = table->slots[slot].value;
     return true;
+}
+
+extern "C" bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* chars,
+                                                uindex_t count, KwNameRef& r_key) {
+    hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
+    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+    if (uindex_t capacity = KwArrayCapacity(table); capacity != 0 && table->slots != nullptr)
+        __builtin_prefetch(&table->slots[hash % capacity]);
+    return KwNameCreateWithNativeCharsAndHash(chars, count, hash, r_key);
 }
 
 extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,

@@ -80,6 +80,10 @@ bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bo
 bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
                                     bool form_sensitive, const char_t* chars, uindex_t count,
                                     uindex_t& r_slot);
+// An entry table of empty slots (null at capacity 0), given back with the capacity it was made
+// with.
+bool KwArrayNewSlots(uindex_t capacity, KwArraySlot*& r_slots);
+void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity);
 // Rebuilds a direct array's table at the capacity index; deleted slots vanish.
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index);
 // Gives an indirect array its own contents before its first change.

@@ -1,6 +1,9 @@
 // The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
 #include "array-internal.h"
+#include "foundation-large-memory.h"
 #include "string-compare-internal.h"
+
+#include <cstring>
 
 bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
@@ -90,10 +93,27 @@ bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_
     return false;
 }
 
+// Tables of a million keys are probed at random places: from large pages, a probe costs one cache
+// miss and rarely a page walk, and the kernel gives the table zeroed a large page at a time.
+bool KwArrayNewSlots(uindex_t capacity, KwArraySlot*& r_slots) {
+    r_slots = nullptr;
+    if (capacity == 0)
+        return true;
+    void* block;
+    if (!KwMemoryNewLarge(size_t(capacity) * sizeof(KwArraySlot), block))
+        return false;
+    r_slots = static_cast<KwArraySlot*>(block);
+    return true;
+}
+
+void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity) {
+    KwMemoryDeleteLarge(slots, size_t(capacity) * sizeof(KwArraySlot));
+}
+
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
     uindex_t capacity = KwHashTableCapacity(capacity_index);
-    KwArraySlot* slots = nullptr;
-    if (capacity != 0 && !KwMemoryNewArray(capacity, slots))
+    KwArraySlot* slots;
+    if (!KwArrayNewSlots(capacity, slots))
         return false;
     uindex_t old_capacity = KwArrayCapacity(array);
     // Keys already differ, so each live entry goes to the first empty slot from its hash.
@@ -106,7 +126,7 @@ bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
             index = index + 1 == capacity ? 0 : index + 1;
         slots[index] = entry;
     }
-    KwMemoryDeleteArray(array->slots);
+    KwArrayDeleteSlots(array->slots, old_capacity);
     array->slots = slots;
     array->deleted = 0;
     array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | capacity_index;
@@ -130,11 +150,10 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
         target->flags &= ~kKwArrayFlagCapacityMask;
     } else {
         uindex_t capacity = KwHashTableCapacity(capacity_index);
-        void* copy = nullptr;
-        if (capacity != 0 &&
-            !KwMemoryAllocateCopy(target->slots, capacity * sizeof(KwArraySlot), copy))
+        if (!KwArrayNewSlots(capacity, slots))
             return false;
-        slots = static_cast<KwArraySlot*>(copy);
+        if (capacity != 0)
+            std::memcpy(static_cast<void*>(slots), target->slots, capacity * sizeof(KwArraySlot));
         for (uindex_t index = 0; index < capacity; index++)
             if (KwArraySlotIsLive(slots[index])) {
                 KwValueRetain(slots[index].key);

@@ -202,7 +202,7 @@ static void DestroyArray(KwValueRef value) {
             KwValueRelease(slot.value);
         }
     }
-    KwMemoryDeleteArray(array->slots);
+    KwArrayDeleteSlots(array->slots, capacity);
 }
 
 static bool CopyArray(KwValueRef value, bool release, KwValueRef& r_copy) {

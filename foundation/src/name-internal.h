@@ -10,6 +10,9 @@ struct KwNameRecord : __KwName {
     KwNameRecord* key; // the first name of the run of caselessly equal names; a key's key is itself
     KwStringRef string; // immutable
     hash_t hash;        // of the string under kKwNameKeyOption
+    // A name whose text shares its block (kKwValueSharedBlockFlag): the parts of the block still
+    // alive, the name and its text, which may outlive it; the last to go gives the block back.
+    uint32_t block_parts;
 };
 
 // Names are grouped by caseless text after normalisation; this option decides both the runs and
@@ -33,6 +36,10 @@ inline bool KwNameKeysMatch(KwNameRef left, KwNameRef right, bool case_sensitive
     KwStringOptions option = case_sensitive ? kKwStringOptionNormalized : kKwStringOptionCaseless;
     return KwStringIsEqualTo(KwNameRecordOf(left)->string, KwNameRecordOf(right)->string, option);
 }
+
+// KwNameCreateWithNativeChars with the characters' hash under kKwNameKeyOption already taken.
+bool KwNameCreateWithNativeCharsAndHash(const char_t* chars, uindex_t count, hash_t hash,
+                                        KwNameRef& r_name);
 
 // The table (name-table.cpp). Its bucket count is a power of two, never below the initial one,
 // doubled when it would hold more runs than buckets and halved when under 5/16 of them are used.

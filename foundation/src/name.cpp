@@ -2,6 +2,7 @@
 #include "foundation-memory.h"
 #include "name-internal.h"
 #include "string-compare-internal.h"
+#include "string-internal.h"
 
 #include <initializer_list>
 
@@ -22,9 +23,9 @@ static KwNameRef Retained(KwNameRecord* name) {
 }
 
 // The name of the run of the key (null: none yet) whose text `is_exact` accepts; else a new name
-// of the text `make_text` makes, in that run or a run of its own.
-template <typename IsExact, typename MakeText>
-static bool FindOrAddName(hash_t hash, KwNameRecord* key, IsExact is_exact, MakeText make_text,
+// record of the text that `make_record` makes, in that run or a run of its own.
+template <typename IsExact, typename MakeRecord>
+static bool FindOrAddName(hash_t hash, KwNameRecord* key, IsExact is_exact, MakeRecord make_record,
                           KwNameRef& r_name) {
     if (key != nullptr)
         for (KwNameRecord* name = key; name != nullptr && name->key == key; name = name->next)
@@ -33,15 +34,9 @@ static bool FindOrAddName(hash_t hash, KwNameRecord* key, IsExact is_exact, Make
                 return true;
             }
 
-    KwStringRef text;
-    if (!make_text(text))
-        return false;
     KwNameRecord* name;
-    if (!KwValueCreateOfKind(kKwValueTypeCodeName, name)) {
-        KwValueRelease(text);
+    if (!make_record(name))
         return false;
-    }
-    name->string = text;
     name->hash = hash;
     if (key != nullptr)
         KwNameTableInsertIntoRun(key, name);
@@ -49,6 +44,50 @@ static bool FindOrAddName(hash_t hash, KwNameRecord* key, IsExact is_exact, Make
         KwNameTableInsertRun(name);
     r_name = name;
     return true;
+}
+
+// A name record of its own holding the text, whose reference it takes.
+static bool CreateRecordTakingText(KwStringRef text, KwNameRecord*& r_name) {
+    if (!KwValueCreateOfKind(kKwValueTypeCodeName, r_name)) {
+        KwValueRelease(text);
+        return false;
+    }
+    r_name->string = text;
+    return true;
+}
+
+// Array keys are mostly short texts made by the million: such a name and its text take one
+// block, so a new key costs one allocation, and an array's lookup finds the key's characters
+// beside the name it reaches first.
+constexpr size_t kBlockTextOffset =
+    (sizeof(KwNameRecord) + alignof(KwStringRecord) - 1) / alignof(KwStringRecord) *
+    alignof(KwStringRecord);
+
+static bool CreateRecordWithShortNativeText(const char_t* chars, uindex_t count,
+                                            KwNameRecord*& r_name) {
+    void* block;
+    if (!KwMemoryNew(kBlockTextOffset + sizeof(KwStringRecord), block))
+        return false;
+    KwNameRecord* name = static_cast<KwNameRecord*>(block);
+    KwStringRecord* text =
+        reinterpret_cast<KwStringRecord*>(static_cast<char*>(block) + kBlockTextOffset);
+    name->references = 1;
+    name->flags = (uint32_t(kKwValueTypeCodeName) << kKwValueKindShift) | kKwValueSharedBlockFlag;
+    name->block_parts = 2;
+    KwStringMakeShortNativeInBlock(text, chars, count);
+    name->string = text;
+    r_name = name;
+    return true;
+}
+
+static void GiveBackBlockPart(KwNameRecord* name) {
+    if (--name->block_parts == 0)
+        KwMemoryDelete(name);
+}
+
+void KwNameBlockTextGone(KwStringRecord* text) {
+    GiveBackBlockPart(reinterpret_cast<KwNameRecord*>(reinterpret_cast<char*>(text) -
+                                                      kBlockTextOffset));
 }
 
 extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
@@ -60,7 +99,11 @@ extern "C" bool KwNameCreate(KwStringRef string, KwNameRef& r_name) {
     return FindOrAddName(
         hash, KwNameTableFindRun(string, hash),
         [&](KwStringRef text) { return KwStringIsEqualTo(text, string, kKwStringOptionExact); },
-        [&](KwStringRef& r_text) { return KwStringCopy(string, r_text); }, r_name);
+        [&](KwNameRecord*& r_record) {
+            KwStringRef text;
+            return KwStringCopy(string, text) && CreateRecordTakingText(text, r_record);
+        },
+        r_name);
 }
 
 extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
@@ -73,17 +116,28 @@ extern "C" bool KwNameCreateAndRelease(KwStringRef string, KwNameRef& r_name) {
 // A name that exists already is found by the characters themselves: only a new one makes a text.
 extern "C" bool KwNameCreateWithNativeChars(const char_t* chars, uindex_t count,
                                             KwNameRef& r_name) {
+    return KwNameCreateWithNativeCharsAndHash(
+        chars, count, KwStringHashNativeChars(chars, count, kKwNameKeyOption), r_name);
+}
+
+bool KwNameCreateWithNativeCharsAndHash(const char_t* chars, uindex_t count, hash_t hash,
+                                        KwNameRef& r_name) {
     if (kKwEmptyName != nullptr && count == 0) {
         r_name = KwValueRetain(kKwEmptyName);
         return true;
     }
-    hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
     return FindOrAddName(
         hash, KwNameTableFindRunWithNativeChars(chars, count, hash),
         [&](KwStringRef text) {
             return KwStringIsEqualToNativeChars(text, chars, count, kKwStringOptionExact);
         },
-        [&](KwStringRef& r_text) { return KwStringCreateWithNativeChars(chars, count, r_text); },
+        [&](KwNameRecord*& r_record) {
+            if (count != 0 && count < kKwStringInlineBytes)
+                return CreateRecordWithShortNativeText(chars, count, r_record);
+            KwStringRef text;
+            return KwStringCreateWithNativeChars(chars, count, text) &&
+                   CreateRecordTakingText(text, r_record);
+        },
         r_name);
 }
 
@@ -155,6 +209,8 @@ static void DestroyName(KwValueRef value) {
     if (name->key != name)
         KwValueRelease(static_cast<KwNameRef>(name->key));
     KwValueRelease(name->string);
+    if ((name->flags & kKwValueSharedBlockFlag) != 0)
+        GiveBackBlockPart(name);
 }
 
 static hash_t HashName(KwValueRef value) {

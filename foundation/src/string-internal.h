@@ -126,6 +126,12 @@ inline void KwStringForgetRemembered(KwStringRecord* string) {
         KwStringIndexForget(string);
 }
 
+// Makes an immutable native text of fewer than kKwStringInlineBytes characters, with one
+// reference, in a zeroed record that lies in another value's block (kKwValueSharedBlockFlag).
+void KwStringMakeShortNativeInBlock(KwStringRecord* record, const char_t* chars, uindex_t count);
+// Told by a text made so as it dies; the name module owns every such block.
+void KwNameBlockTextGone(KwStringRecord* text);
+
 // A zeroed buffer for length units and the terminator.
 bool KwStringAllocateChars(uindex_t length, size_t unit_size, void*& r_chars);
 

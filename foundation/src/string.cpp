@@ -169,6 +169,14 @@ extern "C" bool KwStringCreateWithNativeChars(const char_t* chars, uindex_t char
     return CreateWithNativeCharsInNewRecord(chars, char_count, r_string);
 }
 
+void KwStringMakeShortNativeInBlock(KwStringRecord* record, const char_t* chars, uindex_t count) {
+    record->references = 1;
+    record->flags = (uint32_t(kKwValueTypeCodeString) << kKwValueKindShift) |
+                    kKwValueSharedBlockFlag | kKwStringFlagsNativeFacts;
+    record->length = count;
+    KwStringFillShort(record, chars, count);
+}
+
 extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_t* chars,
                                             uindex_t char_count) {
     KwStringRecord* string = KwStringRecordOf(string_ref);
@@ -367,6 +375,8 @@ static void StringDestroy(KwValueRef value) {
         KwValueRelease(string->target);
     else
         KwStringFreeChars(string);
+    if ((string->flags & kKwValueSharedBlockFlag) != 0)
+        KwNameBlockTextGone(string);
 }
 
 static bool StringCopy(KwValueRef value, bool release, KwValueRef& r_copy) {

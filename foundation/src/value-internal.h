@@ -8,7 +8,10 @@
 
 constexpr uint32_t kKwValueKindShift = 28;
 constexpr uint32_t kKwValueInternedFlag = 0x08000000;
-constexpr uint32_t kKwValueKindFlagMask = 0x07FFFFFF; // the kind's own flags
+// A record that shares its allocation with another (a name and its text): its kind gives the
+// block back once both are gone, so the value base neither pools nor frees it.
+constexpr uint32_t kKwValueSharedBlockFlag = 0x04000000;
+constexpr uint32_t kKwValueKindFlagMask = 0x03FFFFFF; // the kind's own flags
 
 // True when the caller's reference is the only one, so the record may change in place. An
 // interned value never qualifies: the unique table finds it by a hash of its contents but holds

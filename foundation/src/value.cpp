@@ -71,6 +71,8 @@ bool KwValueCreateOfKind(KwValueTypeCode kind, size_t record_size, KwValueRef& r
 // The kind's own teardown (which releases what the value holds), then the record back to its pool.
 static void DestroyRecord(KwValueRef value) {
     KwValueTypeCode kind = KwValueKindOf(value);
+    // Read first: the teardown of such a record may give its block back.
+    bool kind_frees_record = (value->flags & kKwValueSharedBlockFlag) != 0;
     if (kind == kKwValueTypeCodeCustom) {
         if (auto destroy = CustomCallbacks(value)->destroy)
             destroy(value);
@@ -78,6 +80,8 @@ static void DestroyRecord(KwValueRef value) {
     } else if (s_kinds[kind].destroy != nullptr) {
         s_kinds[kind].destroy(value);
     }
+    if (kind_frees_record)
+        return;
 
     if (kind < kKwValuePooledKindCount && g_kw_value_pools != nullptr &&
         g_kw_value_pools[kind].count < kPoolLimit) {

@@ -344,6 +344,17 @@ TEST(AllocationFailure, Names) {
              return Keep<KwNameRef>(
                  v, [&](KwNameRef& r) { return KwNameCreateWithChars(units, 4, r); });
          }},
+        {"names from native characters, long and short", [](Values&) {},
+         [](Values& v) {
+             static const char kText[] = "a name of native characters beyond the short size";
+             const char_t* chars = reinterpret_cast<const char_t*>(kText);
+             KwNameRef long_name;
+             if (!KwNameCreateWithNativeChars(chars, uindex_t(sizeof kText - 1), long_name))
+                 return false;
+             KwValueRelease(long_name);
+             return Keep<KwNameRef>(
+                 v, [&](KwNameRef& r) { return KwNameCreateWithNativeChars(chars, 6, r); });
+         }},
         {"many new names grow the table", [](Values&) {},
          [](Values& v) {
              static int s_round = 0;

@@ -114,6 +114,50 @@ TEST(Name, NativeCharsFindTheNamesOfTheirText) {
     }
 }
 
+// A short name made from characters shares its block with its text, which may outlive it, be
+// made mutable in place and grow; a long one keeps a text of its own. The sanitizer's build sees
+// any part used after the block went back, and its leak check a block never given back.
+TEST(Name, TextOutlivesItsNameAtEveryLength) {
+    for (uindex_t length : {1u, 31u, 32u, 40u}) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'n');
+        text[0] = 'K';
+        const char_t* chars = reinterpret_cast<const char_t*>(text.data());
+        KwNameRef name;
+        ASSERT_TRUE(KwNameCreateWithNativeChars(chars, length, name));
+        KwStringRef kept = KwValueRetain(KwNameGetString(name));
+        KwValueRelease(name);
+        EXPECT_EQ(KwNameLookup(kept), nullptr);
+        EXPECT_TRUE(SpelledAs(NameWithChars(std::u16string(text.begin(), text.end())),
+                              text.c_str()));
+        KwValueRelease(Lookup(text.c_str()));
+
+        KwStringRef grown;
+        ASSERT_TRUE(KwStringMutableCopyAndRelease(kept, grown));
+        ASSERT_TRUE(KwStringAppendNativeChars(
+            grown, reinterpret_cast<const char_t*>(" and a tail beyond the record's own room"), 40));
+        EXPECT_EQ(KwStringGetLength(grown), length + 40);
+        EXPECT_EQ(KwStringGetNativeCharAtIndex(grown, 0), char_t('K'));
+        KwValueRelease(grown);
+    }
+}
+
+// The same name's text may also die first among other references, or with the name.
+TEST(Name, ShortNameAndTextDieInEitherOrder) {
+    const char_t* chars = reinterpret_cast<const char_t*>("k7");
+    KwNameRef name;
+    ASSERT_TRUE(KwNameCreateWithNativeChars(chars, 2, name));
+    KwStringRef text = KwValueRetain(KwNameGetString(name));
+    KwNameRef again;
+    ASSERT_TRUE(KwNameCreate(text, again));
+    EXPECT_EQ(again, name);
+    KwValueRelease(text);
+    KwValueRelease(again);
+    EXPECT_TRUE(SpelledAs(name, "k7"));
+    KwValueRelease(name);
+    EXPECT_EQ(Lookup("k7"), nullptr);
+}
+
 TEST(Name, EmptyTextGivesTheEmptyName) {
     KwNameRef empty = Name("");
     EXPECT_EQ(empty, kKwEmptyName);

@@ -1,0 +1,13 @@
+// Array keys made for the array they index, for callers that store into large arrays.
+#pragma once
+
+#include "foundation-types.h"
+
+extern "C" {
+
+// The name of a key given as native characters, as KwNameCreateWithNativeChars makes it, for a
+// store into (or a fetch from) the array that follows: the array's slot for the key is asked for
+// while the name is found or made, so that the two cache misses of a large table overlap.
+bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* chars, uindex_t count,
+                                     KwNameRef& r_key);
+}
