@@ -34,11 +34,17 @@ class KwExecContext {
         kStringOptionCaseInsensitive = 1 << 1,
     };
 
-    KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler);
+    // Inline, as is the common end of one: every handler call makes and ends a context.
+    KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler)
+        : object_(object), handler_list_(handler_list), handler_(handler) {}
     // Nested script runs on a copy, so its changes of delimiters and options stay its own.
     KwExecContext(const KwExecContext& other);
     KwExecContext& operator=(const KwExecContext&) = delete;
-    ~KwExecContext();
+    ~KwExecContext() {
+        if (held_value_.type != kKwExecTypeNone || item_delimiter_ != nullptr ||
+            column_delimiter_ != nullptr || line_delimiter_ != nullptr || row_delimiter_ != nullptr)
+            releaseOwned();
+    }
 
     // Every field of other, the status included; the delimiters are retained anew.
     void assign(const KwExecContext& other);
@@ -340,6 +346,8 @@ class KwExecContext {
     }
     // Null in either place stands for the default.
     static void replace(KwStringRef& x_slot, KwStringRef value);
+    // Releases a held operand and the delimiters set.
+    void releaseOwned();
     void setStringOption(uint32_t bit, bool on) {
         string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
     }
