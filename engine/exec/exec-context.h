@@ -235,7 +235,10 @@ class KwExecContext {
     // Evaluation: the expression's value converted to the kind asked. On failure the caller's
     // error code is on the list at the context's position, the status is error and the answer is
     // false; the caller only returns. What is handed out belongs to the caller.
-    bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value);
+    // Inline: every operand, argument and returned value comes through here.
+    bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value) {
+        return evalQuietly(expr, r_value) || fail(error);
+    }
     // The value converted for arithmetic (a double or an array, as convertForArithmetic), with
     // the same error for a failed evaluation and a value that is no operand.
     bool evalExprForArithmetic(KwExpression* expr, uint16_t error, KwExecValue& r_value);
