@@ -11,8 +11,8 @@ KwExecContext::KwExecContext(const KwExecContext& other)
 void KwExecContext::releaseOwned() {
     if (held_value_.type != kKwExecTypeNone)
         KwExecValueRelease(held_value_);
-    for (KwStringRef delimiter : {item_delimiter_, column_delimiter_, line_delimiter_,
-                                  row_delimiter_})
+    for (KwStringRef delimiter :
+         {item_delimiter_, column_delimiter_, line_delimiter_, row_delimiter_})
         if (delimiter != nullptr)
             KwValueRelease(delimiter);
 }
