@@ -21,13 +21,6 @@ size_t KwFiberRoundToPages(size_t size) {
 
 // Measured in 64 bits: on a 32-bit build UINT32_MAX as a pointer-sized signed number is -1, which
 // every depth would exceed.
-uint32_t KwFiberStackDepth() {
-    auto here = uint64_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
-    auto bottom = uint64_t(reinterpret_cast<uintptr_t>(Kwstackbottom));
-    uint64_t depth = here > bottom ? here - bottom : bottom - here;
-    return depth > UINT32_MAX ? UINT32_MAX : uint32_t(depth);
-}
-
 // The deepest a recursion limit may reach on the running fiber: the room for reporting an
 // overflow is kept, and is never negative.
 static uint32_t RecursionCeiling() {

@@ -41,7 +41,13 @@ void KwFiberDelete(KwFiber* fiber);
 
 // How deep the calling frame is on the engine's stack; the recursion check compares it with
 // Kwrecursionlimit.
-uint32_t KwFiberStackDepth();
+// Inline: the recursion check of every handler call asks it.
+inline uint32_t KwFiberStackDepth() {
+    auto here = uint64_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    auto bottom = uint64_t(reinterpret_cast<uintptr_t>(Kwstackbottom));
+    uint64_t depth = here > bottom ? here - bottom : bottom - here;
+    return depth > UINT32_MAX ? UINT32_MAX : uint32_t(depth);
+}
 // Whether a handler call at the current depth may start (inline: every handler call asks).
 inline bool KwRecursionCheckPasses() {
     return !Kwrecursioncheck || KwFiberStackDepth() <= Kwrecursionlimit;

@@ -3,3 +3,4 @@
 
 bool Kwpassflag = false;
 bool Kwhandlerran = false;
+std::atomic<bool> Kwalarmraised{false};

@@ -3,24 +3,16 @@
 
 #include <initializer_list>
 
-KwExecContext::KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler)
-    : object_(object), handler_list_(handler_list), handler_(handler) {}
-
 KwExecContext::KwExecContext(const KwExecContext& other)
     : KwExecContext(other.object_, other.handler_list_, other.handler_) {
     assign(other);
 }
 
-// Every handler call ends a context, which has mostly set no delimiter of its own: one test
-// covers them all.
-KwExecContext::~KwExecContext() {
+void KwExecContext::releaseOwned() {
     if (held_value_.type != kKwExecTypeNone)
         KwExecValueRelease(held_value_);
-    if (item_delimiter_ == nullptr && column_delimiter_ == nullptr && line_delimiter_ == nullptr &&
-        row_delimiter_ == nullptr)
-        return;
-    for (KwStringRef delimiter : {item_delimiter_, column_delimiter_, line_delimiter_,
-                                  row_delimiter_})
+    for (KwStringRef delimiter :
+         {item_delimiter_, column_delimiter_, line_delimiter_, row_delimiter_})
         if (delimiter != nullptr)
             KwValueRelease(delimiter);
 }

@@ -34,11 +34,17 @@ class KwExecContext {
         kStringOptionCaseInsensitive = 1 << 1,
     };
 
-    KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler);
+    // Inline, as is the common end of one: every handler call makes and ends a context.
+    KwExecContext(KwObject* object, KwHandlerList* handler_list, KwHandler* handler)
+        : object_(object), handler_list_(handler_list), handler_(handler) {}
     // Nested script runs on a copy, so its changes of delimiters and options stay its own.
     KwExecContext(const KwExecContext& other);
     KwExecContext& operator=(const KwExecContext&) = delete;
-    ~KwExecContext();
+    ~KwExecContext() {
+        if (held_value_.type != kKwExecTypeNone || item_delimiter_ != nullptr ||
+            column_delimiter_ != nullptr || line_delimiter_ != nullptr || row_delimiter_ != nullptr)
+            releaseOwned();
+    }
 
     // Every field of other, the status included; the delimiters are retained anew.
     void assign(const KwExecContext& other);
@@ -229,7 +235,10 @@ class KwExecContext {
     // Evaluation: the expression's value converted to the kind asked. On failure the caller's
     // error code is on the list at the context's position, the status is error and the answer is
     // false; the caller only returns. What is handed out belongs to the caller.
-    bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value);
+    // Inline: every operand, argument and returned value comes through here.
+    bool evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value) {
+        return evalQuietly(expr, r_value) || fail(error);
+    }
     // The value converted for arithmetic (a double or an array, as convertForArithmetic), with
     // the same error for a failed evaluation and a value that is no operand.
     bool evalExprForArithmetic(KwExpression* expr, uint16_t error, KwExecValue& r_value);
@@ -340,6 +349,8 @@ class KwExecContext {
     }
     // Null in either place stands for the default.
     static void replace(KwStringRef& x_slot, KwStringRef value);
+    // Releases a held operand and the delimiters set.
+    void releaseOwned();
     void setStringOption(uint32_t bit, bool on) {
         string_options_ = on ? (string_options_ | bit) : (string_options_ & ~bit);
     }

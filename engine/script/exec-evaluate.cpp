@@ -80,10 +80,6 @@ bool KwExecContext::evalChain(KwExpression* expr, KwExecValue& r_value) {
     return true;
 }
 
-bool KwExecContext::evalExpr(KwExpression* expr, uint16_t error, KwExecValue& r_value) {
-    return evalQuietly(expr, r_value) || fail(error);
-}
-
 bool KwExecContext::evalExprForArithmetic(KwExpression* expr, uint16_t error,
                                           KwExecValue& r_value) {
     KwExecValue value;

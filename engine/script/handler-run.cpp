@@ -177,6 +177,47 @@ bool KwHandler::makeLocals(Run& x_run) const {
     return true;
 }
 
+KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
+    if (KwDebuggerIsEngaged() && statements_ != nullptr) {
+        KwDebugCheckBreakpoint(ctxt, first_line_, 0);
+        if (Kwexitall)
+            return kKwExecStatusNormal;
+    }
+    KwExecStatus status = kKwExecStatusNormal;
+    for (KwStatement* statement = statements_; statement != nullptr;
+         statement = statement->getNext()) {
+        if (KwDebuggerIsEngaged()) {
+            KwDebugCheckBreakpoint(ctxt, statement->getLine(), statement->getColumn());
+            if (Kwexitall)
+                break;
+        }
+        status = KwRunStatement(ctxt, *statement);
+        if (status == kKwExecStatusNormal) {
+            if (Kwexitall)
+                return kKwExecStatusNormal;
+            continue;
+        }
+        if (status == kKwExecStatusError || status == kKwExecStatusNextRepeat ||
+            status == kKwExecStatusExitRepeat) {
+            // Next and exit repeat reaching the handler stood outside any loop.
+            if (KwRetryFailedStatement(ctxt, *statement, kKwExecErrorHandlerStatement)) {
+                status = kKwExecStatusNormal;
+                continue;
+            }
+            ctxt.setLineAndColumn(statement->getLine(), statement->getColumn());
+            ctxt.throwError(kKwExecErrorHandlerStatement, name_);
+            return Kwexitall ? kKwExecStatusNormal : kKwExecStatusError;
+        }
+        if (status == kKwExecStatusExitHandler || status == kKwExecStatusExitSwitch ||
+            status == kKwExecStatusReturnHandler)
+            status = kKwExecStatusNormal;
+        break;
+    }
+    if (!Kwexitall && KwDebuggerIsEngaged())
+        KwDebugCheckBreakpoint(ctxt, last_line_, 0);
+    return status;
+}
+
 KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     KwRecursionGuard guard(ctxt);
     if (!guard.entered())
@@ -216,46 +257,5 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     recycleRun(ended);
     if (status == kKwExecStatusPass)
         Kwpassflag = true;
-    return status;
-}
-
-KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
-    if (KwDebuggerIsEngaged() && statements_ != nullptr) {
-        KwDebugCheckBreakpoint(ctxt, first_line_, 0);
-        if (Kwexitall)
-            return kKwExecStatusNormal;
-    }
-    KwExecStatus status = kKwExecStatusNormal;
-    for (KwStatement* statement = statements_; statement != nullptr;
-         statement = statement->getNext()) {
-        if (KwDebuggerIsEngaged()) {
-            KwDebugCheckBreakpoint(ctxt, statement->getLine(), statement->getColumn());
-            if (Kwexitall)
-                break;
-        }
-        status = KwRunStatement(ctxt, *statement);
-        if (status == kKwExecStatusNormal) {
-            if (Kwexitall)
-                return kKwExecStatusNormal;
-            continue;
-        }
-        if (status == kKwExecStatusError || status == kKwExecStatusNextRepeat ||
-            status == kKwExecStatusExitRepeat) {
-            // Next and exit repeat reaching the handler stood outside any loop.
-            if (KwRetryFailedStatement(ctxt, *statement, kKwExecErrorHandlerStatement)) {
-                status = kKwExecStatusNormal;
-                continue;
-            }
-            ctxt.setLineAndColumn(statement->getLine(), statement->getColumn());
-            ctxt.throwError(kKwExecErrorHandlerStatement, name_);
-            return Kwexitall ? kKwExecStatusNormal : kKwExecStatusError;
-        }
-        if (status == kKwExecStatusExitHandler || status == kKwExecStatusExitSwitch ||
-            status == kKwExecStatusReturnHandler)
-            status = kKwExecStatusNormal;
-        break;
-    }
-    if (!Kwexitall && KwDebuggerIsEngaged())
-        KwDebugCheckBreakpoint(ctxt, last_line_, 0);
     return status;
 }

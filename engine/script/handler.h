@@ -137,16 +137,19 @@ class KwHandler {
     KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
     KwParseStatus parseFormals(KwScriptTokenizer& sp);
     KwParseStatus parseBody(KwScriptTokenizer& sp);
-    bool bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run);
+    // The steps of exec marked always_inline are inline into it, their one caller, so that a
+    // call's run costs no frames of their own.
+    [[gnu::always_inline]] inline bool bindParameters(KwExecContext& ctxt, KwParameter* parameters,
+                                                      Run& x_run);
     bool makeLocals(Run& x_run) const;
     static bool widenParameterSlots(Run& x_run, uint32_t count);
     static void destroyRun(Run& x_run);
     // A spare run whose locals match the declarations, else an empty one.
-    Run takeSpareRun();
+    [[gnu::always_inline]] inline Run takeSpareRun();
     // Empties the run's parameters, gives its locals their declared values again and keeps a
     // copy of the run as a spare, or destroys it.
-    void recycleRun(Run& x_run);
-    KwExecStatus runStatements(KwExecContext& ctxt);
+    [[gnu::always_inline]] inline void recycleRun(Run& x_run);
+    [[gnu::always_inline]] inline KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
     int32_t findDeclared(KwNameRef name) const;
 

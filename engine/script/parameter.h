@@ -152,6 +152,14 @@ class KwParameter {
 class KwOuterParameterBindings {
   public:
     explicit KwOuterParameterBindings(KwParameter* parameters) : parameters_(parameters) {
+        // A lone parameter, the usual recursive call, is set aside here without a call.
+        if (parameters != nullptr && parameters->getNext() == nullptr) {
+            if (parameters->getExpression() != nullptr && parameters->isBound()) {
+                first_ = parameters->takeBinding();
+                in_use_ = true;
+            }
+            return;
+        }
         for (KwParameter* p = parameters; p != nullptr; p = p->getNext())
             if (p->getExpression() != nullptr && p->isBound()) {
                 setAside();
@@ -159,7 +167,11 @@ class KwOuterParameterBindings {
             }
     }
     ~KwOuterParameterBindings() {
-        if (in_use_)
+        if (!in_use_)
+            return;
+        if (parameters_->getNext() == nullptr)
+            parameters_->restoreBinding(first_);
+        else
             restore();
     }
     KwOuterParameterBindings(const KwOuterParameterBindings&) = delete;

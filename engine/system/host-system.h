@@ -1,6 +1,7 @@
 // The host's system: the system interface and its extension interface over the system it runs on.
 #pragma once
 
+#include "base/run-hooks.h"
 #include "system/code-page-text.h"
 #include "system/system-interface.h"
 
@@ -105,7 +106,7 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
     void resetTimeBase() override;
 
     double getCachedTime() const { return m_cached_time; }
-    bool takeAlarm() { return s_alarm.exchange(false); }
+    bool takeAlarm() { return Kwalarmraised.exchange(false); }
     ~KwHostSystem() override;
 
   private:
@@ -114,7 +115,7 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
 
     // What each host gives: its clocks in milliseconds (a tick count that never goes back but
     // may wrap, and the wall clock since 1970), the millisecond timer that the time base needs,
-    // a periodic timer that raises s_alarm, its shell, and the rest of its start-up and close.
+    // a periodic timer that raises Kwalarmraised, its shell, and the rest of its start-up and close.
     static int64_t readTickCount();
     static int64_t readWallClockMilliseconds();
     bool startPreciseTimer();
@@ -143,7 +144,4 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
 #else
     timer_t m_alarm_timer{};
 #endif
-    // Process-wide, not a member: a timer's callback already started when the alarm is stopped
-    // (neither host waits for it) may still write it after the system object is gone.
-    static inline std::atomic<bool> s_alarm{false};
 };

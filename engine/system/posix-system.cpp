@@ -52,7 +52,7 @@ bool KwHostSystem::startAlarmTimer(int64_t period) {
     struct sigevent event = {};
     event.sigev_notify = SIGEV_THREAD;
     event.sigev_notify_function = AlarmExpired;
-    event.sigev_value.sival_ptr = &s_alarm;
+    event.sigev_value.sival_ptr = &Kwalarmraised;
     if (timer_create(CLOCK_MONOTONIC, &event, &m_alarm_timer) != 0)
         return false;
     struct timespec interval = {time_t(period / 1000), long(period % 1000) * 1000000};

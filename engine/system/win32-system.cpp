@@ -85,7 +85,7 @@ bool KwHostSystem::startAlarmTimer(int64_t period) {
     if (period > INT32_MAX)
         return false;
     m_alarm_timer = timeSetEvent(UINT(period), 100, AlarmExpired,
-                                 reinterpret_cast<DWORD_PTR>(&s_alarm), TIME_PERIODIC);
+                                 reinterpret_cast<DWORD_PTR>(&Kwalarmraised), TIME_PERIODIC);
     return m_alarm_timer != 0;
 }
 

@@ -2,6 +2,7 @@
 #include "script/script_run_support.h"
 
 #include "app/display-base.h"
+#include "base/run-hooks.h"
 #include "exec/debugger-hooks.h"
 #include "script/literals.h"
 #include "script/repeat-loops.h"
@@ -120,21 +121,31 @@ TEST_F(ControlStructures, AZeroStepStoresNothing) {
     variable->destroy();
 }
 
-// The abort key ends a loop after its pass (488) and refuses a call as it begins (240).
+// The abort key ends a loop after its pass (488) and refuses a call as it begins (240); until the
+// alarm rings the display is not asked, and a press waits for the next look.
 TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
-    // A display on which the abort key was pressed once.
+    // A display on which the abort key was pressed once; it looks when the alarm has rung.
     class PressedOnce : public KwDisplayBase {
       public:
-        bool abortKeyPressed() override { return std::exchange(pressed, false); }
+        bool abortKeyPressed() override {
+            looks += 1;
+            return Kwalarmraised.exchange(false) && std::exchange(pressed, false);
+        }
         bool pressed = true;
+        int looks = 0;
     } display;
     KwDisplayBase* saved = Kwscreen;
     Kwscreen = &display;
     ScriptObject object("on run\nrepeat 3\nend repeat\nend run\non calls\nnote x\nend calls");
+    Kwalarmraised = false;
+    EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
+    EXPECT_EQ(display.looks, 0);
+    Kwalarmraised = true;
     EXPECT_EQ(object.send("run"), kKwExecStatusError);
     EXPECT_EQ(errors(), (Strings{"488", "241", "353"}));
     Kwexecutionerrors.clear();
     display.pressed = true;
+    Kwalarmraised = true;
     EXPECT_EQ(object.send("calls"), kKwExecStatusError);
     EXPECT_EQ(errors(), (Strings{"240", "241", "353"}));
     Kwscreen = saved;

@@ -1,5 +1,6 @@
 // The system interface: environment, files and folders, special folders, paths, time, the shell.
 #include "base/display-services.h"
+#include "base/run-hooks.h"
 #include "base/script-error-globals.h"
 #include "system/system-settings.h"
 #include "system_test_support.h"
@@ -538,7 +539,9 @@ TEST_F(SystemInterface, ShellWaitIsAbortedByTheAbortKey) {
     Kwexecutionerrors.clear();
     KwDataRef data = nullptr;
     int32_t exit_code = 0;
+    Kwalarmraised = true; // the display looks at the keyboard once the alarm has rung
     EXPECT_FALSE(system_->shell(command.get(), data, exit_code));
+    Kwalarmraised = false;
     Kwdisplayservices = saved;
     EXPECT_EQ(looks, 2);
     EXPECT_EQ(ExecutionErrorsText(), "538,0,0," + text);
