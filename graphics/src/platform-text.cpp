@@ -3,9 +3,9 @@
 
 #include "context-internal.h"
 #include "foundation.h"
+#include "harfbuzz-library.h"
 
 #include <fontconfig/fontconfig.h>
-#include <hb-ft.h>
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -37,21 +37,37 @@ hb_bool_t KwGShapingNominalGlyph(hb_font_t* font, void* face_data, hb_codepoint_
     KwGNominalGlyph& entry = static_cast<KwGFontFaceRef>(face_data)->nominal_glyphs[code % kKwGNominalGlyphCacheSize];
     if (entry.code != code) {
         hb_codepoint_t glyph;
-        entry = {code, hb_font_get_nominal_glyph(hb_font_get_parent(font), code, &glyph) ? glyph : 0};
+        entry = {code, KwGharfbuzz.hb_font_get_nominal_glyph(KwGharfbuzz.hb_font_get_parent(font), code, &glyph) ? glyph : 0};
     }
     *r_glyph = entry.glyph;
     return entry.glyph != 0;
 }
 
+// HarfBuzz, loaded with the first face, and the shaping functions of faces, made then: false
+// without HarfBuzz.
+bool KwGShapingLoad() {
+    if (!KwGHarfBuzzLoad())
+        return false;
+    if (s_shaping_funcs != nullptr)
+        return true;
+    hb_font_funcs_t* funcs = KwGharfbuzz.hb_font_funcs_create();
+    if (!KwGharfbuzz.hb_font_funcs_is_immutable(funcs)) { // else the inert object: no memory
+        KwGharfbuzz.hb_font_funcs_set_nominal_glyph_func(funcs, KwGShapingNominalGlyph, nullptr, nullptr);
+        KwGharfbuzz.hb_font_funcs_make_immutable(funcs);
+        s_shaping_funcs = funcs;
+    }
+    return true;
+}
+
 // Makes the face's shaping font afresh over its FreeType font as that now stands.
 bool KwGShapingFontRenew(KwGFontFaceRef face) {
-    hb_font_destroy(face->shaping_font);
-    face->shaping_font = hb_font_create_sub_font(face->font);
-    if (s_shaping_funcs == nullptr || hb_font_is_immutable(face->shaping_font)) { // the inert font: no memory
+    KwGharfbuzz.hb_font_destroy(face->shaping_font);
+    face->shaping_font = KwGharfbuzz.hb_font_create_sub_font(face->font);
+    if (s_shaping_funcs == nullptr || KwGharfbuzz.hb_font_is_immutable(face->shaping_font)) { // the inert font: no memory
         face->shaping_font = nullptr;
         return false;
     }
-    hb_font_set_funcs(face->shaping_font, s_shaping_funcs, face, nullptr);
+    KwGharfbuzz.hb_font_set_funcs(face->shaping_font, s_shaping_funcs, face, nullptr);
     return true;
 }
 
@@ -90,22 +106,22 @@ const hb_feature_t kKwGCharacterGlyphs[] = {
 // A shaped run: glyphs in visual order with advances and offsets in 26.6 units.
 class KwGShapedRun {
   public:
-    KwGShapedRun() : buffer_(hb_buffer_create()) {}
-    ~KwGShapedRun() { hb_buffer_destroy(buffer_); }
+    KwGShapedRun() : buffer_(KwGharfbuzz.hb_buffer_create()) {}
+    ~KwGShapedRun() { KwGharfbuzz.hb_buffer_destroy(buffer_); }
     KwGShapedRun(const KwGShapedRun&) = delete;
     KwGShapedRun& operator=(const KwGShapedRun&) = delete;
 
     // Shapes at a size of width × height pixels (26.6); hinted or not.
     bool shape(KwGFontFaceRef face, const void* text, uint32_t byte_length, FT_F26Dot6 width, FT_F26Dot6 height,
                bool hinted, bool right_to_left) {
-        if (!hb_buffer_allocation_successful(buffer_) || width <= 0 || height <= 0)
+        if (!KwGharfbuzz.hb_buffer_allocation_successful(buffer_) || width <= 0 || height <= 0)
             return false;
         if (width != face->shaped_width || height != face->shaped_height || hinted != face->shaped_hinted) {
             face->shaped_width = 0;
             if (FT_Set_Char_Size(face->face, width, height, 72, 72) != 0)
                 return false;
-            hb_ft_font_changed(face->font);
-            hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
+            KwGharfbuzz.hb_ft_font_changed(face->font);
+            KwGharfbuzz.hb_ft_font_set_load_flags(face->font, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
             if (!KwGShapingFontRenew(face))
                 return false;
             face->shaped_width = width;
@@ -113,16 +129,16 @@ class KwGShapedRun {
             face->shaped_hinted = hinted;
         }
         uint32_t count = byte_length / 2;
-        hb_buffer_add_utf16(buffer_, static_cast<const uint16_t*>(text), int(count), 0, int(count));
-        hb_buffer_guess_segment_properties(buffer_);
+        KwGharfbuzz.hb_buffer_add_utf16(buffer_, static_cast<const uint16_t*>(text), int(count), 0, int(count));
+        KwGharfbuzz.hb_buffer_guess_segment_properties(buffer_);
         if (right_to_left)
-            hb_buffer_set_direction(buffer_, HB_DIRECTION_RTL);
-        bool simple = KwGScriptIsSimple(hb_buffer_get_script(buffer_));
-        hb_shape(face->shaping_font, buffer_, simple ? kKwGCharacterGlyphs : nullptr,
+            KwGharfbuzz.hb_buffer_set_direction(buffer_, HB_DIRECTION_RTL);
+        bool simple = KwGScriptIsSimple(KwGharfbuzz.hb_buffer_get_script(buffer_));
+        KwGharfbuzz.hb_shape(face->shaping_font, buffer_, simple ? kKwGCharacterGlyphs : nullptr,
                  simple ? sizeof kKwGCharacterGlyphs / sizeof kKwGCharacterGlyphs[0] : 0);
-        infos_ = hb_buffer_get_glyph_infos(buffer_, &count_);
-        positions_ = hb_buffer_get_glyph_positions(buffer_, nullptr);
-        return hb_buffer_allocation_successful(buffer_);
+        infos_ = KwGharfbuzz.hb_buffer_get_glyph_infos(buffer_, &count_);
+        positions_ = KwGharfbuzz.hb_buffer_get_glyph_positions(buffer_, nullptr);
+        return KwGharfbuzz.hb_buffer_allocation_successful(buffer_);
     }
     uint32_t count() const { return count_; }
     const hb_glyph_info_t& info(uint32_t i) const { return infos_[i]; }
@@ -150,10 +166,14 @@ class KwGShapedRun {
 
 // The face record over a FreeType face that was just opened; the face is closed on failure.
 bool KwGFontFaceWrap(FT_Face ft_face, uint16_t size, KwGFontFaceRef& r_face) {
+    if (!KwGShapingLoad()) {
+        FT_Done_Face(ft_face);
+        return false;
+    }
     KwGFontFaceRef face;
-    hb_font_t* font = hb_ft_font_create_referenced(ft_face);
+    hb_font_t* font = KwGharfbuzz.hb_ft_font_create_referenced(ft_face);
     if (FT_Set_Char_Size(ft_face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0 || !KwMemoryNew(face)) {
-        hb_font_destroy(font);
+        KwGharfbuzz.hb_font_destroy(font);
         FT_Done_Face(ft_face);
         return false;
     }
@@ -639,8 +659,8 @@ void KwGFontFaceRelease(KwGFontFaceRef face) {
             for (KwGGlyphImage& image : ways)
                 std::free(image.coverage);
     std::free(face->glyph_cache);
-    hb_font_destroy(face->shaping_font);
-    hb_font_destroy(face->font);
+    KwGharfbuzz.hb_font_destroy(face->shaping_font);
+    KwGharfbuzz.hb_font_destroy(face->font);
     KwMemoryDelete(face);
 }
 
@@ -828,12 +848,6 @@ void KwGPlatformTextInitialize() {
         return;
     if (FT_Init_FreeType(&s_freetype) != 0)
         s_freetype = nullptr;
-    hb_font_funcs_t* funcs = hb_font_funcs_create();
-    if (!hb_font_funcs_is_immutable(funcs)) { // else the inert object: no memory
-        hb_font_funcs_set_nominal_glyph_func(funcs, KwGShapingNominalGlyph, nullptr, nullptr);
-        hb_font_funcs_make_immutable(funcs);
-        s_shaping_funcs = funcs;
-    }
 }
 
 void KwGPlatformTextShareFontConfiguration() {
@@ -848,7 +862,8 @@ void KwGPlatformTextFinalize() {
     if (s_fontconfig_loaded && !s_fontconfig_shared)
         FcFini();
     s_fontconfig_loaded = false;
-    hb_font_funcs_destroy(s_shaping_funcs); // the shaping fonts of faces still alive hold their own references
+    if (s_shaping_funcs != nullptr) // the shaping fonts of faces still alive hold their own references
+        KwGharfbuzz.hb_font_funcs_destroy(s_shaping_funcs);
     s_shaping_funcs = nullptr;
 }
 }

@@ -3,13 +3,13 @@
 #include "graphics-printer-text.h"
 
 #include <fontconfig/fontconfig.h>
-#include <hb-ot.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "harfbuzz-library.h"
 #include "platform-text.h"
 
 namespace {
@@ -93,11 +93,11 @@ uint32_t CodeAt(const uint16_t* text, uint32_t length, uint32_t i, uint32_t& r_u
 // Splits the text where the face, the script or the direction changes; marks and characters of
 // no script join the run before them.
 std::vector<Run> Itemize(const uint16_t* text, uint32_t length, KwGFontFaceRef face) {
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_unicode_funcs_t* unicode = KwGharfbuzz.hb_unicode_funcs_get_default();
     std::vector<Run> runs;
     for (uint32_t i = 0, units; i < length; i += units) {
         uint32_t code = CodeAt(text, length, i, units);
-        hb_script_t script = hb_unicode_script(unicode, code);
+        hb_script_t script = KwGharfbuzz.hb_unicode_script(unicode, code);
         bool joins = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
         KwGFontFaceRef chosen =
             joins && !runs.empty() && KwGFontFaceHasGlyph(runs.back().face, code) ? runs.back().face : FaceFor(face, code);
@@ -105,13 +105,13 @@ std::vector<Run> Itemize(const uint16_t* text, uint32_t length, KwGFontFaceRef f
                                                              runs.back().script == HB_SCRIPT_COMMON)) {
             if (!joins && runs.back().script == HB_SCRIPT_COMMON) {
                 runs.back().script = script;
-                runs.back().right_to_left = hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL;
+                runs.back().right_to_left = KwGharfbuzz.hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL;
             }
             runs.back().length += units;
             continue;
         }
         Run run = {i, units, chosen, joins ? HB_SCRIPT_COMMON : script,
-                   !joins && hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL, {}, {}};
+                   !joins && KwGharfbuzz.hb_script_get_horizontal_direction(script) == HB_DIRECTION_RTL, {}, {}};
         runs.push_back(std::move(run));
     }
     return runs;
@@ -119,21 +119,21 @@ std::vector<Run> Itemize(const uint16_t* text, uint32_t length, KwGFontFaceRef f
 
 // Shapes the run at the size, from the outlines; positions in points with y down.
 bool Shape(const uint16_t* text, uint32_t length, double size, Run& run) {
-    hb_font_t* font = hb_font_create(hb_font_get_face(run.face->font));
-    hb_ot_font_set_funcs(font);
+    hb_font_t* font = KwGharfbuzz.hb_font_create(KwGharfbuzz.hb_font_get_face(run.face->font));
+    KwGharfbuzz.hb_ot_font_set_funcs(font);
     int scale = int(size * 64);
-    hb_font_set_scale(font, scale, scale);
-    hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf16(buffer, text, int(length), run.start, int(run.length));
-    hb_buffer_set_direction(buffer, run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    KwGharfbuzz.hb_font_set_scale(font, scale, scale);
+    hb_buffer_t* buffer = KwGharfbuzz.hb_buffer_create();
+    KwGharfbuzz.hb_buffer_add_utf16(buffer, text, int(length), run.start, int(run.length));
+    KwGharfbuzz.hb_buffer_set_direction(buffer, run.right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     if (run.script != HB_SCRIPT_COMMON)
-        hb_buffer_set_script(buffer, run.script);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font, buffer, nullptr, 0);
-    bool shaped = hb_buffer_allocation_successful(buffer);
+        KwGharfbuzz.hb_buffer_set_script(buffer, run.script);
+    KwGharfbuzz.hb_buffer_guess_segment_properties(buffer);
+    KwGharfbuzz.hb_shape(font, buffer, nullptr, 0);
+    bool shaped = KwGharfbuzz.hb_buffer_allocation_successful(buffer);
     unsigned count = 0;
-    hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    hb_glyph_info_t* infos = KwGharfbuzz.hb_buffer_get_glyph_infos(buffer, &count);
+    hb_glyph_position_t* positions = KwGharfbuzz.hb_buffer_get_glyph_positions(buffer, nullptr);
     run.clusters.assign(run.length, UINT32_MAX);
     double pen = 0;
     for (unsigned i = 0; shaped && i < count; i++) {
@@ -149,8 +149,8 @@ bool Shape(const uint16_t* text, uint32_t length, double size, Run& run) {
     uint32_t last = 0;
     for (uint32_t& cluster : run.clusters)
         last = cluster = cluster != UINT32_MAX ? cluster : last;
-    hb_buffer_destroy(buffer);
-    hb_font_destroy(font);
+    KwGharfbuzz.hb_buffer_destroy(buffer);
+    KwGharfbuzz.hb_font_destroy(font);
     return shaped;
 }
 } // namespace

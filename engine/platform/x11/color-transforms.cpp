@@ -1,8 +1,7 @@
-// Colour transforms through Little CMS, to sRGB.
+// Colour transforms through Little CMS, to sRGB: the colour library's code.
 #include "platform/x11/color-transforms.h"
 
 #include "images/image-bitmap.h"
-#include "platform/x11/x11-display.h"
 
 #include <lcms2.h>
 
@@ -107,14 +106,8 @@ bool KwX11ColorTransformApply(KwColorTransformRef transform, KwImageBitmap* bitm
     return true;
 }
 
-KwColorTransformRef KwX11Display::createColorTransform(KwDataRef description) {
-    return KwX11ColorTransformCreate(description);
-}
-
-void KwX11Display::freeColorTransform(KwColorTransformRef transform) {
-    KwX11ColorTransformFree(transform);
-}
-
-bool KwX11Display::transformImageColors(KwColorTransformRef transform, KwImageBitmap* bitmap) {
-    return KwX11ColorTransformApply(transform, bitmap);
+extern "C" const KwColorTransformLibrary* KwColorTransformLibraryTable() {
+    static const KwColorTransformLibrary s_library = {
+        KwX11ColorTransformCreate, KwX11ColorTransformFree, KwX11ColorTransformApply};
+    return &s_library;
 }

@@ -173,8 +173,8 @@ TEST(X11ColorTransforms, DescriptionsOfNoUsableSpaceMakeNone) {
     EXPECT_EQ(KwX11ColorTransformCreate(nullptr), nullptr);
 }
 
-// The loaders with the display's services answering through Little CMS, as this host's display
-// does; the services are given back afterwards.
+// The loaders with the display's services answering through the colour library's table, as this
+// host's display does; the services are given back afterwards.
 class X11ColorManagedPictures : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -187,9 +187,11 @@ class X11ColorManagedPictures : public ::testing::Test {
         Kwscreengamma = saved_gamma_;
     }
     static void offerTransforms() {
-        Kwdisplayservices.createColorTransform = KwX11ColorTransformCreate;
-        Kwdisplayservices.transformImageColors = KwX11ColorTransformApply;
-        Kwdisplayservices.freeColorTransform = KwX11ColorTransformFree;
+        const KwColorTransformLibrary* library = KwColorTransformLibraryLoad();
+        ASSERT_NE(library, nullptr);
+        Kwdisplayservices.createColorTransform = library->create;
+        Kwdisplayservices.transformImageColors = library->apply;
+        Kwdisplayservices.freeColorTransform = library->free;
     }
 
   private:
