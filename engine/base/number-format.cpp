@@ -192,8 +192,9 @@ static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer,
 
 // A value with decimals, written without the general floating-point formatting when that is sure
 // to give the same digits: the value times ten to the precision stays below the integer bound, and
-// the distance of its decimals so scaled to the nearest whole number, found exactly by a fused
-// multiply-add (the whole part splits off exactly), is clearly below a half: the general path
+// the distance of its decimals so scaled to the nearest whole number (the whole part splits off
+// exactly; a fused multiply-add finds the distance exactly where the rounded product leaves it in
+// doubt) is clearly below a half: the general path
 // rounds the exact binary value, so near a half it alone decides. False, nothing written, for
 // every other case. r_denoted: the value of the decimal text, as a reading of it gives it (its
 // digits over a power of ten, one correctly rounded division).
@@ -208,8 +209,13 @@ static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer,
         return false;
     uint64_t whole = uint64_t(magnitude);
     double decimals = magnitude - double(whole);
-    double scaled = std::nearbyint(decimals * scale);
-    if (!(std::fabs(std::fma(decimals, scale, -scaled)) < 0.49))
+    // The product is within half an ulp of the exact one, 2^-27 at most below 10^8, and
+    // subtracting the nearest whole number from it is exact: a distance clearly below 0.49 needs
+    // no exact test, and then neither libm call (whose register spills cost as much again).
+    double product = decimals * scale;
+    double scaled = (product + 0x1p52) - 0x1p52; // nearbyint for 0 <= product < 2^52
+    if (!(std::fabs(product - scaled) < 0.48) &&
+        !(std::fabs(std::fma(decimals, scale, -scaled)) < 0.49))
         return false; // near a half
     uint32_t fraction = uint32_t(scaled);
     if (fraction == uint32_t(scale)) { // the decimals round up to the next whole number

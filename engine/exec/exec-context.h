@@ -342,6 +342,9 @@ class KwExecContext {
     // The expression's exec value, no error code listed; on failure it is released and the
     // status tells why.
     bool evalQuietly(KwExpression* expr, KwExecValue& r_value);
+    // Whether the expression's outcome is already held for the operator that evaluates it next
+    // (a lower link of a chain): then only an evaluation may take it, which evalQuietly does.
+    bool holdsOutcomeOf(const KwExpression* expr) const { return expr == held_node_; }
 
   private:
     static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {

@@ -43,7 +43,7 @@ bool StoreNumber(KwExecContext& ctxt, KwArrayRef array, KwNameRef key, double nu
 // operation or the store failed.
 bool CombineInto(KwExecContext& ctxt, NumberOperation operation, double left, double right,
                  KwArrayRef result, KwNameRef key) {
-    double combined;
+    double combined = 0;
     operation(ctxt, left, right, combined);
     return !ctxt.hasError() && StoreNumber(ctxt, result, key, combined);
 }

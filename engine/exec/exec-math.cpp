@@ -42,22 +42,6 @@ void Checked(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_res
         ctxt, error, compute, [](double result) { return result == kInfinity; }, r_result);
 }
 
-// Sums and differences of finite numbers overflow when they come out infinite. Floating-point
-// addition never sets the C error number, so without this check their overflow errors could never
-// be raised and the infinity would pass on as a number.
-// Since nothing here can set the error number, sums skip clearing and reading its thread-local
-// slot, a cost paid on every add in a loop.
-template <typename Compute>
-void CheckedSum(KwExecContext& ctxt, uint16_t error, double left, double right, Compute compute,
-                double& r_result) {
-    double result = compute();
-    if (std::isinf(result) && std::isfinite(left) && std::isfinite(right)) {
-        ctxt.throwError(error);
-        return;
-    }
-    r_result = result;
-}
-
 // The functions of one number refuse a result that is not a number, and one that the C library
 // reports as an error by the floating-point flags alone (mingw-w64's exp2 overflows so).
 template <typename Compute>
@@ -196,29 +180,8 @@ bool ReadWithoutWrapping(KwStringRef value, uint32_t base, uint32_t magnitude) {
 
 // Arithmetic on two numbers.
 
-void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result) {
-    CheckedSum(
-        ctxt, kKwExecErrorAddOverflow, left, right, [&] { return left + right; }, r_result);
-}
-
-void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
-                                        double& r_result) {
-    CheckedSum(
-        ctxt, kKwExecErrorSubtractOverflow, left, right, [&] { return left - right; }, r_result);
-}
-
-void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
-                                      double& r_result) {
-    Checked(
-        ctxt, kKwExecErrorAddOverflow, [&] { return left * right; }, r_result);
-}
-
-void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
-                                    double& r_result) {
-    if (DivisorIsZero(ctxt, right, kKwExecErrorDivideByZero))
-        return;
-    Checked(
-        ctxt, kKwExecErrorDivideOverflow, [&] { return left / right; }, r_result);
+void KwMathFail(KwExecContext& ctxt, uint16_t error) {
+    ctxt.throwError(error);
 }
 
 void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result) {

@@ -2,6 +2,10 @@
 // base conversion, bit operations, random numbers and the number tests.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
+#include "base/exec-errors.h"
 #include "foundation.h"
 
 class KwExecContext;
@@ -14,15 +18,47 @@ class KwExecContext;
 // KwMathEvalAdd and "/" as KwMathEvalOver, which are KwMathEvalAddNumberToNumber and
 // KwMathEvalDivideNumberByNumber here (and likewise for the other operations and array forms).
 
-// Two numbers. Overflow is a set C error number, and for multiply, divide, div and power also a
-// +infinity result.
-void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right, double& r_result);
-void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
-                                        double& r_result);
-void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
-                                      double& r_result);
-void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
-                                    double& r_result);
+// Two numbers. A sum or difference of finite numbers overflows when it comes out infinite; a
+// product or quotient when it comes out +infinity. Floating-point arithmetic never sets the C
+// error number, so these four test their result alone, inline: the operators and the arithmetic
+// commands run them on every pass of a loop. Div and power also refuse a +infinity result, and
+// every operation below also fails on a set C error number.
+void KwMathFail(KwExecContext& ctxt, uint16_t error); // the error at the context's position
+
+inline void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right,
+                                        double& r_result) {
+    double result = left + right;
+    if (std::isinf(result) && std::isfinite(left) && std::isfinite(right))
+        return KwMathFail(ctxt, kKwExecErrorAddOverflow);
+    r_result = result;
+}
+
+inline void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left, double right,
+                                               double& r_result) {
+    double result = left - right;
+    if (std::isinf(result) && std::isfinite(left) && std::isfinite(right))
+        return KwMathFail(ctxt, kKwExecErrorSubtractOverflow);
+    r_result = result;
+}
+
+inline void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
+                                             double& r_result) {
+    double result = left * right;
+    if (result == std::numeric_limits<double>::infinity())
+        return KwMathFail(ctxt, kKwExecErrorAddOverflow);
+    r_result = result;
+}
+
+inline void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, double right,
+                                           double& r_result) {
+    if (right == 0)
+        return KwMathFail(ctxt, kKwExecErrorDivideByZero);
+    double result = left / right;
+    if (result == std::numeric_limits<double>::infinity())
+        return KwMathFail(ctxt, kKwExecErrorDivideOverflow);
+    r_result = result;
+}
+
 // The quotient truncated toward zero.
 void KwMathEvalDiv(KwExecContext& ctxt, double left, double right, double& r_result);
 // The remainder with the sign of the dividend.

@@ -256,10 +256,8 @@ inline bool KwVariable::editNativeTextInPlace(KwExecContext& ctxt, const char_t*
 inline bool KwVariable::replaceTextInPlace(KwExecContext& ctxt, const char_t* chars,
                                            uindex_t count, const double* number) {
     if (value_.type != kKwExecTypeStringRef || (flags_ & kFlagDeferred) != 0 ||
-        !KwStringReuseWithNativeChars(value_.payload.stringRef, chars, count))
+        !KwStringReuseWithNativeChars(value_.payload.stringRef, chars, count, number))
         return false;
-    if (number != nullptr)
-        KwStringSetNumericValue(value_.payload.stringRef, *number);
     setFlag(kFlagEvaluatesToOwnName, false);
     synchronize(ctxt, true);
     return true;

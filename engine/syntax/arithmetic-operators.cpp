@@ -52,10 +52,6 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held.
 bool EvalOperand(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwExecValue& r_value) {
-    if (operand != nullptr && KwReadNumberInPlace(ctxt, operand, r_value.payload.doubleValue)) {
-        r_value.type = kKwExecTypeDouble;
-        return true;
-    }
     KwExecValue value;
     if (!KwOperandIsPresent(ctxt, operand, error) || !ctxt.evalExpr(operand, error, value))
         return false;
@@ -66,6 +62,22 @@ bool EvalOperand(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwE
     }
     r_value = value;
     return true;
+}
+
+// How many of the operands are numbers known without evaluating them (the zero of a unary sign,
+// a literal, a variable holding a number), read from the left: the right one is read only after
+// the left one.
+enum class InPlace { kBoth, kLeftOnly, kNeither };
+
+[[gnu::always_inline]] inline InPlace ReadOperandsInPlace(KwExecContext& ctxt, KwExpression* left,
+                                                          KwExpression* right, bool left_is_zero,
+                                                          double& r_left, double& r_right) {
+    if (left_is_zero)
+        r_left = 0;
+    else if (left == nullptr || !KwReadNumberInPlace(ctxt, left, r_left))
+        return InPlace::kNeither;
+    return right != nullptr && KwReadNumberInPlace(ctxt, right, r_right) ? InPlace::kBoth
+                                                                         : InPlace::kLeftOnly;
 }
 
 // The array result of the operation chosen by the operand kinds; null after a failure.
@@ -87,23 +99,30 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
     return result;
 }
 
-// Numbers stay doubles from operand to result: nothing on this path allocates.
-void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form, KwExpression* left,
-                    KwExpression* right, bool left_is_zero, KwExecValue& r_value) {
+// Operands not both read in place: evaluated and converted, numbers and arrays. The left
+// operand's number is passed in when it was read in place already (and then the right one is
+// known not to be). Numbers stay doubles from operand to result: nothing on this path allocates.
+[[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const ArithmeticForm& form,
+                                               KwExpression* left, KwExpression* right,
+                                               bool left_read, double left_number,
+                                               KwExecValue& r_value) {
     KwExecValue a;
-    if (left_is_zero) {
-        a.payload.doubleValue = 0;
+    if (left_read) {
+        a.payload.doubleValue = left_number;
         a.type = kKwExecTypeDouble;
     } else if (!EvalOperand(ctxt, left, form.left_error, a)) {
         return;
     }
     KwExecValue b;
-    if (!EvalOperand(ctxt, right, form.right_error, b)) {
+    if (!left_read && right != nullptr &&
+        KwReadNumberInPlace(ctxt, right, b.payload.doubleValue)) {
+        b.type = kKwExecTypeDouble;
+    } else if (!EvalOperand(ctxt, right, form.right_error, b)) {
         KwExecValueRelease(a);
         return;
     }
     if (a.type == kKwExecTypeDouble && b.type == kKwExecTypeDouble) {
-        double number;
+        double number = 0;
         form.numbers(ctxt, a.payload.doubleValue, b.payload.doubleValue, number);
         KwHandOut(ctxt, number, r_value);
         return;
@@ -115,6 +134,38 @@ void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form, KwExpressio
         r_value.payload.arrayRef = array;
         r_value.type = kKwExecTypeArrayRef;
     }
+}
+
+// Two numbers read in place are combined right here, the operation inline, without values.
+[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form,
+                                                  KwExpression* left, KwExpression* right,
+                                                  bool left_is_zero, KwExecValue& r_value) {
+    double a = 0, b = 0;
+    InPlace read = ReadOperandsInPlace(ctxt, left, right, left_is_zero, a, b);
+    if (read != InPlace::kBoth)
+        return EvalArithmeticGenerally(ctxt, form, left, right, read == InPlace::kLeftOnly, a,
+                                       r_value);
+    double number = 0;
+    form.numbers(ctxt, a, b, number);
+    KwHandOut(ctxt, number, r_value);
+}
+
+// The same for an evaluation that asks for a real: taken only when both operands are read in
+// place (the answer eval would give, a number), nothing evaluated otherwise.
+[[gnu::always_inline]] inline bool EvalRealInPlace(KwExecContext& ctxt, const ArithmeticForm& form,
+                                                   KwExpression* left, KwExpression* right,
+                                                   bool left_is_zero, double& r_real,
+                                                   bool& r_done) {
+    double a = 0, b = 0;
+    r_done = ReadOperandsInPlace(ctxt, left, right, left_is_zero, a, b) == InPlace::kBoth;
+    if (!r_done)
+        return false;
+    double number = 0;
+    form.numbers(ctxt, a, b, number);
+    if (ctxt.hasError())
+        return false;
+    r_real = number;
+    return true;
 }
 
 } // namespace
@@ -152,12 +203,20 @@ void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kPlusForm, left, right, rank == kKwRankUnary, r_value);
 }
 
+bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kPlusForm, left, right, rank == kKwRankUnary, r_real, r_done);
+}
+
 KwMinus::KwMinus() {
     rank = kKwRankAddition;
 }
 
 void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kMinusForm, left, right, left == nullptr, r_value);
+}
+
+bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kMinusForm, left, right, left == nullptr, r_real, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -168,12 +227,20 @@ void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kTimesForm, left, right, false, r_value);
 }
 
+bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kTimesForm, left, right, false, r_real, r_done);
+}
+
 KwOver::KwOver() {
     rank = kKwRankMultiplication;
 }
 
 void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kOverForm, left, right, false, r_value);
+}
+
+bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kOverForm, left, right, false, r_real, r_done);
 }
 
 KwDiv::KwDiv() {
@@ -184,6 +251,10 @@ void KwDiv::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kDivForm, left, right, false, r_value);
 }
 
+bool KwDiv::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kDivForm, left, right, false, r_real, r_done);
+}
+
 KwMod::KwMod() {
     rank = kKwRankMultiplication;
 }
@@ -192,10 +263,18 @@ void KwMod::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kModForm, left, right, false, r_value);
 }
 
+bool KwMod::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kModForm, left, right, false, r_real, r_done);
+}
+
 KwWrap::KwWrap() {
     rank = kKwRankMultiplication;
 }
 
 void KwWrap::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalArithmetic(ctxt, kWrapForm, left, right, false, r_value);
+}
+
+bool KwWrap::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, kWrapForm, left, right, false, r_real, r_done);
 }

@@ -21,41 +21,49 @@ class KwPower : public KwExpression {
 };
 
 // The operators on numbers and, element by element, on arrays. Nothing counts as 0; a value
-// that is neither a number nor an array fails with the operand's code.
+// that is neither a number nor an array fails with the operand's code. Two operands known
+// without evaluating them (a literal, a variable holding a number) are combined without values,
+// and then an evaluation that asks for a real takes the number directly.
 class KwPlus : public KwExpression { // unary when its rank is the unary rank
   public:
     KwPlus();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 class KwMinus : public KwExpression { // unary when it has no left operand
   public:
     KwMinus();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 class KwTimes : public KwExpression {
   public:
     KwTimes();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 class KwOver : public KwExpression {
   public:
     KwOver();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 class KwDiv : public KwExpression {
   public:
     KwDiv();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 class KwMod : public KwExpression {
   public:
     KwMod();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };
 
 // The engine's numeric helper KwWrap (base/real-arithmetic.h) shares this name: a file that needs
@@ -64,4 +72,5 @@ class KwWrap : public KwExpression {
   public:
     KwWrap();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
+    bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
 };

@@ -54,6 +54,13 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
     return kKwParseError;
 }
 
+// An arithmetic operator (the only nodes of these ranks) evaluates to a number or an array, and
+// gives the number directly when it can; asking any other node for a real could read a text
+// as a number and lose how it is written.
+bool IsArithmetic(const KwExpression* expr) {
+    return expr->getRank() == kKwRankAddition || expr->getRank() == kKwRankMultiplication;
+}
+
 // An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
 // which the join then writes as text without making a number value or a text of it first.
 struct JoinOperand {
@@ -77,8 +84,18 @@ struct JoinOperand {
             literal = text;
             return true;
         }
+        if (!KwOperandIsPresent(ctxt, expr, error))
+            return false;
+        if (IsArithmetic(expr) && !ctxt.holdsOutcomeOf(expr)) {
+            bool done;
+            bool read = expr->evalRealDirectly(ctxt, real, done);
+            if (done && !read)
+                ctxt.throwError(error);
+            if (done)
+                return read;
+        }
         KwExecValue evaluated;
-        if (!KwOperandIsPresent(ctxt, expr, error) || !ctxt.evalExpr(expr, error, evaluated))
+        if (!ctxt.evalExpr(expr, error, evaluated))
             return false;
         if (evaluated.type == kKwExecTypeDouble) {
             real = evaluated.payload.doubleValue;

@@ -54,9 +54,11 @@ KwStringRef KwSTR(const char* literal);
 bool KwStringCreateMutable(uindex_t initial_capacity, KwStringRef& r_string);
 // A string the caller holds the only reference to takes the native characters as its text, as
 // though it were released and a string made of them, only the record is kept: no allocation and
-// no release. False, the string unchanged, when it is shared, interned or mutable, or when the
-// text is empty or too long for the record's own room.
-bool KwStringReuseWithNativeChars(KwStringRef string, const char_t* chars, uindex_t char_count);
+// no release. A number given (else null) becomes its numeric value, as KwStringSetNumericValue
+// would make it, in the same writes. False, the string unchanged, when it is shared, interned or
+// mutable, or when the text is empty or too long for the record's own room.
+bool KwStringReuseWithNativeChars(KwStringRef string, const char_t* chars, uindex_t char_count,
+                                  const double* number);
 
 // Copying. Copies are immutable; mutable copies share characters until their first change.
 bool KwStringCopy(KwStringRef string, KwStringRef& r_copy);

@@ -178,7 +178,7 @@ void KwStringMakeShortNativeInBlock(KwStringRecord* record, const char_t* chars,
 }
 
 extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_t* chars,
-                                            uindex_t char_count) {
+                                            uindex_t char_count, const double* number) {
     KwStringRecord* string = KwStringRecordOf(string_ref);
     if (!KwValueIsSolelyOwned(string) ||
         KwStringHasFlag(string, kKwStringFlagMutable | kKwStringFlagIndirect) || char_count == 0 ||
@@ -186,9 +186,14 @@ extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_
         return false;
     KwStringForgetRemembered(string);
     KwStringFreeChars(string);
-    // What a new native string knows: no number, nothing analysed beyond the native facts.
+    // What a new native string knows: nothing analysed beyond the native facts, and the number
+    // when one is given. The flags are written once: a later read of them right after a narrow
+    // write of its own would wait for that write to reach the cache.
     KwStringClearFlags(string, kKwStringFlagMask);
-    KwStringSetFlags(string, kKwStringFlagsNativeFacts);
+    KwStringSetFlags(string, kKwStringFlagsNativeFacts |
+                                 (number != nullptr ? uint32_t(kKwStringFlagHasNumber) : 0));
+    if (number != nullptr)
+        string->numeric_value = *number;
     string->length = char_count;
     string->capacity = 0;
     string->chars = string->inline_units;

@@ -837,7 +837,8 @@ TEST(StringShortText, SharingCopiesTheUnitsBetweenRecords) {
 }
 
 // A record only its holder sees takes a new short text in place: what a string made of the text
-// would be (native, its own terminator, no number remembered), whatever it held before.
+// would be (native, its own terminator, no number remembered unless one is given), whatever it
+// held before.
 TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
     struct Before {
         KwStringRef string;
@@ -850,7 +851,7 @@ TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
     for (const Before& before : befores) {
         ASSERT_TRUE(KwStringSetNumericValue(before.string, 12345678));
         ASSERT_TRUE(KwStringReuseWithNativeChars(
-            before.string, reinterpret_cast<const char_t*>("0.25"), 4))
+            before.string, reinterpret_cast<const char_t*>("0.25"), 4, nullptr))
             << before.what;
         KwStringRecord* record = RecordOf(before.string);
         EXPECT_TRUE(KwStringCharsAreInline(record)) << before.what;
@@ -862,6 +863,13 @@ TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
         KwStringRef same = MakeNative("0.25");
         EXPECT_TRUE(KwStringIsEqualTo(before.string, same, kKwStringOptionExact)) << before.what;
         KwValueRelease(same);
+        // A number given with the text is remembered as it.
+        const double half = 0.5;
+        ASSERT_TRUE(KwStringReuseWithNativeChars(
+            before.string, reinterpret_cast<const char_t*>("0.50"), 4, &half));
+        EXPECT_EQ(NativeTextOf(before.string), "0.50") << before.what;
+        EXPECT_TRUE(KwStringGetNumericValue(before.string, number) && number == 0.5)
+            << before.what;
         KwValueRelease(before.string);
     }
 }
@@ -870,7 +878,7 @@ TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
 TEST(StringReuse, SharedInternedMutableOrLongTextsAreRefused) {
     auto reuse = [](KwStringRef string, const std::string& text) {
         return KwStringReuseWithNativeChars(string, reinterpret_cast<const char_t*>(text.data()),
-                                            uindex_t(text.size()));
+                                            uindex_t(text.size()), nullptr);
     };
     KwStringRef shared = MakeNative("shared");
     KwStringRef other = KwValueRetain(shared);

@@ -13,6 +13,7 @@
 #include "syntax/logical-operators.h"
 #include "syntax/string-operators.h"
 
+#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -267,6 +268,128 @@ TEST_F(OperatorsTest, ArithmeticOnNumbersAllocatesNothing) {
     EXPECT_EQ(value.payload.doubleValue, 24 - 1.5);
 }
 #endif
+
+// A constant literal: a number the operators read in place, without evaluating it.
+KwExpression* InPlace(double n) {
+    KwNumberRef value = nullptr;
+    KwNumberCreateWithReal(n, value);
+    return new KwLiteral(value, n);
+}
+
+// The answer's bits (negative zero and not-a-number told apart) and the errors listed.
+struct Outcome {
+    std::string errors;
+    uint64_t bits = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+// Two operands read in place are combined inline; the same numbers as evaluated operands go the
+// general way. Every answer, every error list and the direct read of a real must agree, for
+// every operator on signed zeros, tiny and huge values, infinities and not-a-number.
+TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
+    const double values[] = {0,     -0.0,   1,     -1,       0.25,      3,         -7.5,
+                             1e308, -1e308, 1e-308, 5e-324,  INFINITY,  -INFINITY, NAN};
+    const struct {
+        const char* name;
+        Make make;
+    } operators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
+                     {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
+                     {"wrap", Binary<KwWrap>}};
+    auto outcome = [&](KwExpression& node) {
+        Outcome o{run(node)};
+        if (o.errors.empty())
+            o.bits = std::bit_cast<uint64_t>(number());
+        return o;
+    };
+    for (const auto& op : operators)
+        for (double a : values)
+            for (double b : values) {
+                SCOPED_TRACE(std::to_string(a) + " " + op.name + " " + std::to_string(b));
+                auto general = op.make(Num(a), Num(b));
+                Outcome expected = outcome(*general);
+                auto in_place = op.make(InPlace(a), InPlace(b));
+                EXPECT_EQ(outcome(*in_place), expected);
+                auto left_only = op.make(InPlace(a), Num(b));
+                EXPECT_EQ(outcome(*left_only), expected);
+                auto right_only = op.make(Num(a), InPlace(b));
+                EXPECT_EQ(outcome(*right_only), expected);
+
+                ctxt.setStatus(kKwExecStatusNormal);
+                double real = 0;
+                bool done = false;
+                bool read = in_place->evalRealDirectly(ctxt, real, done);
+                EXPECT_TRUE(done);
+                Outcome direct{listText(Kwexecutionerrors)};
+                Kwexecutionerrors.clear();
+                EXPECT_EQ(read, direct.errors.empty());
+                if (read)
+                    direct.bits = std::bit_cast<uint64_t>(real);
+                EXPECT_EQ(direct, expected);
+                // Evaluated operands are not taken: nothing is evaluated, nothing listed.
+                ctxt.setStatus(kKwExecStatusNormal);
+                Leaf* left = Num(a);
+                auto evaluated = op.make(left, InPlace(b));
+                EXPECT_FALSE(evaluated->evalRealDirectly(ctxt, real, done));
+                EXPECT_FALSE(done);
+                EXPECT_EQ(left->runs, 0);
+                EXPECT_EQ(listText(Kwexecutionerrors), "");
+            }
+    for (double a : values) {
+        SCOPED_TRACE(std::to_string(a));
+        auto general = Unary<KwMinus>(Num(a));
+        auto in_place = Unary<KwMinus>(InPlace(a));
+        Outcome expected = outcome(*general);
+        EXPECT_EQ(outcome(*in_place), expected);
+    }
+}
+
+// A join takes the number an operator gives directly and writes it as the number format prints
+// it: the text, and the errors of a failing operator, are those of the general evaluation.
+TEST_F(OperatorsTest, JoinsOfOperatorsReadInPlace) {
+    const struct {
+        double a, b;
+    } operands[] = {{10, 4}, {-1, 8}, {-0.0, 3}, {1, 3}, {2.5, 1e-7}, {1e300, 1e-10},
+                    {-1e300, 1e-10}, {1, 0}, {5e-324, 0.5}};
+    const KwNumberFormat formats[] = {{8, 6, 0}, {5, 2, 2}, {1, 0, 0}};
+    for (const KwNumberFormat& format : formats)
+        for (const auto& c : operands) {
+            SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
+            ctxt.setNumberFormat(format);
+            auto general = Binary<KwConcat>(Binary<KwOver>(Num(c.a), Num(c.b)).release(), Text(""));
+            std::string errors = run(*general);
+            std::string expected = errors.empty() ? text() : "";
+            auto in_place =
+                Binary<KwConcat>(Binary<KwOver>(InPlace(c.a), InPlace(c.b)).release(), Text(""));
+            EXPECT_EQ(run(*in_place), errors);
+            if (errors.empty()) {
+                EXPECT_EQ(text(), expected);
+            }
+        }
+    ctxt.setNumberFormat(KwNumberFormat{});
+    EXPECT_EQ(run(*Binary<KwConcat>(Binary<KwOver>(InPlace(1), InPlace(0)).release(), Text(""))),
+              "379,7,3\n118,7,3");
+
+    // An operator below a join whose left operand is no join is a lower link of the chain: its
+    // outcome, failure included, is evaluated once and handed over, never read again.
+    for (double b : {2.0, 1e308}) {
+        SCOPED_TRACE(b);
+        auto chain =
+            Binary<KwConcat>(Binary<KwPlus>(InPlace(1e308), InPlace(b)).release(), Text("x"));
+        KwExecValueRelease(result);
+        ctxt.setStatus(kKwExecStatusNormal);
+        bool evaluated = ctxt.evalQuietly(chain.get(), result);
+        std::string listed = listText(Kwexecutionerrors);
+        Kwexecutionerrors.clear();
+        if (b == 2.0) {
+            EXPECT_TRUE(evaluated);
+            EXPECT_EQ(listed, "");
+            EXPECT_EQ(text().substr(0, 4), "1000");
+        } else {
+            EXPECT_FALSE(evaluated);
+            EXPECT_EQ(listed, "396,7,3\n118,7,3");
+        }
+    }
+}
 
 TEST_F(OperatorsTest, ArithmeticOperandsAndTheirCodes) {
     // Nothing and empty text count as 0; text that reads as a number is one.
