@@ -279,9 +279,9 @@ bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_b
         return value == kKwTrue || value == kKwFalse;
     }
     if (scalar == KwScriptForeignScalar::Double)
-        return KwNumberFetchIfNumber(value, r_bytes.real);
+        return KwNumberReadIfNumber(value, r_bytes.real);
     // Reals are truncated and their range checked by the export.
-    return KwNumberFetchIfInteger(value, r_bytes.integer) &&
+    return KwNumberReadIfInteger(value, r_bytes.integer) &&
            (scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0);
 }
 
@@ -299,15 +299,15 @@ bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& cal
 
 // The register takes the scalar's value, as the type's import makes it; a number the register alone
 // holds is changed in place.
-bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
+[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
     KwValueRef& slot = frame->registers[index];
     switch (scalar) {
     case KwScriptForeignScalar::Int:
-        return KwNumberAssignInteger(slot, bytes.integer);
+        return KwNumberAssignIntegerInline(slot, bytes.integer);
     case KwScriptForeignScalar::UInt:
-        return KwNumberAssignUnsignedInteger(slot, bytes.unsigned_integer);
+        return KwNumberAssignUnsignedIntegerInline(slot, bytes.unsigned_integer);
     case KwScriptForeignScalar::Double:
-        return KwNumberAssignReal(slot, bytes.real);
+        return KwNumberAssignRealInline(slot, bytes.real);
     default:
         KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
         return true;
@@ -317,7 +317,8 @@ bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar sc
 // The registers take the outputs and then the result, in the order of the general path.
 bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const ScalarBytes* bytes,
                    const uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
-    for (uindex_t i = 0; i < call.argument_count; i++)
+    const uindex_t count = call.argument_count;
+    for (uindex_t i = 0; i < count; i++)
         if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
             !AssignScalar(frame, registers[i], call.arguments[i].scalar, bytes[i]))
             return false;
@@ -330,15 +331,28 @@ bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const 
     return AssignScalar(frame, result_register, call.return_scalar, result);
 }
 
+// Whether the results fit their registers at once, learnt the first time the call site ran when it
+// keeps what it learns.
+bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call, uint32_t result_register,
+                      const uindex_t* registers, KwScriptResultFit* x_fit) {
+    if (x_fit != nullptr && *x_fit != KwScriptResultFit::Unknown)
+        return *x_fit == KwScriptResultFit::AtOnce;
+    bool at_once = ResultsFitAtOnce(frame, call, result_register, registers);
+    if (x_fit != nullptr)
+        *x_fit = at_once ? KwScriptResultFit::AtOnce : KwScriptResultFit::Checked;
+    return at_once;
+}
+
 // Calls the handler with the registers' numbers and booleans read directly. False in r_taken
 // when an argument needs the general path: nothing has happened then.
 bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
-                     const uindex_t* registers, bool& r_taken) {
+                     const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
     const KwScriptForeignCall& call = *handler->call;
+    const uindex_t count = call.argument_count;
     ScalarBytes bytes[kKwScriptForeignMaxArguments];
     void* pointers[kKwScriptForeignMaxArguments];
     void* arguments[kKwScriptForeignMaxArguments];
-    for (uindex_t i = 0; i < call.argument_count; i++) {
+    for (uindex_t i = 0; i < count; i++) {
         const KwScriptForeignArgument& argument = call.arguments[i];
         if (argument.mode == kKwHandlerTypeFieldModeOut) {
             bytes[i].real = 0;
@@ -357,7 +371,7 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
     CallNative(call, handler->function, returned, arguments, frame->module);
     if (KwErrorIsPending())
         return false;
-    if (ResultsFitAtOnce(frame, call, result_register, registers))
+    if (ResultsFitAtOnce(frame, call, result_register, registers, x_fit))
         return AssignScalars(frame, call, bytes, returned, result_register, registers);
 
     KwValueRef outputs[kKwScriptForeignMaxArguments];
@@ -384,7 +398,8 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
 extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_module; }
 
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
-                                const uindex_t* argument_registers, uindex_t argument_count) {
+                                const uindex_t* argument_registers, uindex_t argument_count,
+                                KwScriptResultFit* x_fit) {
     auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
     KwScriptForeignCall* call = handler->call;
     if (call == nullptr && !KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
@@ -395,7 +410,7 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
     }
     if (call->scalars_only) {
         bool taken;
-        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, taken);
+        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, x_fit, taken);
         if (taken)
             return ok;
     }

@@ -6,20 +6,7 @@
 
 #include <cstring>
 
-constexpr uint32_t kKwValueKindShift = 28;
-constexpr uint32_t kKwValueInternedFlag = 0x08000000;
 constexpr uint32_t kKwValueKindFlagMask = 0x07FFFFFF; // the kind's own flags
-
-// True when the caller's reference is the only one, so the record may change in place. An
-// interned value never qualifies: the unique table finds it by a hash of its contents but holds
-// no reference to it.
-inline bool KwValueIsSolelyOwned(const __KwValue* value) {
-    return value->references == 1 && (value->flags & kKwValueInternedFlag) == 0;
-}
-
-inline KwValueTypeCode KwValueKindOf(const __KwValue* value) {
-    return static_cast<KwValueTypeCode>(value->flags >> kKwValueKindShift);
-}
 
 // What the value base asks of a kind's module. A module fills the entry of its kind in its
 // initialiser; a null operation takes the base's default (see value.cpp).
