@@ -315,10 +315,11 @@ bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& cal
 }
 
 // The registers take the outputs and then the result, in the order of the general path.
-bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const ScalarBytes* bytes,
-                   const uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
-    const uindex_t count = call.argument_count;
-    for (uindex_t i = 0; i < count; i++)
+template <uindex_t Count>
+[[gnu::always_inline]] inline bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                                 const ScalarBytes* bytes, const uint8_t* returned,
+                                                 uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < Count; i++)
         if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
             !AssignScalar(frame, registers[i], call.arguments[i].scalar, bytes[i]))
             return false;
@@ -329,6 +330,28 @@ bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const 
     ScalarBytes result;
     std::memcpy(&result, returned, sizeof result);
     return AssignScalar(frame, result_register, call.return_scalar, result);
+}
+
+// The registers take the values that the scalars make, each checked against its register.
+[[gnu::noinline]] bool StoreScalarsChecked(KwScriptFrame* frame, const KwScriptForeignCall& call, ScalarBytes* bytes,
+                                           uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
+    KwValueRef outputs[kKwScriptForeignMaxArguments];
+    KwValueRef result = nullptr;
+    bool made = true;
+    for (uindex_t i = 0; i < call.argument_count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        outputs[i] = nullptr;
+        if (made && argument.mode != kKwHandlerTypeFieldModeIn)
+            made = ImportNative(argument.foreign_type, argument.descriptor, &bytes[i], outputs[i]);
+    }
+    if (made)
+        made = call.returns_nothing ? (result = KwValueRetain(kKwNull), true)
+                                    : ImportNative(call.return_foreign_type, call.return_descriptor, returned, result);
+    bool stored = made && StoreResults(frame, call.argument_count, outputs, result, result_register, registers);
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        KwValueRelease(outputs[i]);
+    KwValueRelease(result);
+    return stored;
 }
 
 // Whether the results fit their registers at once, learnt the first time the call site ran when it
@@ -343,16 +366,17 @@ bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& cal
     return at_once;
 }
 
-// Calls the handler with the registers' numbers and booleans read directly. False in r_taken
-// when an argument needs the general path: nothing has happened then.
-bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
-                     const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
+// Calls the handler of Count arguments with the registers' numbers and booleans read directly (the
+// count fixed, so that the loops unfold). False in r_taken when an argument needs the general path:
+// nothing has happened then.
+template <uindex_t Count>
+bool CallWithScalarsOf(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                       const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
     const KwScriptForeignCall& call = *handler->call;
-    const uindex_t count = call.argument_count;
-    ScalarBytes bytes[kKwScriptForeignMaxArguments];
-    void* pointers[kKwScriptForeignMaxArguments];
-    void* arguments[kKwScriptForeignMaxArguments];
-    for (uindex_t i = 0; i < count; i++) {
+    ScalarBytes bytes[Count + 1];
+    void* pointers[Count + 1];
+    void* arguments[Count + 1];
+    for (uindex_t i = 0; i < Count; i++) {
         const KwScriptForeignArgument& argument = call.arguments[i];
         if (argument.mode == kKwHandlerTypeFieldModeOut) {
             bytes[i].real = 0;
@@ -372,24 +396,52 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
     if (KwErrorIsPending())
         return false;
     if (ResultsFitAtOnce(frame, call, result_register, registers, x_fit))
-        return AssignScalars(frame, call, bytes, returned, result_register, registers);
+        return AssignScalars<Count>(frame, call, bytes, returned, result_register, registers);
+    return StoreScalarsChecked(frame, call, bytes, returned, result_register, registers);
+}
 
-    KwValueRef outputs[kKwScriptForeignMaxArguments];
-    KwValueRef result = nullptr;
-    bool made = true;
-    for (uindex_t i = 0; i < call.argument_count; i++) {
-        const KwScriptForeignArgument& argument = call.arguments[i];
-        outputs[i] = nullptr;
-        if (made && argument.mode != kKwHandlerTypeFieldModeIn)
-            made = ImportNative(argument.foreign_type, argument.descriptor, &bytes[i], outputs[i]);
+bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                     const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
+    static_assert(kKwScriptForeignTypedMaxArguments == 3);
+    switch (handler->call->argument_count) {
+    case 0:
+        return CallWithScalarsOf<0>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 1:
+        return CallWithScalarsOf<1>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 2:
+        return CallWithScalarsOf<2>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 3:
+        return CallWithScalarsOf<3>(frame, handler, result_register, registers, x_fit, r_taken);
+    default:
+        r_taken = false;
+        return true;
     }
-    if (made)
-        made = call.returns_nothing ? (result = KwValueRetain(kKwNull), true)
-                                    : ImportNative(call.return_foreign_type, call.return_descriptor, returned, result);
-    bool stored = made && StoreResults(frame, call.argument_count, outputs, result, result_register, registers);
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        KwValueRelease(outputs[i]);
-    KwValueRelease(result);
+}
+
+// The general path: every argument converted into the call's buffers by its type, the call through
+// its typed call or libffi, and the results converted back. Kept apart from the scalar path, which
+// it would otherwise weigh down with its buffers.
+[[gnu::noinline]] bool CallThroughBuffers(KwScriptFrame* frame, const KwScriptCallee& callee,
+                                          const KwScriptForeignCall& call, uint32_t result_register,
+                                          const uindex_t* argument_registers) {
+    auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
+    uindex_t argument_count = call.argument_count;
+    CallState state(call);
+    for (uindex_t i = 0; i < argument_count; i++)
+        if (!SetUpArgument(state, frame, callee, i, argument_registers[i])) {
+            CleanUp(state, i + 1, true);
+            return false;
+        }
+
+    CallNative(call, handler->function, state.returned, state.arguments, frame->module);
+
+    // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
+    bool ok = !KwErrorIsPending() && CollectResults(state);
+    CleanUp(state, argument_count, !ok);
+    if (!ok)
+        return false;
+    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
+    ReleaseResults(state);
     return stored;
 }
 
@@ -414,21 +466,5 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
         if (taken)
             return ok;
     }
-    CallState state(*call);
-    for (uindex_t i = 0; i < argument_count; i++)
-        if (!SetUpArgument(state, frame, callee, i, argument_registers[i])) {
-            CleanUp(state, i + 1, true);
-            return false;
-        }
-
-    CallNative(*call, handler->function, state.returned, state.arguments, frame->module);
-
-    // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
-    bool ok = !KwErrorIsPending() && CollectResults(state);
-    CleanUp(state, argument_count, !ok);
-    if (!ok)
-        return false;
-    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
-    ReleaseResults(state);
-    return stored;
+    return CallThroughBuffers(frame, callee, *call, result_register, argument_registers);
 }

@@ -68,7 +68,19 @@ const KwScriptInstruction* InstructionAt(const KwScriptInstruction* instructions
     return found != instructions + count && found->address == address ? found : instructions + count - 1;
 }
 
-void LinkInstruction(const KwScriptModule* module, KwScriptInstruction* instructions, uint32_t count,
+// Every write to a typed register checks the value against its type (the outermost frame's arguments
+// are checked by the instance call), so a register of the return type itself returns a value that
+// fits.
+bool ReturnIsProved(const KwScriptHandlerDefinition* handler, const KwScriptRegisterFit* fits,
+                    const KwScriptInstruction& instruction) {
+    uint32_t typed = handler->parameter_count + handler->local_type_count;
+    if (instruction.count == 0 || instruction.operands[0] >= typed)
+        return false;
+    return fits[instruction.operands[0]].type == fits[typed].type && fits[typed].type != nullptr;
+}
+
+void LinkInstruction(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
+                     const KwScriptRegisterFit* fits, KwScriptInstruction* instructions, uint32_t count,
                      KwScriptInstruction& instruction) {
     auto jump_target = [&](uindex_t label) {
         return InstructionAt(instructions, count,
@@ -81,6 +93,9 @@ void LinkInstruction(const KwScriptModule* module, KwScriptInstruction* instruct
     case kKwScriptBytecodeOpJumpIfFalse:
     case kKwScriptBytecodeOpJumpIfTrue:
         instruction.target = jump_target(instruction.operands[1]);
+        break;
+    case kKwScriptBytecodeOpReturn:
+        instruction.proved = ReturnIsProved(handler, fits, instruction);
         break;
     case kKwScriptBytecodeOpInvoke: {
         // A usable module's imports are bound for good.
@@ -108,13 +123,14 @@ bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefi
     for (uint32_t i = 0; i < count; i++)
         x_prepared.instructions[i] = {.op = decoded[i].op,
                                       .result_fit = KwScriptResultFit::Unknown,
+                                      .proved = false,
                                       .count = decoded[i].count,
                                       .address = decoded[i].address,
                                       .operands = x_prepared.operands + decoded[i].first_operand,
                                       .target = nullptr,
                                       .callee = {nullptr, nullptr}};
     for (uint32_t i = 0; i < count; i++)
-        LinkInstruction(module, x_prepared.instructions, count, x_prepared.instructions[i]);
+        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, x_prepared.instructions[i]);
     return true;
 }
 

@@ -97,6 +97,7 @@ enum class KwScriptResultFit : uint8_t { Unknown, AtOnce, Checked };
 struct KwScriptInstruction {
     uint8_t op;      // a KwScriptBytecodeOp, or kKwScriptInstructionMalformed
     mutable KwScriptResultFit result_fit; // of an invoke of a foreign handler
+    bool proved; // of a return: its register is of the return type, so its value needs no check
     uint16_t count;  // of its operands
     uint32_t address; // of its first byte in the module's bytecode
     const uindex_t* operands;
@@ -167,8 +168,8 @@ inline void KwScriptAssignRegister(KwScriptFrame* frame, uint32_t index, KwValue
     KwValueRef& slot = frame->registers[index];
     if (slot == value)
         return;
-    KwValueRelease(slot);
-    slot = KwValueRetain(value);
+    KwValueReleaseInline(slot);
+    slot = KwValueRetainInline(value);
 }
 
 inline bool KwScriptWriteRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {

@@ -111,9 +111,9 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
 }
 
 void DestroyFrame(KwScriptFrame* frame) {
-    for (uint32_t i = 0; i < frame->handler->slot_count; i++)
-        if (frame->registers[i] != nullptr) // temporaries are often empty: no call for them
-            KwValueRelease(frame->registers[i]);
+    KwValueRef* registers = frame->registers;
+    for (uint32_t i = 0, count = frame->handler->slot_count; i < count; i++)
+        KwValueReleaseInline(registers[i]);
     // The handler is the module's, which the instance may be the last to hold.
     size_t size = FrameSize(frame->handler);
     if (frame->holds_instance)
@@ -176,7 +176,7 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
         return false;
     for (uindex_t i = 0; i < count; i++) {
         if (!has_outputs || KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
-            frame->registers[i] = KwValueRetain(caller->registers[arguments[i]]);
+            frame->registers[i] = KwValueRetainInline(caller->registers[arguments[i]]);
         if (frame->argument_registers != nullptr)
             frame->argument_registers[i] = arguments[i];
     }
@@ -187,15 +187,16 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
     return true;
 }
 
-// Leaves the innermost frame with the value of the register, or nothing.
-bool Return(Run& run, uint32_t result) {
+// Leaves the innermost frame with the value of the register, or nothing. A register of the return
+// type itself (proved) holds a value that was checked against it when it was written.
+bool Return(Run& run, uint32_t result, bool proved) {
     KwScriptFrame* frame = run.frame;
     KwValueRef value = kKwNull;
     if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
         return false;
     const KwScriptRegisterFit& return_fit = frame->fits[KwScriptTypedRegisterCount(frame)];
     KwTypeInfoRef return_type = return_fit.type;
-    bool conforms = KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
+    bool conforms = proved || KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
     if (!conforms && !KwScriptCheckConforms(value, return_type, conforms))
         return false;
     if (!conforms) {
@@ -216,9 +217,14 @@ bool Return(Run& run, uint32_t result) {
             if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
                 !KwScriptWriteRegister(caller, frame->argument_registers[i], frame->registers[i]))
                 return false;
-        if (frame->result_register != kKwScriptNone &&
-            !KwScriptWriteRegister(caller, frame->result_register, value))
-            return false;
+        // A value of the return type fits a caller's register of that type without a check.
+        uint32_t target = frame->result_register;
+        if (target != kKwScriptNone) {
+            if (KwScriptRegisterType(caller, target) == return_type && return_type != nullptr)
+                KwScriptAssignRegister(caller, target, value);
+            else if (!KwScriptWriteRegister(caller, target, value))
+                return false;
+        }
         run.next = caller->resume;
     } else {
         for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
@@ -568,7 +574,7 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
     }
     case kKwScriptBytecodeOpReturn:
-        return Return(run, count != 0 ? operands[0] : kKwScriptNone);
+        return Return(run, count != 0 ? operands[0] : kKwScriptNone, instruction.proved);
     case kKwScriptBytecodeOpInvoke: {
         frame->resume = run.next;
         KwScriptCallee callee;
