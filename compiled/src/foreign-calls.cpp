@@ -356,14 +356,20 @@ template <uindex_t Count>
 
 // Whether the results fit their registers at once, learnt the first time the call site ran when it
 // keeps what it learns.
-bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call, uint32_t result_register,
-                      const uindex_t* registers, KwScriptResultFit* x_fit) {
-    if (x_fit != nullptr && *x_fit != KwScriptResultFit::Unknown)
-        return *x_fit == KwScriptResultFit::AtOnce;
+[[gnu::noinline]] bool LearnResultFit(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                      uint32_t result_register, const uindex_t* registers, KwScriptResultFit* x_fit) {
     bool at_once = ResultsFitAtOnce(frame, call, result_register, registers);
     if (x_fit != nullptr)
         *x_fit = at_once ? KwScriptResultFit::AtOnce : KwScriptResultFit::Checked;
     return at_once;
+}
+
+[[gnu::always_inline]] inline bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                                    uint32_t result_register, const uindex_t* registers,
+                                                    KwScriptResultFit* x_fit) {
+    if (x_fit != nullptr && *x_fit != KwScriptResultFit::Unknown)
+        return *x_fit == KwScriptResultFit::AtOnce;
+    return LearnResultFit(frame, call, result_register, registers, x_fit);
 }
 
 // Calls the handler of Count arguments with the registers' numbers and booleans read directly (the

@@ -578,8 +578,12 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
     case kKwScriptBytecodeOpInvoke: {
         frame->resume = run.next;
         KwScriptCallee callee;
-        return ResolveInvoked(frame, instruction, callee) &&
-               Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
+        if (!ResolveInvoked(frame, instruction, callee))
+            return false;
+        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
+            return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
+                                              &instruction.result_fit);
+        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
     }
     case kKwScriptBytecodeOpInvokeIndirect:
         frame->resume = run.next;
