@@ -1,5 +1,5 @@
-// The decoder of one instruction, inline for the interpreter's loop; KwScriptDecodeInstruction is
-// the same for everyone else.
+// The decoder of one instruction, inline for the decoding of whole handlers when they are prepared;
+// KwScriptDecodeInstruction is the same for everyone else.
 #pragma once
 
 #include "compiled-bytecode.h"

@@ -27,6 +27,9 @@ struct KwScriptForeignArgument {
     uint32_t pointer;                          // offset of the word passed for out and inout
 };
 
+// The most arguments of a typed call, and so of a call whose arguments are all scalars.
+constexpr uint32_t kKwScriptForeignTypedMaxArguments = 3;
+
 // Calls the function as ffi_call would with the call interface it was chosen for.
 using KwScriptForeignInvoker = void (*)(void* function, void* returned, void** arguments);
 

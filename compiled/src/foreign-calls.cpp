@@ -279,9 +279,9 @@ bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_b
         return value == kKwTrue || value == kKwFalse;
     }
     if (scalar == KwScriptForeignScalar::Double)
-        return KwNumberFetchIfNumber(value, r_bytes.real);
+        return KwNumberReadIfNumber(value, r_bytes.real);
     // Reals are truncated and their range checked by the export.
-    return KwNumberFetchIfInteger(value, r_bytes.integer) &&
+    return KwNumberReadIfInteger(value, r_bytes.integer) &&
            (scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0);
 }
 
@@ -299,15 +299,15 @@ bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& cal
 
 // The register takes the scalar's value, as the type's import makes it; a number the register alone
 // holds is changed in place.
-bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
+[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
     KwValueRef& slot = frame->registers[index];
     switch (scalar) {
     case KwScriptForeignScalar::Int:
-        return KwNumberAssignInteger(slot, bytes.integer);
+        return KwNumberAssignIntegerInline(slot, bytes.integer);
     case KwScriptForeignScalar::UInt:
-        return KwNumberAssignUnsignedInteger(slot, bytes.unsigned_integer);
+        return KwNumberAssignUnsignedIntegerInline(slot, bytes.unsigned_integer);
     case KwScriptForeignScalar::Double:
-        return KwNumberAssignReal(slot, bytes.real);
+        return KwNumberAssignRealInline(slot, bytes.real);
     default:
         KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
         return true;
@@ -315,9 +315,11 @@ bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar sc
 }
 
 // The registers take the outputs and then the result, in the order of the general path.
-bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const ScalarBytes* bytes,
-                   const uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
-    for (uindex_t i = 0; i < call.argument_count; i++)
+template <uindex_t Count>
+[[gnu::always_inline]] inline bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                                 const ScalarBytes* bytes, const uint8_t* returned,
+                                                 uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < Count; i++)
         if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
             !AssignScalar(frame, registers[i], call.arguments[i].scalar, bytes[i]))
             return false;
@@ -330,36 +332,9 @@ bool AssignScalars(KwScriptFrame* frame, const KwScriptForeignCall& call, const 
     return AssignScalar(frame, result_register, call.return_scalar, result);
 }
 
-// Calls the handler with the registers' numbers and booleans read directly. False in r_taken
-// when an argument needs the general path: nothing has happened then.
-bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
-                     const uindex_t* registers, bool& r_taken) {
-    const KwScriptForeignCall& call = *handler->call;
-    ScalarBytes bytes[kKwScriptForeignMaxArguments];
-    void* pointers[kKwScriptForeignMaxArguments];
-    void* arguments[kKwScriptForeignMaxArguments];
-    for (uindex_t i = 0; i < call.argument_count; i++) {
-        const KwScriptForeignArgument& argument = call.arguments[i];
-        if (argument.mode == kKwHandlerTypeFieldModeOut) {
-            bytes[i].real = 0;
-        } else {
-            KwValueRef value = frame->registers[registers[i]];
-            if (value == nullptr || !ReadScalar(argument.scalar, value, bytes[i])) {
-                r_taken = false;
-                return true;
-            }
-        }
-        pointers[i] = &bytes[i];
-        arguments[i] = argument.mode == kKwHandlerTypeFieldModeIn ? pointers[i] : &pointers[i];
-    }
-    r_taken = true;
-    alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
-    CallNative(call, handler->function, returned, arguments, frame->module);
-    if (KwErrorIsPending())
-        return false;
-    if (ResultsFitAtOnce(frame, call, result_register, registers))
-        return AssignScalars(frame, call, bytes, returned, result_register, registers);
-
+// The registers take the values that the scalars make, each checked against its register.
+[[gnu::noinline]] bool StoreScalarsChecked(KwScriptFrame* frame, const KwScriptForeignCall& call, ScalarBytes* bytes,
+                                           uint8_t* returned, uint32_t result_register, const uindex_t* registers) {
     KwValueRef outputs[kKwScriptForeignMaxArguments];
     KwValueRef result = nullptr;
     bool made = true;
@@ -379,12 +354,110 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
     return stored;
 }
 
+// Whether the results fit their registers at once, learnt the first time the call site ran when it
+// keeps what it learns.
+[[gnu::noinline]] bool LearnResultFit(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                      uint32_t result_register, const uindex_t* registers, KwScriptResultFit* x_fit) {
+    bool at_once = ResultsFitAtOnce(frame, call, result_register, registers);
+    if (x_fit != nullptr)
+        *x_fit = at_once ? KwScriptResultFit::AtOnce : KwScriptResultFit::Checked;
+    return at_once;
+}
+
+[[gnu::always_inline]] inline bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                                    uint32_t result_register, const uindex_t* registers,
+                                                    KwScriptResultFit* x_fit) {
+    if (x_fit != nullptr && *x_fit != KwScriptResultFit::Unknown)
+        return *x_fit == KwScriptResultFit::AtOnce;
+    return LearnResultFit(frame, call, result_register, registers, x_fit);
+}
+
+// Calls the handler of Count arguments with the registers' numbers and booleans read directly (the
+// count fixed, so that the loops unfold). False in r_taken when an argument needs the general path:
+// nothing has happened then.
+template <uindex_t Count>
+bool CallWithScalarsOf(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                       const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
+    const KwScriptForeignCall& call = *handler->call;
+    ScalarBytes bytes[Count + 1];
+    void* pointers[Count + 1];
+    void* arguments[Count + 1];
+    for (uindex_t i = 0; i < Count; i++) {
+        const KwScriptForeignArgument& argument = call.arguments[i];
+        if (argument.mode == kKwHandlerTypeFieldModeOut) {
+            bytes[i].real = 0;
+        } else {
+            KwValueRef value = frame->registers[registers[i]];
+            if (value == nullptr || !ReadScalar(argument.scalar, value, bytes[i])) {
+                r_taken = false;
+                return true;
+            }
+        }
+        pointers[i] = &bytes[i];
+        arguments[i] = argument.mode == kKwHandlerTypeFieldModeIn ? pointers[i] : &pointers[i];
+    }
+    r_taken = true;
+    alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
+    CallNative(call, handler->function, returned, arguments, frame->module);
+    if (KwErrorIsPending())
+        return false;
+    if (ResultsFitAtOnce(frame, call, result_register, registers, x_fit))
+        return AssignScalars<Count>(frame, call, bytes, returned, result_register, registers);
+    return StoreScalarsChecked(frame, call, bytes, returned, result_register, registers);
+}
+
+bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* handler, uint32_t result_register,
+                     const uindex_t* registers, KwScriptResultFit* x_fit, bool& r_taken) {
+    static_assert(kKwScriptForeignTypedMaxArguments == 3);
+    switch (handler->call->argument_count) {
+    case 0:
+        return CallWithScalarsOf<0>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 1:
+        return CallWithScalarsOf<1>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 2:
+        return CallWithScalarsOf<2>(frame, handler, result_register, registers, x_fit, r_taken);
+    case 3:
+        return CallWithScalarsOf<3>(frame, handler, result_register, registers, x_fit, r_taken);
+    default:
+        r_taken = false;
+        return true;
+    }
+}
+
+// The general path: every argument converted into the call's buffers by its type, the call through
+// its typed call or libffi, and the results converted back. Kept apart from the scalar path, which
+// it would otherwise weigh down with its buffers.
+[[gnu::noinline]] bool CallThroughBuffers(KwScriptFrame* frame, const KwScriptCallee& callee,
+                                          const KwScriptForeignCall& call, uint32_t result_register,
+                                          const uindex_t* argument_registers) {
+    auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
+    uindex_t argument_count = call.argument_count;
+    CallState state(call);
+    for (uindex_t i = 0; i < argument_count; i++)
+        if (!SetUpArgument(state, frame, callee, i, argument_registers[i])) {
+            CleanUp(state, i + 1, true);
+            return false;
+        }
+
+    CallNative(call, handler->function, state.returned, state.arguments, frame->module);
+
+    // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
+    bool ok = !KwErrorIsPending() && CollectResults(state);
+    CleanUp(state, argument_count, !ok);
+    if (!ok)
+        return false;
+    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
+    ReleaseResults(state);
+    return stored;
+}
+
 } // namespace
 
 extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_module; }
 
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
-                                const uindex_t* argument_registers, uindex_t argument_count) {
+                                const uindex_t* argument_registers, uindex_t argument_count,
+                                KwScriptResultFit* x_fit) {
     auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
     KwScriptForeignCall* call = handler->call;
     if (call == nullptr && !KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
@@ -395,25 +468,9 @@ bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& call
     }
     if (call->scalars_only) {
         bool taken;
-        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, taken);
+        bool ok = CallWithScalars(frame, handler, result_register, argument_registers, x_fit, taken);
         if (taken)
             return ok;
     }
-    CallState state(*call);
-    for (uindex_t i = 0; i < argument_count; i++)
-        if (!SetUpArgument(state, frame, callee, i, argument_registers[i])) {
-            CleanUp(state, i + 1, true);
-            return false;
-        }
-
-    CallNative(*call, handler->function, state.returned, state.arguments, frame->module);
-
-    // A foreign function reports failure by leaving an error pending; its outputs are then dropped.
-    bool ok = !KwErrorIsPending() && CollectResults(state);
-    CleanUp(state, argument_count, !ok);
-    if (!ok)
-        return false;
-    bool stored = StoreResults(frame, argument_count, state.outputs, state.result, result_register, argument_registers);
-    ReleaseResults(state);
-    return stored;
+    return CallThroughBuffers(frame, callee, *call, result_register, argument_registers);
 }

@@ -20,7 +20,7 @@ namespace {
 using Kinds = std::tuple<int32_t, uint32_t, double, uint8_t, void*>;
 constexpr uint32_t kKindCount = std::tuple_size_v<Kinds>;
 constexpr uint32_t kReturnKindCount = kKindCount + 1; // 0 is void
-constexpr uint32_t kMaxParameters = 3;
+constexpr uint32_t kMaxParameters = kKwScriptForeignTypedMaxArguments;
 
 template <uint32_t Kind> using KindType = std::tuple_element_t<Kind, Kinds>;
 template <uint32_t Kind> struct ReturnOf { using Type = KindType<Kind - 1>; };

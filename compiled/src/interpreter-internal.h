@@ -6,15 +6,20 @@
 #include "compiled-runtime.h"
 #include "module-internal.h"
 
+struct KwScriptRegisterFit;
+struct KwScriptInstruction;
+
 // One running handler. The frame, its registers and its argument map are one allocation.
 struct KwScriptFrame {
     KwScriptFrame* caller;              // null for the outermost frame of a run
-    KwScriptInstance* instance;         // a reference
+    KwScriptInstance* instance;         // a reference when holds_instance, else the caller's
     KwScriptModule* module;             // the instance's
     KwScriptHandlerDefinition* handler;
+    const KwScriptRegisterFit* fits;    // the handler's prepared register fits
     KwTypeInfoRef signature;            // the handler's resolved handler type, lent
     uint32_t parameter_count;
-    uint32_t address;                   // where the frame resumes after a call, or where it failed
+    bool holds_instance;                // false when the caller's frame holds the same instance
+    const KwScriptInstruction* resume;  // the instruction after its call, where the frame resumes
     uint32_t result_register;           // the caller's register for the result, kKwScriptNone for none
     uint32_t* argument_registers;       // the caller's register per parameter; null unless one is out or inout
     KwValueRef* registers;              // handler->slot_count slots, null where unassigned
@@ -78,16 +83,48 @@ struct KwScriptRegisterFit {
     KwTypeInfoRef bridge; // lent; null for none
 };
 
-// Works out the handler's register fits, and after them the fit of its return type, once its
-// module is usable; false, with the error pending, when they cannot be made.
-bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDefinition* handler);
+// The handler's instructions, decoded once when its first frame is made, so that a run reads each
+// one's operands without decoding its bytes again.
+//
+// Bytecode that cannot be decoded (of a handler that was not validated, or the end of a handler
+// that runs past its last instruction) becomes a malformed instruction at its address, which
+// fails as the decoding did, when it is reached.
+constexpr uint8_t kKwScriptInstructionMalformed = 0xFF;
+
+// What a call site has learnt of the values its foreign handler's call gives back.
+enum class KwScriptResultFit : uint8_t { Unknown, AtOnce, Checked };
+
+struct KwScriptInstruction {
+    uint8_t op;      // a KwScriptBytecodeOp, or kKwScriptInstructionMalformed
+    mutable KwScriptResultFit result_fit; // of an invoke of a foreign handler
+    bool proved; // of a return: its register is of the return type, so its value needs no check
+    uint16_t count;  // of its operands
+    uint32_t address; // of its first byte in the module's bytecode
+    const uindex_t* operands;
+    const KwScriptInstruction* target; // of a jump: the instruction its label lands on
+    // Of an invoke: the definition it names, and for an external one, what that was bound to.
+    KwScriptImportBinding callee;
+};
+
+struct KwScriptPreparedHandler {
+    KwScriptRegisterFit* fits; // the typed registers', then the return type's
+    KwScriptInstruction* instructions; // in address order, a malformed one at the handler's end
+    uindex_t* operands;        // of all the instructions
+};
+
+// Prepares the handler of a usable module for running: its register fits, and after them the fit
+// of its return type, and its decoded instructions; false, with the error pending, when they
+// cannot be made.
+bool KwScriptPrepareHandler(const KwScriptModule* module, KwScriptHandlerDefinition* handler);
+// Frees what preparing the handler made.
+void KwScriptReleasePreparedHandler(KwScriptHandlerDefinition* handler);
 
 inline uint32_t KwScriptTypedRegisterCount(const KwScriptFrame* frame) {
     return frame->parameter_count + frame->handler->local_type_count;
 }
 
 inline KwTypeInfoRef KwScriptRegisterType(const KwScriptFrame* frame, uint32_t index) {
-    return index < KwScriptTypedRegisterCount(frame) ? frame->handler->register_fits[index].type : nullptr;
+    return index < KwScriptTypedRegisterCount(frame) ? frame->fits[index].type : nullptr;
 }
 
 // Whether a value of the type fits without a conformance check.
@@ -99,7 +136,7 @@ inline bool KwScriptFitsAtOnce(const KwScriptRegisterFit& fit, KwTypeInfoRef typ
 inline bool KwScriptRegisterTakesAtOnce(const KwScriptFrame* frame, uint32_t index, KwTypeInfoRef type) {
     if (index >= KwScriptTypedRegisterCount(frame))
         return true;
-    return KwScriptFitsAtOnce(frame->handler->register_fits[index], type);
+    return KwScriptFitsAtOnce(frame->fits[index], type);
 }
 
 // The errors that name a register of the frame's handler.
@@ -131,8 +168,8 @@ inline void KwScriptAssignRegister(KwScriptFrame* frame, uint32_t index, KwValue
     KwValueRef& slot = frame->registers[index];
     if (slot == value)
         return;
-    KwValueRelease(slot);
-    slot = KwValueRetain(value);
+    KwValueReleaseInline(slot);
+    slot = KwValueRetainInline(value);
 }
 
 inline bool KwScriptWriteRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {
@@ -145,9 +182,11 @@ inline bool KwScriptWriteRegister(KwScriptFrame* frame, uint32_t index, KwValueR
 // Calls.
 
 // Calls a foreign handler of the callee's instance from the frame with the frame's argument
-// registers, leaving its results in the registers.
+// registers, leaving its results in the registers. A call site that always calls the same handler
+// keeps in x_fit whether the results fit their registers without a check (null for none).
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
-                                const uindex_t* argument_registers, uindex_t argument_count);
+                                const uindex_t* argument_registers, uindex_t argument_count,
+                                KwScriptResultFit* x_fit);
 // Binds a foreign handler when it has no address yet and prepares its call; with force false a
 // handler that cannot be bound yet gives r_call null and no error.
 bool KwScriptPrepareForeignHandler(KwScriptInstance* instance, KwScriptForeignHandlerDefinition* handler,

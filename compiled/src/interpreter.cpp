@@ -5,7 +5,7 @@
 // the native stack; only foreign code that calls back into the machine starts a run of its own.
 // Validation has made sure that every register operand lies inside its frame and every label on an
 // instruction of its handler; what kind of definition an operand names is checked here.
-#include "bytecode-decoding.h"
+#include "compiled-bytecode.h"
 #include "interpreter-internal.h"
 #include "runtime-internal.h"
 
@@ -19,7 +19,7 @@ struct Run {
     KwValueRef* arguments;
     uindex_t argument_count;
     KwValueRef result; // a reference, once the outermost frame has returned
-    uint32_t next;     // the address of the next instruction of the innermost frame
+    const KwScriptInstruction* next; // the next instruction of the innermost frame
 };
 
 // Frames.
@@ -77,16 +77,17 @@ size_t FrameSize(const KwScriptHandlerDefinition* handler) {
 }
 
 // The handler's signature, parameter count and slot count come from validation, its register fits
-// from its first frame.
+// and decoded instructions from its first frame.
 bool PrepareHandler(KwScriptModule* module, KwScriptHandlerDefinition* handler) {
     if (handler->signature == nullptr) // not validated
         return KwScriptThrowMalformed(module);
-    return handler->register_fits != nullptr || KwScriptPrepareRegisterFits(module, handler);
+    return handler->prepared != nullptr || KwScriptPrepareHandler(module, handler);
 }
 
-// A frame of a prepared handler, its registers empty.
+// A frame of a prepared handler, its registers empty. A frame called from one of the same instance
+// takes no reference to it: the caller's frame outlives it.
 bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
-                 KwScriptFrame*& r_frame) {
+                 const KwScriptFrame* caller, KwScriptFrame*& r_frame) {
     void* block;
     if (!TakeFrameBlock(FrameSize(handler), block))
         return false;
@@ -96,24 +97,27 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
     frame->argument_registers =
         handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count) : nullptr;
     frame->caller = nullptr;
-    frame->instance = static_cast<KwScriptInstance*>(KwScriptRetainObject(instance));
+    frame->holds_instance = caller == nullptr || caller->instance != instance;
+    frame->instance = frame->holds_instance ? static_cast<KwScriptInstance*>(KwScriptRetainObject(instance)) : instance;
     frame->module = module;
     frame->handler = handler;
+    frame->fits = handler->prepared->fits;
     frame->signature = handler->signature;
     frame->parameter_count = handler->parameter_count;
-    frame->address = handler->start_address;
+    frame->resume = nullptr;
     frame->result_register = kKwScriptNone;
     r_frame = frame;
     return true;
 }
 
 void DestroyFrame(KwScriptFrame* frame) {
-    for (uint32_t i = 0; i < frame->handler->slot_count; i++)
-        if (frame->registers[i] != nullptr) // temporaries are often empty: no call for them
-            KwValueRelease(frame->registers[i]);
+    KwValueRef* registers = frame->registers;
+    for (uint32_t i = 0, count = frame->handler->slot_count; i < count; i++)
+        KwValueReleaseInline(registers[i]);
     // The handler is the module's, which the instance may be the last to hold.
     size_t size = FrameSize(frame->handler);
-    KwScriptReleaseObject(frame->instance);
+    if (frame->holds_instance)
+        KwScriptReleaseObject(frame->instance);
     GiveFrameBlock(frame, size);
 }
 
@@ -143,7 +147,8 @@ bool CheckArgument(const KwScriptCallee& callee, KwTypeInfoRef signature, uint32
 
 // Calls.
 
-bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count);
+bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
+            KwScriptResultFit* x_fit = nullptr);
 
 // Continues in a new frame for the bytecode handler, its arguments read from the caller's registers.
 bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments,
@@ -162,35 +167,36 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
         KwValueRef value = nullptr;
         if (!KwScriptReadRegister(caller, arguments[i], value))
             return false;
-        if (!KwScriptFitsAtOnce(handler->register_fits[i], KwValueGetTypeInfo(value)) &&
+        if (!KwScriptFitsAtOnce(handler->prepared->fits[i], KwValueGetTypeInfo(value)) &&
             !CheckArgument(callee, signature, uint32_t(i), value))
             return false;
     }
     KwScriptFrame* frame;
-    if (!CreateFrame(callee.instance, callee.module, handler, frame))
+    if (!CreateFrame(callee.instance, callee.module, handler, caller, frame))
         return false;
     for (uindex_t i = 0; i < count; i++) {
         if (!has_outputs || KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
-            frame->registers[i] = KwValueRetain(caller->registers[arguments[i]]);
+            frame->registers[i] = KwValueRetainInline(caller->registers[arguments[i]]);
         if (frame->argument_registers != nullptr)
             frame->argument_registers[i] = arguments[i];
     }
     frame->caller = caller;
     frame->result_register = result;
     run.frame = frame;
-    run.next = handler->start_address;
+    run.next = handler->prepared->instructions;
     return true;
 }
 
-// Leaves the innermost frame with the value of the register, or nothing.
-bool Return(Run& run, uint32_t result) {
+// Leaves the innermost frame with the value of the register, or nothing. A register of the return
+// type itself (proved) holds a value that was checked against it when it was written.
+bool Return(Run& run, uint32_t result, bool proved) {
     KwScriptFrame* frame = run.frame;
     KwValueRef value = kKwNull;
     if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
         return false;
-    const KwScriptRegisterFit& return_fit = frame->handler->register_fits[KwScriptTypedRegisterCount(frame)];
+    const KwScriptRegisterFit& return_fit = frame->fits[KwScriptTypedRegisterCount(frame)];
     KwTypeInfoRef return_type = return_fit.type;
-    bool conforms = KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
+    bool conforms = proved || KwScriptFitsAtOnce(return_fit, KwValueGetTypeInfo(value));
     if (!conforms && !KwScriptCheckConforms(value, return_type, conforms))
         return false;
     if (!conforms) {
@@ -211,10 +217,15 @@ bool Return(Run& run, uint32_t result) {
             if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
                 !KwScriptWriteRegister(caller, frame->argument_registers[i], frame->registers[i]))
                 return false;
-        if (frame->result_register != kKwScriptNone &&
-            !KwScriptWriteRegister(caller, frame->result_register, value))
-            return false;
-        run.next = caller->address;
+        // A value of the return type fits a caller's register of that type without a check.
+        uint32_t target = frame->result_register;
+        if (target != kKwScriptNone) {
+            if (KwScriptRegisterType(caller, target) == return_type && return_type != nullptr)
+                KwScriptAssignRegister(caller, target, value);
+            else if (!KwScriptWriteRegister(caller, target, value))
+                return false;
+        }
+        run.next = caller->resume;
     } else {
         for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
             if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn) {
@@ -331,12 +342,14 @@ bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uind
     return Invoke(run, best, result, arguments, count);
 }
 
-bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count) {
+// x_fit: what the call site keeps of a foreign call's results, when it always calls the callee.
+bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
+            KwScriptResultFit* x_fit) {
     switch (callee.definition->kind) {
     case kKwScriptDefinitionKindHandler:
         return PushFrame(run, callee, result, arguments, count);
     case kKwScriptDefinitionKindForeignHandler:
-        return KwScriptCallForeignHandler(run.frame, callee, result, arguments, count);
+        return KwScriptCallForeignHandler(run.frame, callee, result, arguments, count, x_fit);
     case kKwScriptDefinitionKindDefinitionGroup:
         return Dispatch(run, callee, result, arguments, count);
     default:
@@ -522,21 +535,36 @@ bool ReadCondition(const KwScriptFrame* frame, uint32_t index, bool& r_condition
     return KwScriptThrowRuntimeError(kKwScriptNotABooleanValueErrorTypeInfo, keys);
 }
 
-// Performs the instruction at the address, whose operands are decoded; run.next already holds the
-// address of the instruction after it.
-bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uindex_t count) {
+// What an invoke instruction's definition stands for, as its handler's preparation bound it.
+bool ResolveInvoked(const KwScriptFrame* frame, const KwScriptInstruction& instruction, KwScriptCallee& r_callee) {
+    const KwScriptImportBinding& bound = instruction.callee;
+    if (bound.module == nullptr && bound.definition != nullptr) { // a definition of the frame's module
+        r_callee = {frame->module, bound.definition, frame->instance};
+        return true;
+    }
+    KwScriptInstance* shared = bound.module != nullptr ? KwScriptStateOf(bound.module).shared_instance : nullptr;
+    if (bound.definition == nullptr || shared == nullptr)
+        return KwScriptThrowMalformed(frame->module);
+    r_callee = {bound.module, bound.definition, shared};
+    return true;
+}
+
+// Performs the instruction; run.next already holds the instruction after it.
+bool Step(Run& run, const KwScriptInstruction& instruction) {
     KwScriptFrame* frame = run.frame;
-    switch (op) {
+    const uindex_t* operands = instruction.operands;
+    uindex_t count = instruction.count;
+    switch (instruction.op) {
     case kKwScriptBytecodeOpJump:
-        run.next = uint32_t(int64_t(address) + KwScriptBytecodeLabelOffset(operands[0]));
+        run.next = instruction.target;
         return true;
     case kKwScriptBytecodeOpJumpIfFalse:
     case kKwScriptBytecodeOpJumpIfTrue: {
         bool condition = false;
         if (!ReadCondition(frame, operands[0], condition))
             return false;
-        if (condition == (op == kKwScriptBytecodeOpJumpIfTrue))
-            run.next = uint32_t(int64_t(address) + KwScriptBytecodeLabelOffset(operands[1]));
+        if (condition == (instruction.op == kKwScriptBytecodeOpJumpIfTrue))
+            run.next = instruction.target;
         return true;
     }
     case kKwScriptBytecodeOpAssignConstant:
@@ -546,15 +574,19 @@ bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uin
         return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
     }
     case kKwScriptBytecodeOpReturn:
-        return Return(run, count != 0 ? operands[0] : kKwScriptNone);
+        return Return(run, count != 0 ? operands[0] : kKwScriptNone, instruction.proved);
     case kKwScriptBytecodeOpInvoke: {
-        frame->address = run.next;
+        frame->resume = run.next;
         KwScriptCallee callee;
-        return KwScriptResolveCallee(frame->instance, frame->module->definitions[operands[0]], callee) &&
-               Invoke(run, callee, operands[1], operands + 2, count - 2);
+        if (!ResolveInvoked(frame, instruction, callee))
+            return false;
+        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
+            return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
+                                              &instruction.result_fit);
+        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
     }
     case kKwScriptBytecodeOpInvokeIndirect:
-        frame->address = run.next;
+        frame->resume = run.next;
         return InvokeIndirect(run, operands, count);
     case kKwScriptBytecodeOpFetch:
         return Fetch(frame, operands[0], frame->module->definitions[operands[1]]);
@@ -567,6 +599,8 @@ bool Step(Run& run, uint32_t address, uint32_t op, const uindex_t* operands, uin
     case kKwScriptBytecodeOpReset:
         Reset(frame, operands, count);
         return true;
+    case kKwScriptInstructionMalformed: // running past the handler's end is a handler without a return
+        return KwScriptThrowMalformed(frame->module);
     default: // the opcodes above the set do nothing
         return true;
     }
@@ -583,7 +617,7 @@ void Unwind(Run& run, uint32_t failed_address) {
         run.frame = frame->caller;
         DestroyFrame(frame);
         if (run.frame != nullptr)
-            address = run.frame->address - 1;
+            address = run.frame->resume->address - 1;
     }
     if (error != nullptr) {
         KwErrorThrow(error);
@@ -592,19 +626,11 @@ void Unwind(Run& run, uint32_t failed_address) {
 }
 
 bool Execute(Run& run) {
-    uindex_t operands[kKwScriptBytecodeMaxOperandCount];
     while (run.frame != nullptr) {
-        const KwScriptFrame* frame = run.frame;
-        const uint8_t* code = frame->module->bytecode;
-        const uint8_t* cursor = code + run.next;
-        uint32_t address = run.next, op;
-        uindex_t count;
-        // Running past the handler's end is a handler without a return.
-        bool ok = KwScriptDecodeInstructionInline(cursor, code + frame->handler->finish_address, op, operands, count)
-                      ? (run.next = uint32_t(cursor - code), Step(run, address, op, operands, count))
-                      : KwScriptThrowMalformed(frame->module);
-        if (!ok) {
-            Unwind(run, address);
+        const KwScriptInstruction* instruction = run.next;
+        run.next = instruction + 1;
+        if (!Step(run, *instruction)) {
+            Unwind(run, instruction->address);
             return false;
         }
     }
@@ -629,13 +655,14 @@ extern "C" bool KwScriptExecuteHandler(KwScriptInstanceRef instance, KwScriptDef
         return KwScriptThrowMalformed(instance->module);
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(definition);
     KwScriptFrame* frame;
-    if (!PrepareHandler(instance->module, handler) || !CreateFrame(instance, instance->module, handler, frame))
+    if (!PrepareHandler(instance->module, handler) ||
+        !CreateFrame(instance, instance->module, handler, nullptr, frame))
         return false;
     for (uint32_t i = 0; i < frame->parameter_count && i < argument_count; i++)
         if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeOut &&
             arguments[i] != nullptr)
             frame->registers[i] = KwValueRetain(arguments[i]);
-    Run run = {frame, arguments, argument_count, nullptr, handler->start_address};
+    Run run = {frame, arguments, argument_count, nullptr, handler->prepared->instructions};
     if (!Execute(run))
         return false;
     r_result = run.result;

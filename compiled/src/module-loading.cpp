@@ -1,5 +1,5 @@
 // Loading module files into loaded modules, the list of loaded modules and their destruction.
-#include "module-internal.h"
+#include "interpreter-internal.h"
 #include "runtime-internal.h"
 
 // Every module that exists, newest first. The list holds no references: a module leaves it when
@@ -43,14 +43,12 @@ static void Unlink(KwScriptModule* module) {
 }
 
 // Frees what the virtual machine made for the module's definitions as they ran: the register fits
-// of handlers and the prepared calls of foreign handlers.
+// and decoded instructions of handlers and the prepared calls of foreign handlers.
 static void ReleaseRunTimeRecords(KwScriptModule* module) {
     for (uint32_t i = 0; i < module->definition_count; i++) {
         KwScriptDefinition* definition = module->definitions[i];
         if (definition->kind == kKwScriptDefinitionKindHandler) {
-            auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(definition);
-            KwMemoryDeleteArray(handler->register_fits);
-            handler->register_fits = nullptr;
+            KwScriptReleasePreparedHandler(reinterpret_cast<KwScriptHandlerDefinition*>(definition));
         } else if (definition->kind == kKwScriptDefinitionKindForeignHandler) {
             auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(definition);
             KwMemoryDelete(handler->call);

@@ -33,29 +33,6 @@ bool KwScriptCheckConforms(KwValueRef value, KwTypeInfoRef type, bool& r_conform
     return true;
 }
 
-// A type and the type its foreign type bridges to, if any.
-static KwScriptRegisterFit FitOf(KwTypeInfoRef type) {
-    KwTypeInfoRef concrete = type != nullptr ? KwScriptResolveType(type) : nullptr;
-    KwTypeInfoRef bridge = concrete != nullptr && KwTypeInfoIsForeign(concrete)
-                               ? KwForeignTypeInfoGetDescriptor(concrete)->bridgetype
-                               : nullptr;
-    return {type, bridge != kKwNullTypeInfo ? bridge : nullptr};
-}
-
-bool KwScriptPrepareRegisterFits(const KwScriptModule* module, KwScriptHandlerDefinition* handler) {
-    uint32_t count = handler->parameter_count + handler->local_type_count;
-    KwScriptRegisterFit* fits;
-    if (!KwMemoryNewArray(count + 1, fits))
-        return false;
-    for (uint32_t i = 0; i < count; i++)
-        fits[i] = FitOf(i < handler->parameter_count
-                            ? KwHandlerTypeInfoGetParameterType(handler->signature, i)
-                            : module->types[handler->local_types[i - handler->parameter_count]]->typeinfo);
-    fits[count] = FitOf(KwHandlerTypeInfoGetReturnType(handler->signature));
-    handler->register_fits = fits;
-    return true;
-}
-
 bool KwScriptResolveExternalCallee(KwScriptInstance* instance, KwScriptDefinition* definition,
                                    KwScriptCallee& r_callee) {
     // A usable module's imports are bound, and the instances of its dependencies (and theirs) live

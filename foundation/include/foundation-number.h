@@ -59,3 +59,71 @@ bool KwTypeConvertStringToReal(KwStringRef string, double& r_value, bool convert
 int32_t KwTypeConvertTextToInteger(const char_t* chars, uindex_t& x_length, char_t delimiter,
                                    bool& r_success, bool round, bool convert_octals);
 }
+
+// The record of a number. It is open here so that code which reads and makes numbers by the
+// million (the virtual machine's registers) does so without a call; the functions above go
+// through the same inline routines.
+struct KwNumberRecord : __KwNumber {
+    union {
+        int32_t integer;
+        double real;
+    };
+};
+constexpr uint32_t kKwNumberFlagReal = 0x1;
+
+// KwNumberFetchIfInteger and KwNumberFetchIfNumber, inline.
+inline bool KwNumberReadIfInteger(KwValueRef value, int32_t& r_integer) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || (value->flags & kKwNumberFlagReal) != 0)
+        return false;
+    r_integer = static_cast<const KwNumberRecord*>(value)->integer;
+    return true;
+}
+
+inline bool KwNumberReadIfNumber(KwValueRef value, double& r_real) {
+    if (KwValueKindOf(value) != kKwValueTypeCodeNumber)
+        return false;
+    const auto* number = static_cast<const KwNumberRecord*>(value);
+    r_real = (number->flags & kKwNumberFlagReal) != 0 ? number->real : number->integer;
+    return true;
+}
+
+// The number the slot alone holds, which may change in place; null when the slot holds anything
+// else, or a number that others can see.
+inline KwNumberRecord* KwNumberChangeableInSlot(KwValueRef slot) {
+    if (slot == nullptr || KwValueKindOf(slot) != kKwValueTypeCodeNumber || !KwValueIsSolelyOwned(slot))
+        return nullptr;
+    return static_cast<KwNumberRecord*>(slot);
+}
+
+inline void KwNumberSetInteger(KwNumberRecord* number, int32_t value) {
+    number->flags &= ~kKwNumberFlagReal;
+    number->integer = value;
+}
+
+inline void KwNumberSetReal(KwNumberRecord* number, double value) {
+    number->flags |= kKwNumberFlagReal;
+    number->real = value;
+}
+
+// KwNumberAssignInteger, KwNumberAssignUnsignedInteger and KwNumberAssignReal, changing a number in
+// place without a call.
+inline bool KwNumberAssignIntegerInline(KwValueRef& x_slot, int32_t value) {
+    KwNumberRecord* number = KwNumberChangeableInSlot(x_slot);
+    if (number == nullptr)
+        return KwNumberAssignInteger(x_slot, value);
+    KwNumberSetInteger(number, value);
+    return true;
+}
+
+inline bool KwNumberAssignRealInline(KwValueRef& x_slot, double value) {
+    KwNumberRecord* number = KwNumberChangeableInSlot(x_slot);
+    if (number == nullptr)
+        return KwNumberAssignReal(x_slot, value);
+    KwNumberSetReal(number, value);
+    return true;
+}
+
+inline bool KwNumberAssignUnsignedIntegerInline(KwValueRef& x_slot, uint32_t value) {
+    return value <= uint32_t(INT32_MAX) ? KwNumberAssignIntegerInline(x_slot, int32_t(value))
+                                        : KwNumberAssignRealInline(x_slot, double(value));
+}

@@ -257,7 +257,7 @@ struct KwScriptHandlerDefinition {
     KwTypeInfoRef signature;  // run time: its resolved handler type, lent
     uint32_t parameter_count; // run time
     bool has_outputs;         // run time: a parameter is out or inout
-    struct KwScriptRegisterFit* register_fits; // run time: the virtual machine's, once a frame was made
+    struct KwScriptPreparedHandler* prepared; // run time: the virtual machine's, once a frame was made
 };
 
 struct KwScriptForeignHandlerDefinition {

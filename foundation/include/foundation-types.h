@@ -34,6 +34,16 @@ struct __KwValue {
     uint32_t flags; // bits 28-31 kind, bit 27 interned, bit 26 shared block, bits 0-25 the kind's own
 };
 
+constexpr uint32_t kKwValueKindShift = 28;
+constexpr uint32_t kKwValueInternedFlag = 0x08000000;
+
+// True when the caller's reference is the only one, so the record may change in place. An
+// interned value never qualifies: the unique table finds it by a hash of its contents but holds
+// no reference to it.
+inline bool KwValueIsSolelyOwned(const __KwValue* value) {
+    return value->references == 1 && (value->flags & kKwValueInternedFlag) == 0;
+}
+
 struct __KwBoolean : __KwValue {};
 struct __KwNumber : __KwValue {};
 struct __KwName : __KwValue {};
@@ -87,6 +97,11 @@ enum KwValueTypeCode : uint32_t {
     kKwValueTypeCodeError = 14,
     kKwValueTypeCodeForeignValue = 15,
 };
+
+// The kind of a value, read from its header (what KwValueGetTypeCode answers, without a call).
+inline KwValueTypeCode KwValueKindOf(const __KwValue* value) {
+    return static_cast<KwValueTypeCode>(value->flags >> kKwValueKindShift);
+}
 
 // Comparison options of strings and names.
 enum KwStringOptions : uint32_t {

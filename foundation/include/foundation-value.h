@@ -48,6 +48,23 @@ bool KwInitialize();
 void KwFinalize();
 }
 
+// KwValueRetain and KwValueRelease without a call, for code that passes values on by the million
+// (the virtual machine's registers); the last reference still goes through KwValueRelease, which
+// destroys the value.
+inline KwValueRef KwValueRetainInline(KwValueRef value) {
+    value->references += 1;
+    return value;
+}
+
+inline void KwValueReleaseInline(KwValueRef value) {
+    if (value == nullptr)
+        return;
+    if (value->references == 1)
+        KwValueRelease(value);
+    else
+        value->references -= 1;
+}
+
 // Typed forms, so that callers holding a kind's reference need no casts.
 template <typename T> inline T* KwValueRetain(T* value) {
     return static_cast<T*>(KwValueRetain(static_cast<KwValueRef>(value)));

@@ -8,15 +8,6 @@
 
 #include <initializer_list>
 
-constexpr uint32_t kNumberIsReal = 0x1;
-
-struct KwNumberRecord : __KwNumber {
-    union {
-        int32_t integer;
-        double real;
-    };
-};
-
 KwNumberRef kKwZero = nullptr;
 KwNumberRef kKwOne = nullptr;
 KwNumberRef kKwMinusOne = nullptr;
@@ -44,38 +35,28 @@ extern "C" bool KwNumberCreateWithReal(double value, KwNumberRef& r_number) {
     KwNumberRecord* number;
     if (!KwValueCreateOfKind(kKwValueTypeCodeNumber, number))
         return false;
-    number->flags |= kNumberIsReal;
+    number->flags |= kKwNumberFlagReal;
     number->real = value;
     r_number = number;
     return true;
 }
 
 extern "C" bool KwNumberFetchIfNumber(KwValueRef value, double& r_real) {
-    if (KwValueKindOf(value) != kKwValueTypeCodeNumber)
-        return false;
-    KwNumberRecord* number = Record(static_cast<KwNumberRef>(value));
-    r_real = (number->flags & kNumberIsReal) != 0 ? number->real : number->integer;
-    return true;
+    return KwNumberReadIfNumber(value, r_real);
 }
 
 extern "C" bool KwNumberFetchIfInteger(KwValueRef value, int32_t& r_integer) {
-    // The flags are read here, not through the exported functions, which a call could not inline.
-    if (KwValueKindOf(value) != kKwValueTypeCodeNumber || (value->flags & kNumberIsReal) != 0)
-        return false;
-    r_integer = Record(static_cast<KwNumberRef>(value))->integer;
-    return true;
+    return KwNumberReadIfInteger(value, r_integer);
 }
 
 // The slot's number changes in place when the slot holds the only reference to it; otherwise the
 // slot takes a new number.
 static bool AssignNumber(KwValueRef& x_slot, bool is_real, int32_t integer, double real) {
-    if (x_slot != nullptr && KwValueKindOf(x_slot) == kKwValueTypeCodeNumber && KwValueIsSolelyOwned(x_slot)) {
-        KwNumberRecord* number = Record(static_cast<KwNumberRef>(x_slot));
-        number->flags = is_real ? number->flags | kNumberIsReal : number->flags & ~kNumberIsReal;
+    if (KwNumberRecord* number = KwNumberChangeableInSlot(x_slot)) {
         if (is_real)
-            number->real = real;
+            KwNumberSetReal(number, real);
         else
-            number->integer = integer;
+            KwNumberSetInteger(number, integer);
         return true;
     }
     KwNumberRef number;
@@ -101,11 +82,11 @@ extern "C" bool KwNumberAssignReal(KwValueRef& x_slot, double value) {
 }
 
 extern "C" bool KwNumberIsInteger(KwNumberRef number) {
-    return (number->flags & kNumberIsReal) == 0;
+    return (number->flags & kKwNumberFlagReal) == 0;
 }
 
 extern "C" bool KwNumberIsReal(KwNumberRef number) {
-    return (number->flags & kNumberIsReal) != 0;
+    return (number->flags & kKwNumberFlagReal) != 0;
 }
 
 extern "C" double KwNumberFetchAsReal(KwNumberRef number) {

@@ -6,23 +6,10 @@
 
 #include <cstring>
 
-constexpr uint32_t kKwValueKindShift = 28;
-constexpr uint32_t kKwValueInternedFlag = 0x08000000;
 // A record that shares its allocation with another (a name and its text): its kind gives the
 // block back once both are gone, so the value base neither pools nor frees it.
 constexpr uint32_t kKwValueSharedBlockFlag = 0x04000000;
 constexpr uint32_t kKwValueKindFlagMask = 0x03FFFFFF; // the kind's own flags
-
-// True when the caller's reference is the only one, so the record may change in place. An
-// interned value never qualifies: the unique table finds it by a hash of its contents but holds
-// no reference to it.
-inline bool KwValueIsSolelyOwned(const __KwValue* value) {
-    return value->references == 1 && (value->flags & kKwValueInternedFlag) == 0;
-}
-
-inline KwValueTypeCode KwValueKindOf(const __KwValue* value) {
-    return static_cast<KwValueTypeCode>(value->flags >> kKwValueKindShift);
-}
 
 // What the value base asks of a kind's module. A module fills the entry of its kind in its
 // initialiser; a null operation takes the base's default (see value.cpp).

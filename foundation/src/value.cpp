@@ -163,8 +163,7 @@ extern "C" uint32_t KwValueGetRetainCount(KwValueRef value) {
 }
 
 extern "C" KwValueRef KwValueRetain(KwValueRef value) {
-    value->references += 1;
-    return value;
+    return KwValueRetainInline(value);
 }
 
 extern "C" void KwValueRelease(KwValueRef value) {

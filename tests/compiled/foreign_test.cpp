@@ -58,7 +58,8 @@ struct ForeignParameter {
 
 // A foreign handler "<name>", reached through the exported bytecode handler "call<name>", which
 // takes an "in" argument of optional any type for each parameter, passes them on and returns the first out or
-// inout argument, or else the result.
+// inout argument, or else the result. "temp<name>" does the same through temporaries, which take
+// any result without a check, where the parameters' registers check what comes back.
 struct ForeignHandler {
     std::string name;
     std::string binding;
@@ -96,6 +97,21 @@ ModuleFile ForeignModuleFile(const std::vector<ForeignHandler>& handlers, bool w
                     operands.push_back(i);
                     if (handler.parameters[i].mode != kIn && returned == count)
                         returned = i;
+                }
+                KwScriptEmitPositionInModule(b, KwNAME("foreign.kw"), 5);
+                KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpInvoke, operands.data(),
+                                                         uindex_t(operands.size()));
+                Emit(b, kKwScriptBytecodeOpReturn, {returned});
+            });
+            DefineHandler(b, ("temp" + handler.name).c_str(), caller, count, [&](KwScriptModuleBuilderRef) {
+                uindex_t first_temporary = count + 1; // after the parameters and the result
+                std::vector<uindex_t> operands = {foreign, count};
+                uindex_t returned = count;
+                for (uint32_t i = 0; i < count; i++) {
+                    Emit(b, kKwScriptBytecodeOpAssign, {first_temporary + i, i});
+                    operands.push_back(first_temporary + i);
+                    if (handler.parameters[i].mode != kIn && returned == count)
+                        returned = first_temporary + i;
                 }
                 KwScriptEmitPositionInModule(b, KwNAME("foreign.kw"), 5);
                 KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpInvoke, operands.data(),
@@ -408,18 +424,21 @@ TEST(ForeignCalls, TypedCallsGiveWhatLibffiGives) {
         {"callFormat", {kKwFalse}, "ok false"},
         {"callSum", {half, minus_seven, kKwNull}, "ok -4.500000"},
     };
+    // Each case twice: into the caller's parameters, checked, and into temporaries, at once.
     auto run_all = [&](const char* way) {
         std::vector<std::string> summaries;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(way) + " " + c.handler);
-            Arguments arguments{};
-            for (KwValueRef value : c.arguments)
-                arguments.values.push_back(KwValueRetain(value));
-            Outcome outcome = Call(run.instance, c.handler, arguments);
-            EXPECT_EQ(outcome.ok ? Summary(outcome) : outcome.message, c.summary);
-            std::string summary = Summary(outcome) + " " + outcome.message;
-            summaries.push_back(summary);
-        }
+        for (const char* registers : {"call", "temp"})
+            for (const Case& c : cases) {
+                std::string handler = registers + std::string(c.handler).substr(4);
+                SCOPED_TRACE(std::string(way) + " " + handler);
+                Arguments arguments{};
+                for (KwValueRef value : c.arguments)
+                    arguments.values.push_back(KwValueRetain(value));
+                Outcome outcome = Call(run.instance, handler.c_str(), arguments);
+                EXPECT_EQ(outcome.ok ? Summary(outcome) : outcome.message, c.summary);
+                std::string summary = Summary(outcome) + " " + outcome.message;
+                summaries.push_back(summary);
+            }
         return summaries;
     };
     std::vector<std::string> typed = run_all("typed");

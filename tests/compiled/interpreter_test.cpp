@@ -37,13 +37,17 @@ uindex_t Local(KwScriptModuleBuilderRef b, const char* name, uindex_t type) {
     return local;
 }
 
-// Counts down r_count (a uint) with the builtin repeat step, wrapping r_nest in a list each time.
-void EmitNestingLoop(KwScriptModuleBuilderRef b, uindex_t repeat, uindex_t count, uindex_t nest, uindex_t more) {
+// Counts down r_count (a uint) with the builtin repeat step, wrapping r_nest in a list each time;
+// with padding, each pass also assigns register more that many times, so that its jumps reach far.
+void EmitNestingLoop(KwScriptModuleBuilderRef b, uindex_t repeat, uindex_t count, uindex_t nest, uindex_t more,
+                     uint32_t padding = 0) {
     uindex_t loop = NewLabel(b), done = NewLabel(b);
     Emit(b, kKwScriptBytecodeOpAssignList, {nest});
     KwScriptPlaceLabelInModule(b, loop);
     Emit(b, kKwScriptBytecodeOpInvoke, {repeat, more, count});
     Emit(b, kKwScriptBytecodeOpJumpIfFalse, {more, done});
+    for (uint32_t i = 0; i < padding; i++)
+        Emit(b, kKwScriptBytecodeOpAssign, {more, count});
     Emit(b, kKwScriptBytecodeOpAssignList, {nest, nest});
     Emit(b, kKwScriptBytecodeOpJump, {loop});
     KwScriptPlaceLabelInModule(b, done);
@@ -119,6 +123,23 @@ TEST(Interpreter, InstructionsProduceTheirValues) {
              EmitNestingLoop(b, repeat, count, count + 1, count + 2);
          },
          "[[[[]]]]"},
+        {"a loop whose labels lie hundreds of bytes ahead and behind its jumps",
+         [](KwScriptModuleBuilderRef b, const RunTypes& t) {
+             uindex_t repeat = ImportRepeatCounted(b);
+             uindex_t count = Local(b, "count", t.uint_);
+             Emit(b, kKwScriptBytecodeOpAssignConstant, {count, IntegerConstant(b, 3)});
+             EmitNestingLoop(b, repeat, count, count + 1, count + 2, 100);
+         },
+         "[[[[]]]]"},
+        {"an instruction of more operands than its header byte counts, some of them wider than a byte",
+         [](KwScriptModuleBuilderRef b, const RunTypes&) {
+             Emit(b, kKwScriptBytecodeOpAssignConstant, {300, IntegerConstant(b, 1)});
+             Emit(b, kKwScriptBytecodeOpAssignConstant, {1, IntegerConstant(b, 2)});
+             Emit(b, kKwScriptBytecodeOpAssignList, {200, 300, 1, 300, 1, 300, 1, 300, 1, 300, 1, 300, 1, 300, 1,
+                                                     300, 1, 300, 1});
+             Emit(b, kKwScriptBytecodeOpReturn, {200});
+         },
+         "[1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2]"},
         {"assign_list",
          [](KwScriptModuleBuilderRef b, const RunTypes&) {
              Emit(b, kKwScriptBytecodeOpAssignConstant, {0, IntegerConstant(b, 1)});
@@ -276,6 +297,38 @@ TEST(Interpreter, RuntimeErrorsNameWhatFailed) {
              });
          },
          "ReturnValueTypeError handler=h module=com.example.run type=orvane.lang.number value=text"},
+        {"returning a local of another type",
+         [](KwScriptModuleBuilderRef b, const RunTypes& t) {
+             DefineHandler(b, "h", Signature(b, t.string, {}), 0, [&](KwScriptModuleBuilderRef) {
+                 uindex_t n = Local(b, "n", t.number);
+                 Emit(b, kKwScriptBytecodeOpAssignConstant, {n, IntegerConstant(b, 5)});
+                 Emit(b, kKwScriptBytecodeOpReturn, {n});
+             });
+         },
+         "ReturnValueTypeError handler=h module=com.example.run type=orvane.lang.string value=5"},
+        {"a callee's result written to a caller's local of another type",
+         [&](KwScriptModuleBuilderRef b, const RunTypes& t) {
+             uindex_t five = DefineHandler(b, "five", Signature(b, t.number, {}), 0, [&](KwScriptModuleBuilderRef) {
+                 uindex_t n = Local(b, "n", t.number);
+                 Emit(b, kKwScriptBytecodeOpAssignConstant, {n, IntegerConstant(b, 5)});
+                 Emit(b, kKwScriptBytecodeOpReturn, {n});
+             });
+             any_h(b, t, [&](KwScriptModuleBuilderRef) {
+                 uindex_t text = Local(b, "text", t.string);
+                 Emit(b, kKwScriptBytecodeOpInvoke, {five, text});
+                 Emit(b, kKwScriptBytecodeOpReturn, {text});
+             });
+         },
+         "VariableValueTypeError handler=h module=com.example.run type=orvane.lang.string value=5 variable=text"},
+        {"returning a local of the return type",
+         [](KwScriptModuleBuilderRef b, const RunTypes& t) {
+             DefineHandler(b, "h", Signature(b, t.number, {}), 0, [&](KwScriptModuleBuilderRef) {
+                 uindex_t n = Local(b, "n", t.number);
+                 Emit(b, kKwScriptBytecodeOpAssignConstant, {n, IntegerConstant(b, 5)});
+                 Emit(b, kKwScriptBytecodeOpReturn, {n});
+             });
+         },
+         "ok 5"},
         {"returning nothing where a number is due",
          [](KwScriptModuleBuilderRef b, const RunTypes& t) {
              DefineHandler(b, "h", Signature(b, t.number, {}), 0,

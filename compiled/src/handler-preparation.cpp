@@ -1,0 +1,160 @@
+// What a handler's first frame prepares for all its runs: the register fits and the decoded
+// instructions.
+#include "bytecode-decoding.h"
+#include "interpreter-internal.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A type and the type its foreign type bridges to, if any.
+KwScriptRegisterFit FitOf(KwTypeInfoRef type) {
+    KwTypeInfoRef concrete = type != nullptr ? KwScriptResolveType(type) : nullptr;
+    KwTypeInfoRef bridge = concrete != nullptr && KwTypeInfoIsForeign(concrete)
+                               ? KwForeignTypeInfoGetDescriptor(concrete)->bridgetype
+                               : nullptr;
+    return {type, bridge != kKwNullTypeInfo ? bridge : nullptr};
+}
+
+bool PrepareRegisterFits(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
+                         KwScriptRegisterFit*& r_fits) {
+    uint32_t count = handler->parameter_count + handler->local_type_count;
+    KwScriptRegisterFit* fits;
+    if (!KwMemoryNewArray(count + 1, fits))
+        return false;
+    for (uint32_t i = 0; i < count; i++)
+        fits[i] = FitOf(i < handler->parameter_count
+                            ? KwHandlerTypeInfoGetParameterType(handler->signature, i)
+                            : module->types[handler->local_types[i - handler->parameter_count]]->typeinfo);
+    fits[count] = FitOf(KwHandlerTypeInfoGetReturnType(handler->signature));
+    r_fits = fits;
+    return true;
+}
+
+struct DecodedInstruction {
+    uint8_t op;
+    uint16_t count;
+    uint32_t address;
+    uint32_t first_operand;
+};
+
+// Decodes the handler's bytecode up to its end or the first instruction that does not decode,
+// which becomes a malformed instruction, as does the end.
+void DecodeHandler(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
+                   std::vector<DecodedInstruction>& r_instructions, std::vector<uindex_t>& r_operands) {
+    const uint8_t* code = module->bytecode;
+    const uint8_t* cursor = code + handler->start_address;
+    const uint8_t* end = code + handler->finish_address;
+    uindex_t operands[kKwScriptBytecodeMaxOperandCount];
+    for (;;) {
+        uint32_t address = uint32_t(cursor - code), op;
+        uindex_t count;
+        if (!KwScriptDecodeInstructionInline(cursor, end, op, operands, count)) {
+            r_instructions.push_back({kKwScriptInstructionMalformed, 0, address, uint32_t(r_operands.size())});
+            return;
+        }
+        r_instructions.push_back({uint8_t(op), uint16_t(count), address, uint32_t(r_operands.size())});
+        r_operands.insert(r_operands.end(), operands, operands + count);
+    }
+}
+
+// The instruction at the address; the handler's last (malformed) one for an address on none, which
+// validation leaves no label at.
+const KwScriptInstruction* InstructionAt(const KwScriptInstruction* instructions, uint32_t count, uint32_t address) {
+    const KwScriptInstruction* found = std::lower_bound(
+        instructions, instructions + count, address,
+        [](const KwScriptInstruction& instruction, uint32_t at) { return instruction.address < at; });
+    return found != instructions + count && found->address == address ? found : instructions + count - 1;
+}
+
+// Every write to a typed register checks the value against its type (the outermost frame's arguments
+// are checked by the instance call), so a register of the return type itself returns a value that
+// fits.
+bool ReturnIsProved(const KwScriptHandlerDefinition* handler, const KwScriptRegisterFit* fits,
+                    const KwScriptInstruction& instruction) {
+    uint32_t typed = handler->parameter_count + handler->local_type_count;
+    if (instruction.count == 0 || instruction.operands[0] >= typed)
+        return false;
+    return fits[instruction.operands[0]].type == fits[typed].type && fits[typed].type != nullptr;
+}
+
+void LinkInstruction(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
+                     const KwScriptRegisterFit* fits, KwScriptInstruction* instructions, uint32_t count,
+                     KwScriptInstruction& instruction) {
+    auto jump_target = [&](uindex_t label) {
+        return InstructionAt(instructions, count,
+                             uint32_t(int64_t(instruction.address) + KwScriptBytecodeLabelOffset(label)));
+    };
+    switch (instruction.op) {
+    case kKwScriptBytecodeOpJump:
+        instruction.target = jump_target(instruction.operands[0]);
+        break;
+    case kKwScriptBytecodeOpJumpIfFalse:
+    case kKwScriptBytecodeOpJumpIfTrue:
+        instruction.target = jump_target(instruction.operands[1]);
+        break;
+    case kKwScriptBytecodeOpReturn:
+        instruction.proved = ReturnIsProved(handler, fits, instruction);
+        break;
+    case kKwScriptBytecodeOpInvoke: {
+        // A usable module's imports are bound for good.
+        KwScriptDefinition* definition = module->definitions[instruction.operands[0]];
+        instruction.callee = definition->kind == kKwScriptDefinitionKindExternal
+                                 ? KwScriptResolveDefinitionInModule(const_cast<KwScriptModule*>(module), definition)
+                                 : KwScriptImportBinding{nullptr, definition};
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
+                         KwScriptPreparedHandler& x_prepared) {
+    std::vector<DecodedInstruction> decoded;
+    std::vector<uindex_t> operands;
+    DecodeHandler(module, handler, decoded, operands);
+    uint32_t count = uint32_t(decoded.size());
+    if (!KwMemoryNewArray(count, x_prepared.instructions) ||
+        !KwMemoryNewArray(std::max<size_t>(operands.size(), 1), x_prepared.operands))
+        return false;
+    std::copy(operands.begin(), operands.end(), x_prepared.operands);
+    for (uint32_t i = 0; i < count; i++)
+        x_prepared.instructions[i] = {.op = decoded[i].op,
+                                      .result_fit = KwScriptResultFit::Unknown,
+                                      .proved = false,
+                                      .count = decoded[i].count,
+                                      .address = decoded[i].address,
+                                      .operands = x_prepared.operands + decoded[i].first_operand,
+                                      .target = nullptr,
+                                      .callee = {nullptr, nullptr}};
+    for (uint32_t i = 0; i < count; i++)
+        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, x_prepared.instructions[i]);
+    return true;
+}
+
+} // namespace
+
+bool KwScriptPrepareHandler(const KwScriptModule* module, KwScriptHandlerDefinition* handler) {
+    KwScriptPreparedHandler* prepared;
+    if (!KwMemoryNew(prepared))
+        return false;
+    *prepared = {};
+    handler->prepared = prepared;
+    if (PrepareRegisterFits(module, handler, prepared->fits) && PrepareInstructions(module, handler, *prepared))
+        return true;
+    KwScriptReleasePreparedHandler(handler);
+    return false;
+}
+
+void KwScriptReleasePreparedHandler(KwScriptHandlerDefinition* handler) {
+    KwScriptPreparedHandler* prepared = handler->prepared;
+    if (prepared == nullptr)
+        return;
+    KwMemoryDeleteArray(prepared->fits);
+    KwMemoryDeleteArray(prepared->instructions);
+    KwMemoryDeleteArray(prepared->operands);
+    KwMemoryDelete(prepared);
+    handler->prepared = nullptr;
+}
