@@ -197,16 +197,19 @@ bool EvalKeyOfferingText(KwExecContext& ctxt, KwExpression* expr, KwExpression::
     return false;
 }
 
-// The name of a key whose native text a join lends; made for the array it indexes, when known.
+// The name of a key whose native text a join lends; made for the array the variable holds, when
+// it indexes the variable itself. The array is asked for only when the join hands its text over:
+// evaluating the join's parts may run handlers that empty or replace the variable.
 struct NameOfNativeKey {
-    KwArrayRef array = nullptr;
+    KwVariable* indexed = nullptr;
     KwNameRef name = nullptr;
 
     static bool take(void* made, KwExecContext&, const char_t* chars, uindex_t count,
                      const double*) {
         auto* self = static_cast<NameOfNativeKey*>(made);
-        return self->array != nullptr
-                   ? KwArrayCreateKeyWithNativeChars(self->array, chars, count, self->name)
+        return self->indexed != nullptr && self->indexed->isArray()
+                   ? KwArrayCreateKeyWithNativeChars(self->indexed->getExecValue().payload.arrayRef,
+                                                     chars, count, self->name)
                    : KwNameCreateWithNativeChars(chars, count, self->name);
     }
 };
@@ -246,8 +249,8 @@ bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
     for (uint32_t i = 0; i < key_count_ && !ctxt.hasError(); i++) {
         // A key joined by "&" becomes a name straight from the join's buffer.
         NameOfNativeKey by_native;
-        if (x_keys.size() == 0 && variable->isArray())
-            by_native.array = variable->getExecValue().payload.arrayRef;
+        if (x_keys.size() == 0)
+            by_native.indexed = variable;
         KwValueRef value;
         if (EvalKeyOfferingText(ctxt, keys_[i], NameOfNativeKey::take, &by_native, value)) {
             x_keys.push(by_native.name);
