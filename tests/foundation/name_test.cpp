@@ -142,8 +142,9 @@ TEST(Name, TextOutlivesItsNameAtEveryLength) {
     }
 }
 
-// The same name's text may also die first among other references, or with the name.
-TEST(Name, ShortNameAndTextDieInEitherOrder) {
+// The name holds its text, so the text's other references go first and the shared block goes
+// back with the name itself.
+TEST(Name, ShortNameTakesItsBlockWhenItsTextsOtherReferencesWentFirst) {
     const char_t* chars = reinterpret_cast<const char_t*>("k7");
     KwNameRef name;
     ASSERT_TRUE(KwNameCreateWithNativeChars(chars, 2, name));
