@@ -19,8 +19,6 @@ size_t KwFiberRoundToPages(size_t size) {
     return (size + KwFiberPageSize() - 1) / KwFiberPageSize() * KwFiberPageSize();
 }
 
-// Measured in 64 bits: on a 32-bit build UINT32_MAX as a pointer-sized signed number is -1, which
-// every depth would exceed.
 // The deepest a recursion limit may reach on the running fiber: the room for reporting an
 // overflow is kept, and is never negative.
 static uint32_t RecursionCeiling() {

@@ -41,7 +41,8 @@ void KwFiberDelete(KwFiber* fiber);
 
 // How deep the calling frame is on the engine's stack; the recursion check compares it with
 // Kwrecursionlimit.
-// Inline: the recursion check of every handler call asks it.
+// Inline: the recursion check of every handler call asks it. Measured in 64 bits: on a 32-bit
+// build UINT32_MAX as a pointer-sized signed number is -1, which every depth would exceed.
 inline uint32_t KwFiberStackDepth() {
     auto here = uint64_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
     auto bottom = uint64_t(reinterpret_cast<uintptr_t>(Kwstackbottom));

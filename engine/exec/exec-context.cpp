@@ -1,4 +1,4 @@
-// The execution context: construction, copies and its owned delimiters.
+// The execution context: copies and the release of what it owns (its delimiters, a held operand).
 #include "exec/exec-context.h"
 
 #include <initializer_list>

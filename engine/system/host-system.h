@@ -115,7 +115,8 @@ class KwHostSystem : public KwSystemInterface, public KwWindowsSystemExtensions 
 
     // What each host gives: its clocks in milliseconds (a tick count that never goes back but
     // may wrap, and the wall clock since 1970), the millisecond timer that the time base needs,
-    // a periodic timer that raises Kwalarmraised, its shell, and the rest of its start-up and close.
+    // a periodic timer that raises Kwalarmraised, its shell, and the rest of its start-up and
+    // close.
     static int64_t readTickCount();
     static int64_t readWallClockMilliseconds();
     bool startPreciseTimer();

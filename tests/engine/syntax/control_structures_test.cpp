@@ -122,14 +122,17 @@ TEST_F(ControlStructures, AZeroStepStoresNothing) {
 }
 
 // The abort key ends a loop after its pass (488) and refuses a call as it begins (240); until the
-// alarm rings the display is not asked, and a press waits for the next look.
+// alarm rings or the run is abandoned the display is not asked, and a press waits for the next
+// look.
 TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
-    // A display on which the abort key was pressed once; it looks when the alarm has rung.
+    // A display on which the abort key was pressed once; it looks when the alarm has rung, and
+    // answers for an abandoned run at once, as the hosts' displays do.
     class PressedOnce : public KwDisplayBase {
       public:
         bool abortKeyPressed() override {
             looks += 1;
-            return Kwalarmraised.exchange(false) && std::exchange(pressed, false);
+            return Kwabortflag ||
+                   (Kwalarmraised.exchange(false) && std::exchange(pressed, false));
         }
         bool pressed = true;
         int looks = 0;
@@ -148,6 +151,12 @@ TEST_F(ControlStructures, TheAbortKeyStopsLoopsAndCalls) {
     Kwalarmraised = true;
     EXPECT_EQ(object.send("calls"), kKwExecStatusError);
     EXPECT_EQ(errors(), (Strings{"240", "241", "353"}));
+    Kwexecutionerrors.clear();
+    Kwalarmraised = false;
+    Kwabortflag = true;
+    EXPECT_EQ(object.send("run"), kKwExecStatusError);
+    Kwabortflag = false;
+    EXPECT_EQ(errors(), (Strings{"488", "241", "353"}));
     Kwscreen = saved;
     EXPECT_TRUE(object.log.empty());
 }
