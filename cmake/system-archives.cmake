@@ -20,6 +20,13 @@ function(orvane_link_archives target)
     endif()
     list(APPEND archives ${ORVANE_ARCHIVE_${name}})
   endforeach()
+  # A program that exports its functions (the test programs export them all) must not export the
+  # archives' too: a toolkit loaded beside it would then take some of the copy's functions and
+  # the shared library's others, and hand objects of one to the other.
+  list(TRANSFORM link_UNPARSED_ARGUMENTS REPLACE "(.+)" "lib\\1.a" OUTPUT_VARIABLE excluded)
+  list(JOIN excluded ":" excluded)
+  set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_OPTIONS
+               "LINKER:--exclude-libs,${excluded}")
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     # A package found through pkg-config: its libraries are all it links.

@@ -19,12 +19,13 @@ bool Bind() {
     void* library = KwSNativeLibraryLoad(kKwGHarfBuzzLibrary);
     bool bound = library != nullptr;
 #define KW_G_HARFBUZZ_BIND(name)                                                                   \
-    bound = bound && (KwGharfbuzz.name = reinterpret_cast<decltype(&::name)>(                       \
+    bound = bound && (KwGharfbuzz.name = reinterpret_cast<decltype(&::name)>(                      \
                           KwSNativeLibraryFindSymbol(library, #name))) != nullptr;
     KW_G_HARFBUZZ_FUNCTIONS(KW_G_HARFBUZZ_BIND)
 #undef KW_G_HARFBUZZ_BIND
     if (!bound) {
-        std::fprintf(stderr, "can't load %s: text is not shaped\n", kKwGHarfBuzzLibrary);
+        std::fprintf(stderr, "can't load %s: no font face can be made, so no text is drawn\n",
+                     kKwGHarfBuzzLibrary);
         KwSNativeLibraryUnload(library);
         KwGharfbuzz = KwGHarfBuzz{};
     }
