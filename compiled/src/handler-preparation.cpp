@@ -4,7 +4,6 @@
 #include "interpreter-internal.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -32,30 +31,37 @@ bool PrepareRegisterFits(const KwScriptModule* module, const KwScriptHandlerDefi
     return true;
 }
 
-struct DecodedInstruction {
-    uint8_t op;
-    uint16_t count;
-    uint32_t address;
-    uint32_t first_operand;
-};
-
 // Decodes the handler's bytecode up to its end or the first instruction that does not decode,
-// which becomes a malformed instruction, as does the end.
+// which becomes a malformed instruction, as does the end; counts what it finds when the arrays are
+// null, so that they can be made to size first.
 void DecodeHandler(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
-                   std::vector<DecodedInstruction>& r_instructions, std::vector<uindex_t>& r_operands) {
+                   KwScriptInstruction* r_instructions, uindex_t* r_operands, uint32_t& r_count,
+                   uint32_t& r_operand_count) {
     const uint8_t* code = module->bytecode;
     const uint8_t* cursor = code + handler->start_address;
     const uint8_t* end = code + handler->finish_address;
     uindex_t operands[kKwScriptBytecodeMaxOperandCount];
+    r_count = 0;
+    r_operand_count = 0;
     for (;;) {
         uint32_t address = uint32_t(cursor - code), op;
         uindex_t count;
-        if (!KwScriptDecodeInstructionInline(cursor, end, op, operands, count)) {
-            r_instructions.push_back({kKwScriptInstructionMalformed, 0, address, uint32_t(r_operands.size())});
+        bool decoded = KwScriptDecodeInstructionInline(cursor, end, op, operands, count);
+        if (r_instructions != nullptr)
+            r_instructions[r_count] = {.op = decoded ? uint8_t(op) : uint8_t(kKwScriptInstructionMalformed),
+                                       .result_fit = KwScriptResultFit::Unknown,
+                                       .proved = false,
+                                       .count = decoded ? uint16_t(count) : uint16_t(0),
+                                       .address = address,
+                                       .operands = r_operands + r_operand_count,
+                                       .target = nullptr,
+                                       .callee = {nullptr, nullptr}};
+        r_count += 1;
+        if (!decoded)
             return;
-        }
-        r_instructions.push_back({uint8_t(op), uint16_t(count), address, uint32_t(r_operands.size())});
-        r_operands.insert(r_operands.end(), operands, operands + count);
+        if (r_operands != nullptr)
+            std::copy(operands, operands + count, r_operands + r_operand_count);
+        r_operand_count += uint32_t(count);
     }
 }
 
@@ -112,23 +118,12 @@ void LinkInstruction(const KwScriptModule* module, const KwScriptHandlerDefiniti
 
 bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
                          KwScriptPreparedHandler& x_prepared) {
-    std::vector<DecodedInstruction> decoded;
-    std::vector<uindex_t> operands;
-    DecodeHandler(module, handler, decoded, operands);
-    uint32_t count = uint32_t(decoded.size());
+    uint32_t count, operand_count;
+    DecodeHandler(module, handler, nullptr, nullptr, count, operand_count);
     if (!KwMemoryNewArray(count, x_prepared.instructions) ||
-        !KwMemoryNewArray(std::max<size_t>(operands.size(), 1), x_prepared.operands))
+        !KwMemoryNewArray(std::max<uint32_t>(operand_count, 1), x_prepared.operands))
         return false;
-    std::copy(operands.begin(), operands.end(), x_prepared.operands);
-    for (uint32_t i = 0; i < count; i++)
-        x_prepared.instructions[i] = {.op = decoded[i].op,
-                                      .result_fit = KwScriptResultFit::Unknown,
-                                      .proved = false,
-                                      .count = decoded[i].count,
-                                      .address = decoded[i].address,
-                                      .operands = x_prepared.operands + decoded[i].first_operand,
-                                      .target = nullptr,
-                                      .callee = {nullptr, nullptr}};
+    DecodeHandler(module, handler, x_prepared.instructions, x_prepared.operands, count, operand_count);
     for (uint32_t i = 0; i < count; i++)
         LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, x_prepared.instructions[i]);
     return true;
@@ -141,11 +136,12 @@ bool KwScriptPrepareHandler(const KwScriptModule* module, KwScriptHandlerDefinit
     if (!KwMemoryNew(prepared))
         return false;
     *prepared = {};
+    // Published whole: a handler whose record is there has its fits and instructions.
+    bool made = PrepareRegisterFits(module, handler, prepared->fits) && PrepareInstructions(module, handler, *prepared);
     handler->prepared = prepared;
-    if (PrepareRegisterFits(module, handler, prepared->fits) && PrepareInstructions(module, handler, *prepared))
-        return true;
-    KwScriptReleasePreparedHandler(handler);
-    return false;
+    if (!made)
+        KwScriptReleasePreparedHandler(handler);
+    return made;
 }
 
 void KwScriptReleasePreparedHandler(KwScriptHandlerDefinition* handler) {

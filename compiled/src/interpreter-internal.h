@@ -86,9 +86,9 @@ struct KwScriptRegisterFit {
 // The handler's instructions, decoded once when its first frame is made, so that a run reads each
 // one's operands without decoding its bytes again.
 //
-// Bytecode that cannot be decoded (of a handler that was not validated, or the end of a handler
-// that runs past its last instruction) becomes a malformed instruction at its address, which
-// fails as the decoding did, when it is reached.
+// The end of a handler, reached by a run that goes past its last instruction, becomes a malformed
+// instruction at its address, which fails as the decoding did when it is reached (a handler is
+// validated before it is decoded, so no other bytecode fails to decode).
 constexpr uint8_t kKwScriptInstructionMalformed = 0xFF;
 
 // What a call site has learnt of the values its foreign handler's call gives back.

@@ -188,9 +188,11 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
 }
 
 // Leaves the innermost frame with the value of the register, or nothing. A register of the return
-// type itself (proved) holds a value that was checked against it when it was written.
+// type itself (proved) holds a value that was checked against it when it was written, except a
+// parameter of the outermost frame: KwScriptExecuteHandler takes its arguments unchecked.
 bool Return(Run& run, uint32_t result, bool proved) {
     KwScriptFrame* frame = run.frame;
+    proved = proved && (frame->caller != nullptr || result >= frame->parameter_count);
     KwValueRef value = kKwNull;
     if (result != kKwScriptNone && !KwScriptReadRegister(frame, result, value))
         return false;

@@ -259,6 +259,23 @@ TEST(Interpreter, AFrameUsedAgainStartsEmpty) {
     }
 }
 
+// A handler run directly takes its arguments unchecked, so returning its own parameter of the
+// return type is still checked: only values written inside the run are known to fit.
+TEST(Interpreter, AnUncheckedArgumentReturnedAsItIsIsChecked) {
+    RunningModule run(RunModuleFile([](KwScriptModuleBuilderRef b, const RunTypes& t) {
+        DefineHandler(b, "h", Signature(b, t.number, {{kIn, "p", t.number}}), 1,
+                      [&](KwScriptModuleBuilderRef) { Emit(b, kKwScriptBytecodeOpReturn, {0}); });
+    }));
+    ASSERT_NE(run.instance, nullptr);
+    KwScriptDefinition* h;
+    ASSERT_TRUE(KwScriptLookupHandlerDefinitionInModule(run.loaded.module, KwNAME("h"), h));
+    KwValueRef argument = KwSTR("text");
+    KwValueRef result = nullptr;
+    bool ok = KwScriptExecuteHandler(run.instance, h, &argument, 1, result);
+    EXPECT_EQ(Summary(OutcomeOf(ok, result)),
+              "ReturnValueTypeError handler=h module=com.example.run type=orvane.lang.number value=text");
+}
+
 TEST(Interpreter, RuntimeErrorsNameWhatFailed) {
     struct Case {
         const char* name;
