@@ -194,10 +194,10 @@ static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer,
 // to give the same digits: the value times ten to the precision stays below the integer bound, and
 // the distance of its decimals so scaled to the nearest whole number (the whole part splits off
 // exactly; a fused multiply-add finds the distance exactly where the rounded product leaves it in
-// doubt) is clearly below a half: the general path
-// rounds the exact binary value, so near a half it alone decides. False, nothing written, for
-// every other case. r_denoted: the value of the decimal text, as a reading of it gives it (its
-// digits over a power of ten, one correctly rounded division).
+// doubt) is clearly below a half: the general path rounds the exact binary value, so near a half
+// it alone decides. False, nothing written, for every other case. r_denoted: the value of the
+// decimal text, as a reading of it gives it (its digits over a power of ten, one correctly rounded
+// division).
 static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer, size_t size,
                               size_t& r_length, bool& r_complete, double& r_denoted) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -210,8 +210,9 @@ static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer,
     uint64_t whole = uint64_t(magnitude);
     double decimals = magnitude - double(whole);
     // The product is within half an ulp of the exact one, 2^-27 at most below 10^8, and
-    // subtracting the nearest whole number from it is exact: a distance clearly below 0.49 needs
-    // no exact test, and then neither libm call (whose register spills cost as much again).
+    // subtracting the nearest whole number from it is exact: a rounded distance below 0.48 puts
+    // the exact one below 0.49, the bound the exact test keeps, so neither libm call is made then
+    // (their register spills cost as much again).
     double product = decimals * scale;
     double scaled = (product + 0x1p52) - 0x1p52; // nearbyint for 0 <= product < 2^52
     if (!(std::fabs(product - scaled) < 0.48) &&

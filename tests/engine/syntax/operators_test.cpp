@@ -383,7 +383,10 @@ TEST_F(OperatorsTest, JoinsOfOperatorsReadInPlace) {
         if (b == 2.0) {
             EXPECT_TRUE(evaluated);
             EXPECT_EQ(listed, "");
-            EXPECT_EQ(text().substr(0, 4), "1000");
+            std::string joined = text();
+            EXPECT_EQ(joined.substr(0, 4), "1000");
+            EXPECT_EQ(joined.size(), 310u); // the sum's 309 digits, then the "x"
+            EXPECT_EQ(joined.back(), 'x');
         } else {
             EXPECT_FALSE(evaluated);
             EXPECT_EQ(listed, "396,7,3\n118,7,3");
