@@ -221,7 +221,7 @@ void DestroyNode(KwWidgetBase* node) {
 }
 
 bool Bind(KwWidgetBase* node, KwNameRef kind, KwWidgetRef& r_widget) {
-    KwWidgetRef widget;
+    KwWidgetRef widget = nullptr;
     if (!CreateValue(node, widget))
         return false;
     KwScriptModuleRef module;

@@ -20,7 +20,7 @@ bool KwHandlerReturnsNothing(KwTypeInfoRef return_type) {
 
 // Foreign types travel as their native form; everything else as a value reference.
 static bool CallType(KwTypeInfoRef type, ffi_type*& r_type) {
-    KwTypeInfoRef concrete;
+    KwTypeInfoRef concrete = nullptr;
     if (!KwHandlerResolveType(type, concrete))
         return false;
     r_type = KwTypeInfoKindOf(concrete) == kKwTypeInfoKindForeign ? KwForeignTypeInfoGetLayoutType(concrete)
@@ -62,7 +62,7 @@ static ffi_abi EffectiveAbi(int abi) {
 }
 
 extern "C" bool KwHandlerTypeInfoGetLayoutType(KwTypeInfoRef handler_type, int abi, ffi_cif*& r_cif) {
-    KwTypeInfoRef concrete;
+    KwTypeInfoRef concrete = nullptr;
     if (!KwHandlerResolveType(handler_type, concrete))
         return false;
     if (KwTypeInfoKindOf(concrete) != kKwTypeInfoKindHandler)

@@ -42,7 +42,7 @@ extern "C" bool KwMemoryAllocate(size_t size, void*& r_block) {
 }
 
 extern "C" bool KwMemoryAllocateCopy(const void* source, size_t size, void*& r_block) {
-    void* block;
+    void* block = nullptr;
     if (!KwMemoryAllocate(size, block))
         return false;
     if (size != 0)
@@ -89,7 +89,7 @@ extern "C" bool KwMemoryNewCountedArray(uindex_t count, size_t element_size, voi
 
 extern "C" bool KwMemoryReallocateArray(uindex_t new_count, size_t element_size, void*& x_block,
                                         uindex_t& x_count) {
-    void* block;
+    void* block = nullptr;
     if (!KwMemoryReallocate(x_block, size_t(new_count) * element_size, block))
         return false;
     if (new_count > x_count)

@@ -331,7 +331,7 @@ static bool CreateConstant(KwValueTypeCode kind, KwValueRef& r_constant) {
 bool KwValueModuleInitialize() {
     if (!KwMemoryNewArray(kKwValuePooledKindCount, g_kw_value_pools))
         return false;
-    KwValueRef null_value, true_value, false_value;
+    KwValueRef null_value = nullptr, true_value = nullptr, false_value = nullptr;
     if (!CreateConstant(kKwValueTypeCodeNull, null_value))
         return false;
     kKwNull = null_value;

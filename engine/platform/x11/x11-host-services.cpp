@@ -20,7 +20,7 @@ KwCursorRef KwX11Display::createCursor(KwImageBitmap* bitmap, KwPoint hot_spot, 
 }
 
 KwCursorRef KwX11Display::createStandardCursor(uint32_t number) {
-    unsigned shape;
+    unsigned shape = XC_left_ptr;
     switch (KwStandardCursorShapeOf(number)) {
     case KwStandardCursorShape::kNone:
         return nullptr;
