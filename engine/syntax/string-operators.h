@@ -17,6 +17,7 @@ class KwConcat : public KwExpression {
     };
 
     KwConcat();
+    ~KwConcat() override;
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     // As eval, except that the joined native text (of one link or a chain) is first offered to the
     // taker: true when it took it, and then r_value stays none.
@@ -25,15 +26,41 @@ class KwConcat : public KwExpression {
     // Whether the left operand is another "&"; settled on first use, as a parsed tree stays.
     bool evaluatesItsChain() override;
 
+    static constexpr size_t kWrittenTextRoom = 160;
+    // The join of a chain of one number among literal native texts ("k" & i, i / 4 & empty),
+    // the number an arithmetic operator's that reads its operands in place, written into text
+    // without the general steps. r_number: the number the text reads back as exactly when it is
+    // the number alone (every text beside it empty), kept in r_number_room; null otherwise. With
+    // r_done true the answer is the general join's (false: the context in error, listed as it
+    // lists it); with r_done false nothing was evaluated that shows (a number not read in place,
+    // one the quick writing does not give) and the general join must be used.
+    struct NumberAmongTexts;
+    bool writeNumberAmongTexts(KwExecContext& ctxt, char_t (&r_text)[kWrittenTextRoom],
+                               uindex_t& r_length, const double*& r_number,
+                               double& r_number_room, bool& r_done);
+    // A joined native text offered to the taker (true when it took it), else made the value.
+    static bool handOverText(KwExecContext& ctxt, const char_t* chars, uindex_t length,
+                             const double* number, TextTaker take, void* taker,
+                             KwExecValue& r_value);
+
   private:
     bool evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker, KwExecValue& r_value);
+    // The join of any chain, link by link as the links would join in turn.
+    bool evalJoinChainGenerally(KwExecContext& ctxt, TextTaker take, void* taker,
+                                KwExecValue& r_value);
+    // The chain as one number among literal native texts; null for any other chain (most
+    // operands kMostOperands). Settled on first use.
+    static constexpr size_t kMostOperands = 16;
+    const NumberAmongTexts* numberAmongTexts();
     // The right operand when it is a literal text, else null; settled on first use, as the joins
     // of "& empty" and of "& comma" are the usual ones.
     const LiteralText* rightLiteralText();
     enum Settled : uint8_t { kUnknown, kYes, kNo };
     Settled left_is_join_ = kUnknown;
     Settled right_is_text_ = kUnknown;
+    Settled number_among_texts_settled_ = kUnknown;
     LiteralText right_text_;
+    NumberAmongTexts* number_among_texts_ = nullptr; // owned
 };
 
 // "&&": the two texts with a space between them.
