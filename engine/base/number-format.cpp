@@ -106,7 +106,8 @@ static size_t DigitCount(uint64_t value) {
 
 // The last count decimal digits of value, zeros leading where it has fewer, ending at end; two at
 // a time, in the narrowest arithmetic that holds the value.
-template <typename Unsigned> static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
+template <typename Unsigned>
+static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
     for (; count >= 2; count -= 2, value /= 100) {
         end -= 2;
         memcpy(end, &kDigitPairs.text[2 * (value % 100)], 2);
@@ -137,8 +138,9 @@ struct KnownDigits {
 // False when the text does not fit. r_complete: the text is the number's digits alone, no zero
 // leading or trailing them, as a reading of the text that gives the number itself needs. Inline
 // in both callers: passing the number and the format costs a call about a tenth of the text.
-[[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format, char* buffer, size_t size,
-                           size_t& r_length, bool& r_complete) {
+[[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format,
+                                                         char* buffer, size_t size,
+                                                         size_t& r_length, bool& r_complete) {
     size_t forced = std::min(format.forced, format.precision);
     uint32_t fraction = number.fraction;
     size_t decimals = forced; // written; all zeros when the fraction is
@@ -152,8 +154,8 @@ struct KnownDigits {
         }
     }
     size_t whole_digits = DigitCount(number.whole);
-    size_t printed = size_t(number.negative) + whole_digits +
-                     (format.precision != 0 ? 1 + format.precision : 0);
+    size_t printed =
+        size_t(number.negative) + whole_digits + (format.precision != 0 ? 1 + format.precision : 0);
     size_t padding = format.width > printed ? format.width - printed : 0;
     size_t length =
         size_t(number.negative) + padding + whole_digits + (decimals != 0 ? 1 + decimals : 0);

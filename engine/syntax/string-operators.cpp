@@ -190,8 +190,7 @@ class JoinedParts {
 
     // The operand's text as the next part. A literal text that fits the run and a number the
     // quick formatting writes go in here; every other operand takes the general way, out of line.
-    [[gnu::always_inline]] bool addText(KwExecContext& ctxt, JoinOperand& operand,
-                                        uint16_t error) {
+    [[gnu::always_inline]] bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
         if (operand.literal != nullptr) {
             const KwConcat::LiteralText& literal = *operand.literal;
             if (literal.native == nullptr || literal.length > kRunBytes - run_length_)
@@ -329,19 +328,6 @@ void FailLinksAbove(KwExecContext& ctxt, size_t links) {
 
 } // namespace
 
-// A chain of one number among literal texts: the texts before it and after it, joined.
-struct KwConcat::NumberAmongTexts {
-    static constexpr size_t kTextRoom = 48;
-    KwExpression* number = nullptr; // an arithmetic operator
-    size_t number_operand = 0;      // its place among the chain's operands, lowest first
-    size_t operands = 0;
-    uindex_t before_length = 0;
-    uindex_t after_length = 0;
-    char_t before[kTextRoom];
-    char_t after[kTextRoom];
-};
-static_assert(2 * KwConcat::NumberAmongTexts::kTextRoom < KwConcat::kWrittenTextRoom);
-
 KwConcat::KwConcat() {
     rank = kKwRankConcat;
 }
@@ -350,9 +336,7 @@ KwConcat::~KwConcat() {
     delete number_among_texts_;
 }
 
-const KwConcat::NumberAmongTexts* KwConcat::numberAmongTexts() {
-    if (number_among_texts_settled_ != kUnknown)
-        return number_among_texts_;
+const KwConcat::NumberAmongTexts* KwConcat::settleNumberAmongTexts() {
     number_among_texts_settled_ = kNo;
     // The operands from the top link down: each link's right one, then the lowest link's left.
     KwExpression* operands[kMostOperands];
@@ -423,43 +407,11 @@ bool KwConcat::handOverText(KwExecContext& ctxt, const char_t* chars, uindex_t l
     return false;
 }
 
-bool KwConcat::writeNumberAmongTexts(KwExecContext& ctxt, char_t (&r_text)[kWrittenTextRoom],
-                                     uindex_t& r_length, const double*& r_number,
-                                     double& r_number_room, bool& r_done) {
-    r_done = false;
-    const NumberAmongTexts* chain = numberAmongTexts();
-    if (chain == nullptr || ctxt.holdsOutcomeOf(chain->number))
-        return false;
-    bool done;
-    double real;
-    bool read = chain->number->evalRealDirectly(ctxt, real, done);
-    if (!done)
-        return false;
-    if (!read) { // listed as the general join lists it: the operand, then each link above
-        r_done = true;
-        size_t at = chain->number_operand;
-        ctxt.throwError(at == 0 ? kKwExecErrorConcatLeft : kKwExecErrorConcatRight);
-        FailLinksAbove(ctxt, chain->operands - 1 - (at == 0 ? 1 : at));
-        return false;
-    }
-    uindex_t before = chain->before_length;
-    uindex_t after = chain->after_length;
-    if (before != 0)
-        memcpy(r_text, chain->before, before);
-    size_t written;
-    bool reads_back;
-    if (!KwNumberFormatRealQuickly(real, ctxt.getNumberFormat(),
-                                   reinterpret_cast<char*>(r_text) + before,
-                                   kWrittenTextRoom - before - after, written, reads_back))
-        return false; // the general join writes it (nothing shows of this evaluation)
-    if (after != 0)
-        memcpy(r_text + before + written, chain->after, after);
-    r_done = true;
-    r_length = uindex_t(before + written + after);
-    r_number_room = real;
-    // A number alone is remembered by its text when that reads back as exactly the number.
-    r_number = reads_back && before == 0 && after == 0 ? &r_number_room : nullptr;
-    return true;
+// The number failed: listed as the general join lists it, the operand, then each link above.
+void KwConcat::failNumberAmongTexts(KwExecContext& ctxt, const NumberAmongTexts& chain) {
+    size_t at = chain.number_operand;
+    ctxt.throwError(at == 0 ? kKwExecErrorConcatLeft : kKwExecErrorConcatRight);
+    FailLinksAbove(ctxt, chain.operands - 1 - (at == 0 ? 1 : at));
 }
 
 const KwConcat::LiteralText* KwConcat::rightLiteralText() {
@@ -509,7 +461,8 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
         JoinOperand first, second;
         KwConcat* lowest = link_at(0);
         if (!first.eval(ctxt, lowest->left, nullptr, kKwExecErrorConcatLeft) ||
-            !second.eval(ctxt, lowest->right, lowest->rightLiteralText(), kKwExecErrorConcatRight) ||
+            !second.eval(ctxt, lowest->right, lowest->rightLiteralText(),
+                         kKwExecErrorConcatRight) ||
             !joined.start(ctxt, first, second)) {
             FailLinksAbove(ctxt, count - 1);
             return false;

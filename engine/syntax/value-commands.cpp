@@ -168,8 +168,10 @@ inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
     return target != nullptr && target->editTextInPlace(ctxt, text, mode);
 }
 
-bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
-                                 uindex_t count, const double* number) {
+// Inline where the put calls it itself, for a join of a number among texts.
+[[gnu::always_inline]] inline bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt,
+                                                               const char_t* chars, uindex_t count,
+                                                               const double* number) {
     auto* self = static_cast<KwPut*>(put);
     if (self->form_ == kKwPutInto) {
         KwVariable* target = self->destination_->directVariable(ctxt);
@@ -194,7 +196,8 @@ bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored)
     const double* number;
     double number_room;
     bool done;
-    bool written = join_value_->writeNumberAmongTexts(ctxt, text, length, number, number_room, done);
+    bool written =
+        join_value_->writeNumberAmongTexts(ctxt, text, length, number, number_room, done);
     if (!done)
         r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);
     else if (written)
