@@ -289,13 +289,13 @@ struct Outcome {
 // general way. Every answer, every error list and the direct read of a real must agree, for
 // every operator on signed zeros, tiny and huge values, infinities and not-a-number.
 TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
-    const double values[] = {0,     -0.0,   1,      -1,     0.25,     3,         -7.5,
-                             1e308, -1e308, 1e-308, 5e-324, INFINITY, -INFINITY, NAN};
+    const double values[] = {0,     -0.0,   1,     -1,       0.25,      3,         -7.5,
+                             1e308, -1e308, 1e-308, 5e-324,  INFINITY,  -INFINITY, NAN};
     const struct {
         const char* name;
         Make make;
-    } operators[] = {{"+", Binary<KwPlus>},   {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
-                     {"/", Binary<KwOver>},   {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
+    } operators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
+                     {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
                      {"wrap", Binary<KwWrap>}};
     auto outcome = [&](KwExpression& node) {
         Outcome o{run(node)};
@@ -350,8 +350,8 @@ TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
 TEST_F(OperatorsTest, JoinsOfOperatorsReadInPlace) {
     const struct {
         double a, b;
-    } operands[] = {{10, 4},        {-1, 8},         {-0.0, 3}, {1, 3},       {2.5, 1e-7},
-                    {1e300, 1e-10}, {-1e300, 1e-10}, {1, 0},    {5e-324, 0.5}};
+    } operands[] = {{10, 4}, {-1, 8}, {-0.0, 3}, {1, 3}, {2.5, 1e-7}, {1e300, 1e-10},
+                    {-1e300, 1e-10}, {1, 0}, {5e-324, 0.5}};
     const KwNumberFormat formats[] = {{8, 6, 0}, {5, 2, 2}, {1, 0, 0}};
     for (const KwNumberFormat& format : formats)
         for (const auto& c : operands) {
@@ -723,32 +723,13 @@ KwExpression* LiteralText(const char* text) {
 TEST_F(OperatorsTest, NumberAmongLiteralTextsJoinsAsTheGeneralJoin) {
     const struct {
         double a, b;
-    } quotients[] = {{10, 4},
-                     {-1, 8},
-                     {-0.0, 3},
-                     {0, 5},
-                     {1, 3},
-                     {2, 3},
-                     {1, 0},
-                     {-5, 2},
-                     {1e300, 1e-10},
-                     {1, 1e300},
-                     {1e-300, 1e10},
-                     {5, 1e-7},
-                     {999999.5, 1},
-                     {0.125, 1},
-                     {0.0000005, 1},
-                     {-0.0000005, 1},
-                     {4503599627370497, 1}};
+    } quotients[] = {{10, 4}, {-1, 8}, {-0.0, 3}, {0, 5}, {1, 3}, {2, 3}, {1, 0}, {-5, 2},
+                     {1e300, 1e-10}, {1, 1e300}, {1e-300, 1e10}, {5, 1e-7}, {999999.5, 1},
+                     {0.125, 1}, {0.0000005, 1}, {-0.0000005, 1}, {4503599627370497, 1}};
     const KwNumberFormat formats[] = {{0, 6, 0}, {5, 2, 2}, {1, 0, 0}, {0, 3, 1}, {0, 12, 0}};
     // The texts around the number, the number's place among them.
     const std::vector<std::vector<const char*>> shapes = {
-        {"", "#"},
-        {"#", ""},
-        {"k", "#"},
-        {"#", ","},
-        {"a", "b", "#", "c", "d"},
-        {"#", "", ""},
+        {"", "#"}, {"#", ""}, {"k", "#"}, {"#", ","}, {"a", "b", "#", "c", "d"}, {"#", "", ""},
         {"a long text of more than forty-eight characters to copy", "#"}};
     auto join = [&](const std::vector<const char*>& shape, double a, double b, bool literal) {
         std::vector<KwExpression*> operands;
