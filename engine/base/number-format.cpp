@@ -106,7 +106,8 @@ static size_t DigitCount(uint64_t value) {
 
 // The last count decimal digits of value, zeros leading where it has fewer, ending at end; two at
 // a time, in the narrowest arithmetic that holds the value.
-template <typename Unsigned> static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
+template <typename Unsigned>
+static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
     for (; count >= 2; count -= 2, value /= 100) {
         end -= 2;
         memcpy(end, &kDigitPairs.text[2 * (value % 100)], 2);
@@ -137,8 +138,9 @@ struct KnownDigits {
 // False when the text does not fit. r_complete: the text is the number's digits alone, no zero
 // leading or trailing them, as a reading of the text that gives the number itself needs. Inline
 // in both callers: passing the number and the format costs a call about a tenth of the text.
-[[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format, char* buffer, size_t size,
-                           size_t& r_length, bool& r_complete) {
+[[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format,
+                                                         char* buffer, size_t size,
+                                                         size_t& r_length, bool& r_complete) {
     size_t forced = std::min(format.forced, format.precision);
     uint32_t fraction = number.fraction;
     size_t decimals = forced; // written; all zeros when the fraction is
@@ -152,8 +154,8 @@ struct KnownDigits {
         }
     }
     size_t whole_digits = DigitCount(number.whole);
-    size_t printed = size_t(number.negative) + whole_digits +
-                     (format.precision != 0 ? 1 + format.precision : 0);
+    size_t printed =
+        size_t(number.negative) + whole_digits + (format.precision != 0 ? 1 + format.precision : 0);
     size_t padding = format.width > printed ? format.width - printed : 0;
     size_t length =
         size_t(number.negative) + padding + whole_digits + (decimals != 0 ? 1 + decimals : 0);
@@ -175,40 +177,24 @@ struct KnownDigits {
     return true;
 }
 
-// A whole number, written without the general floating-point formatting, which costs some twenty
-// times more. False when the value is no whole number within the bound (negative zero, whose
-// sign the general path drops, included) or when the text does not fit the buffer.
-static bool FormatWholeNumber(double value, KwNumberFormat format, char* buffer, size_t size,
-                              size_t& r_length, bool& r_complete) {
-    if (!(value > -kIntegralDigitsBound && value < kIntegralDigitsBound))
-        return false;
-    int64_t whole = int64_t(value); // exact within the bound: a whole value converts back alike
-    if (double(whole) != value || (value == 0 && std::signbit(value)))
-        return false;
-    bool negative = whole < 0;
-    return WriteFixedText({negative, uint64_t(negative ? -whole : whole), 0, 0}, format, buffer,
-                          size, r_length, r_complete);
-}
-
 // A value with decimals, written without the general floating-point formatting when that is sure
 // to give the same digits: the value times ten to the precision stays below the integer bound, and
 // the distance of its decimals so scaled to the nearest whole number (the whole part splits off
 // exactly; a fused multiply-add finds the distance exactly where the rounded product leaves it in
 // doubt) is clearly below a half: the general path rounds the exact binary value, so near a half
-// it alone decides. False, nothing written, for every other case. r_denoted: the value of the
+// it alone decides. False, nothing written, for every other case. The value comes split: its
+// sign, its magnitude, the whole part of that and the decimals left. r_denoted: the value of the
 // decimal text, as a reading of it gives it (its digits over a power of ten, one correctly rounded
 // division).
-static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer, size_t size,
-                              size_t& r_length, bool& r_complete, double& r_denoted) {
+static bool FormatFixedNumber(bool negative, double magnitude, uint64_t whole, double decimals,
+                              KwNumberFormat format, char* buffer, size_t size, size_t& r_length,
+                              bool& r_complete, double& r_denoted) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     if (format.precision == 0 || format.precision >= std::size(kPowersOfTen))
         return false;
     double scale = kPowersOfTen[format.precision];
-    double magnitude = std::fabs(value);
     if (!(magnitude * scale < kIntegralDigitsBound))
         return false;
-    uint64_t whole = uint64_t(magnitude);
-    double decimals = magnitude - double(whole);
     // The product is within half an ulp of the exact one, 2^-27 at most below 10^8, and
     // subtracting the nearest whole number from it is exact: a rounded distance below 0.48 puts
     // the exact one below 0.49, the bound the exact test keeps, so neither libm call is made then
@@ -223,9 +209,8 @@ static bool FormatFixedNumber(double value, KwNumberFormat format, char* buffer,
         whole += 1;
         fraction = 0;
     }
-    if (whole == 0 && fraction == 0 && value < 0)
+    if (whole == 0 && fraction == 0 && negative)
         return false; // a negative value printed as "-0.0..."
-    bool negative = value < 0;
     if (!WriteFixedText({negative, whole, fraction, format.precision}, format, buffer, size,
                         r_length, r_complete))
         return false;
@@ -268,11 +253,27 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length, bool& r_reads_back) {
     double shown = WithoutTinyNegative(value);
-    bool complete = false;
-    double denoted = shown;
-    if (!FormatWholeNumber(shown, format, buffer, size, r_length, complete) &&
-        !FormatFixedNumber(shown, format, buffer, size, r_length, complete, denoted))
+    double magnitude = std::fabs(shown);
+    if (!(magnitude < kIntegralDigitsBound)) // not-a-number too
         return false;
+    // Exact within the bound; a whole number is written from these digits alone, which is some
+    // twenty times cheaper than the general floating-point formatting.
+    uint64_t whole = uint64_t(int64_t(magnitude));
+    double decimals = magnitude - double(whole);
+    bool negative = shown < 0;
+    bool complete = false;
+    double denoted = negative ? -double(whole) : double(whole); // what the text reads back as
+    if (decimals == 0) {
+        // Negative zero is plain zero; without decimals, the general path writes it, padding
+        // the place of its sign.
+        if (whole == 0 && std::signbit(shown) && format.precision == 0)
+            return false;
+        if (!WriteFixedText({negative, whole, 0, 0}, format, buffer, size, r_length, complete))
+            return false;
+    } else if (!FormatFixedNumber(negative, magnitude, whole, decimals, format, buffer, size,
+                                  r_length, complete, denoted)) {
+        return false;
+    }
     // Negative zero is written "0", which reads back as plain zero.
     r_reads_back = complete && denoted == value && std::signbit(denoted) == std::signbit(value);
     return true;

@@ -148,7 +148,10 @@ static bool ReadAmountInPlace(KwExecContext& ctxt, const KwVariable& source, dou
         return true;
     }
     const KwExecValue& held = source.getExecValue();
-    return held.type == kKwExecTypeStringRef && !source.isDeferred() &&
+    if (held.type != kKwExecTypeStringRef || source.isDeferred())
+        return false;
+    // A text written from a number remembers it (an empty text never does): no conversion.
+    return KwStringGetNumericValue(held.payload.stringRef, r_amount) ||
            ctxt.convertStringToReal(held.payload.stringRef, false, r_amount);
 }
 

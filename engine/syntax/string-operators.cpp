@@ -14,6 +14,7 @@
 #include "syntax/operator-common.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -170,21 +171,14 @@ class JoinedParts {
             data_ = nullptr;
             return false;
         }
-        KwStringRef joined = nullptr;
         if (count_ == 0) {
             const double* number =
                 number_length_ != 0 && number_length_ == run_length_ ? &number_ : nullptr;
-            if (take != nullptr && take(taker, ctxt, run_, run_length_, number))
-                return true;
-            if (!KwStringCreateWithNativeChars(run_, run_length_, joined)) {
-                ctxt.setStatus(kKwExecStatusError);
-                return false;
-            }
-            if (number != nullptr)
-                KwStringSetNumericValue(joined, *number);
-        } else if (!flushRun(ctxt) || !joinParts(ctxt, joined)) {
-            return false;
+            return KwConcat::handOverText(ctxt, run_, run_length_, number, take, taker, r_value);
         }
+        KwStringRef joined = nullptr;
+        if (!flushRun(ctxt) || !joinParts(ctxt, joined))
+            return false;
         r_value.payload.stringRef = joined;
         r_value.type = kKwExecTypeStringRef;
         return false;
@@ -196,8 +190,7 @@ class JoinedParts {
 
     // The operand's text as the next part. A literal text that fits the run and a number the
     // quick formatting writes go in here; every other operand takes the general way, out of line.
-    [[gnu::always_inline]] bool addText(KwExecContext& ctxt, JoinOperand& operand,
-                                        uint16_t error) {
+    [[gnu::always_inline]] bool addText(KwExecContext& ctxt, JoinOperand& operand, uint16_t error) {
         if (operand.literal != nullptr) {
             const KwConcat::LiteralText& literal = *operand.literal;
             if (literal.native == nullptr || literal.length > kRunBytes - run_length_)
@@ -339,6 +332,88 @@ KwConcat::KwConcat() {
     rank = kKwRankConcat;
 }
 
+KwConcat::~KwConcat() {
+    delete number_among_texts_;
+}
+
+const KwConcat::NumberAmongTexts* KwConcat::settleNumberAmongTexts() {
+    number_among_texts_settled_ = kNo;
+    // The operands from the top link down: each link's right one, then the lowest link's left.
+    KwExpression* operands[kMostOperands];
+    const LiteralText* texts[kMostOperands];
+    LiteralText lowest_text;
+    size_t count = 0;
+    for (KwConcat* link = this;; link = static_cast<KwConcat*>(link->left)) {
+        if (count + 2 > kMostOperands)
+            return nullptr;
+        operands[count] = link->right;
+        texts[count++] = link->rightLiteralText();
+        if (link->evaluatesItsChain())
+            continue;
+        KwStringRef text = link->left != nullptr ? KwLiteralConstantText(link->left) : nullptr;
+        if (text != nullptr)
+            lowest_text = {text, KwStringGetNativeCharPtr(text), KwStringGetLength(text)};
+        operands[count] = link->left;
+        texts[count++] = text != nullptr ? &lowest_text : nullptr;
+        break;
+    }
+    NumberAmongTexts found;
+    found.operands = count;
+    for (size_t i = 0; i < count; i++) {
+        KwExpression* operand = operands[count - 1 - i];
+        const LiteralText* text = texts[count - 1 - i];
+        if (operand == nullptr)
+            return nullptr;
+        if (text == nullptr) {
+            if (found.number != nullptr || !IsArithmetic(operand))
+                return nullptr;
+            found.number = operand;
+            found.number_operand = i;
+            continue;
+        }
+        bool after = found.number != nullptr;
+        char_t* room = after ? found.after : found.before;
+        uindex_t& length = after ? found.after_length : found.before_length;
+        if (text->native == nullptr || text->length > NumberAmongTexts::kTextRoom - length)
+            return nullptr;
+        if (text->length != 0)
+            memcpy(room + length, text->native, text->length);
+        length += text->length;
+    }
+    if (found.number == nullptr)
+        return nullptr;
+    number_among_texts_ = new (std::nothrow) NumberAmongTexts(found);
+    if (number_among_texts_ != nullptr)
+        number_among_texts_settled_ = kYes;
+    return number_among_texts_;
+}
+
+// A joined native text: offered to the taker (true when it took it), else made the value, which
+// remembers the number the text reads back as, when it is given.
+bool KwConcat::handOverText(KwExecContext& ctxt, const char_t* chars, uindex_t length,
+                            const double* number, TextTaker take, void* taker,
+                            KwExecValue& r_value) {
+    if (take != nullptr && take(taker, ctxt, chars, length, number))
+        return true;
+    KwStringRef joined = nullptr;
+    if (!KwStringCreateWithNativeChars(chars, length, joined)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return false;
+    }
+    if (number != nullptr)
+        KwStringSetNumericValue(joined, *number);
+    r_value.payload.stringRef = joined;
+    r_value.type = kKwExecTypeStringRef;
+    return false;
+}
+
+// The number failed: listed as the general join lists it, the operand, then each link above.
+void KwConcat::failNumberAmongTexts(KwExecContext& ctxt, const NumberAmongTexts& chain) {
+    size_t at = chain.number_operand;
+    ctxt.throwError(at == 0 ? kKwExecErrorConcatLeft : kKwExecErrorConcatRight);
+    FailLinksAbove(ctxt, chain.operands - 1 - (at == 0 ? 1 : at));
+}
+
 const KwConcat::LiteralText* KwConcat::rightLiteralText() {
     if (right_is_text_ == kUnknown) {
         KwStringRef text = KwLiteralConstantText(right);
@@ -357,6 +432,20 @@ bool KwConcat::evaluatesItsChain() {
 
 bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
                              KwExecValue& r_value) {
+    char_t text[kWrittenTextRoom];
+    uindex_t length;
+    const double* number;
+    double number_room;
+    bool done;
+    bool written = writeNumberAmongTexts(ctxt, text, length, number, number_room, done);
+    if (done)
+        return written && handOverText(ctxt, text, length, number, take, taker, r_value);
+    return evalJoinChainGenerally(ctxt, take, taker, r_value);
+}
+
+// Out of line: its frame, with the parts' room, costs the quick join above a tenth of its time.
+[[gnu::noinline]] bool KwConcat::evalJoinChainGenerally(KwExecContext& ctxt, TextTaker take,
+                                                        void* taker, KwExecValue& r_value) {
     // The links from this one down; the chain's operands are the lowest link's left operand and
     // each link's right one, joined from the lowest link up.
     KwChainLinks<KwConcat> links;
@@ -372,7 +461,8 @@ bool KwConcat::evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker,
         JoinOperand first, second;
         KwConcat* lowest = link_at(0);
         if (!first.eval(ctxt, lowest->left, nullptr, kKwExecErrorConcatLeft) ||
-            !second.eval(ctxt, lowest->right, lowest->rightLiteralText(), kKwExecErrorConcatRight) ||
+            !second.eval(ctxt, lowest->right, lowest->rightLiteralText(),
+                         kKwExecErrorConcatRight) ||
             !joined.start(ctxt, first, second)) {
             FailLinksAbove(ctxt, count - 1);
             return false;

@@ -168,8 +168,10 @@ inline bool KwPut::putTextInPlace(KwExecContext& ctxt, KwStringRef text) {
     return target != nullptr && target->editTextInPlace(ctxt, text, mode);
 }
 
-bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* chars,
-                                 uindex_t count, const double* number) {
+// Inline where the put calls it itself, for a join of a number among texts.
+[[gnu::always_inline]] inline bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt,
+                                                               const char_t* chars, uindex_t count,
+                                                               const double* number) {
     auto* self = static_cast<KwPut*>(put);
     if (self->form_ == kKwPutInto) {
         KwVariable* target = self->destination_->directVariable(ctxt);
@@ -181,14 +183,26 @@ bool KwPut::putJoinedTextInPlace(void* put, KwExecContext& ctxt, const char_t* c
 }
 
 // A join of "&", one link or a chain of them, is evaluated as evalExpr would, only it may hand
-// its text straight to the variable it changes.
+// its text straight to the variable it changes; a join of a number and literal texts is written
+// without the general steps first.
 bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored) {
     r_stored = false;
     if (join_value_ == nullptr || destination_ == nullptr ||
         (form_ != kKwPutInto && !editsAround()))
         return ctxt.evalExpr(value_, kKwExecErrorPutValue, r_value);
     KwExecValue value;
-    r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);
+    char_t text[KwConcat::kWrittenTextRoom];
+    uindex_t length;
+    const double* number;
+    double number_room;
+    bool done;
+    bool written =
+        join_value_->writeNumberAmongTexts(ctxt, text, length, number, number_room, done);
+    if (!done)
+        r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);
+    else if (written)
+        r_stored = putJoinedTextInPlace(this, ctxt, text, length, number) ||
+                   KwConcat::handOverText(ctxt, text, length, number, nullptr, nullptr, value);
     if (ctxt.hasError()) {
         KwExecValueRelease(value);
         ctxt.throwError(kKwExecErrorPutValue);

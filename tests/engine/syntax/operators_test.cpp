@@ -6,6 +6,7 @@
 #include "sanitizers.h"
 #include "script/expression.h"
 #include "script/literals.h"
+#include "script/script-constants.h"
 #include "script/script-tokenizer.h"
 #include "syntax/arithmetic-operators.h"
 #include "syntax/bitwise-operators.h"
@@ -15,6 +16,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -704,6 +706,102 @@ TEST_F(OperatorsTest, ChainsOfJoins) {
     auto with_array = JoinChain({Text("x"), Numbers({1}), Text("y"), Text("z")});
     EXPECT_EQ(run(*with_array), "");
     EXPECT_EQ(text(), joined);
+}
+
+// A literal text node, as the parser makes one for a quoted text.
+KwExpression* LiteralText(const char* text) {
+    KwStringRef string = nullptr;
+    KwStringCreateWithCString(text, string);
+    return new KwLiteral(string, kKwScriptConstantNoNumber);
+}
+
+// A chain of one number among literal texts is written without the general join: its text,
+// the number that text remembers and the errors of a failing quotient are those of the same
+// chain with evaluated operands (which the general join takes), for every number format and
+// every place of the number, on values the quick writing gives and values it leaves to the
+// general one.
+TEST_F(OperatorsTest, NumberAmongLiteralTextsJoinsAsTheGeneralJoin) {
+    const struct {
+        double a, b;
+    } quotients[] = {{10, 4}, {-1, 8}, {-0.0, 3}, {0, 5}, {1, 3}, {2, 3}, {1, 0}, {-5, 2},
+                     {1e300, 1e-10}, {1, 1e300}, {1e-300, 1e10}, {5, 1e-7}, {999999.5, 1},
+                     {0.125, 1}, {0.0000005, 1}, {-0.0000005, 1}, {4503599627370497, 1}};
+    const KwNumberFormat formats[] = {{0, 6, 0}, {5, 2, 2}, {1, 0, 0}, {0, 3, 1}, {0, 12, 0}};
+    // The texts around the number, the number's place among them.
+    const std::vector<std::vector<const char*>> shapes = {
+        {"", "#"}, {"#", ""}, {"k", "#"}, {"#", ","}, {"a", "b", "#", "c", "d"}, {"#", "", ""},
+        {"a long text of more than forty-eight characters to copy", "#"}};
+    auto join = [&](const std::vector<const char*>& shape, double a, double b, bool literal) {
+        std::vector<KwExpression*> operands;
+        for (const char* part : shape) {
+            if (strcmp(part, "#") == 0)
+                operands.push_back(literal ? Binary<KwOver>(InPlace(a), InPlace(b)).release()
+                                           : Binary<KwOver>(Num(a), Num(b)).release());
+            else
+                operands.push_back(literal ? LiteralText(part) : Text(part));
+        }
+        return JoinChain(operands);
+    };
+    auto outcome = [&](KwExpression& node) {
+        Outcome o{run(node)};
+        double remembered;
+        if (o.errors.empty() && result.type == kKwExecTypeStringRef &&
+            KwStringGetNumericValue(result.payload.stringRef, remembered))
+            o.bits = std::bit_cast<uint64_t>(remembered) | 1; // told apart from no number
+        return std::pair(o, o.errors.empty() ? text() : "");
+    };
+    size_t quick = 0;
+    for (const KwNumberFormat& format : formats)
+        for (const auto& shape : shapes)
+            for (const auto& q : quotients) {
+                SCOPED_TRACE(std::to_string(format.precision) + " " + std::to_string(shape.size()) +
+                             " " + std::to_string(q.a) + " / " + std::to_string(q.b));
+                ctxt.setNumberFormat(format);
+                auto general = join(shape, q.a, q.b, false);
+                auto expected = outcome(*general);
+                auto literal = join(shape, q.a, q.b, true);
+                EXPECT_EQ(outcome(*literal), expected);
+
+                char_t written[KwConcat::kWrittenTextRoom];
+                uindex_t length = 0;
+                const double* number = nullptr;
+                double room;
+                bool done;
+                ctxt.setStatus(kKwExecStatusNormal);
+                bool wrote = static_cast<KwConcat*>(literal.get())
+                                 ->writeNumberAmongTexts(ctxt, written, length, number, room, done);
+                std::string listed = listText(Kwexecutionerrors);
+                Kwexecutionerrors.clear();
+                if (!done) {
+                    EXPECT_EQ(listed, ""); // left to the general join, nothing shown
+                    continue;
+                }
+                quick += 1;
+                EXPECT_EQ(listed, expected.first.errors);
+                EXPECT_EQ(wrote, listed.empty());
+                if (wrote) {
+                    EXPECT_EQ(std::string(reinterpret_cast<char*>(written), length),
+                              expected.second);
+                    EXPECT_EQ(number != nullptr ? std::bit_cast<uint64_t>(*number) | 1 : 0,
+                              expected.first.bits);
+                }
+            }
+    EXPECT_GT(quick, 100u); // the common values are written quickly
+    ctxt.setNumberFormat(KwNumberFormat{});
+
+    // A second number, a text that is no literal or an operand not read in place: the general
+    // join's.
+    auto two_numbers =
+        JoinChain({Binary<KwOver>(InPlace(1), InPlace(4)).release(), LiteralText("|"),
+                   Binary<KwPlus>(InPlace(1), InPlace(1)).release()});
+    EXPECT_EQ(run(*two_numbers), "");
+    EXPECT_EQ(text(), "0.25|2");
+    Leaf* evaluated = Num(3);
+    auto not_in_place =
+        JoinChain({Binary<KwOver>(evaluated, InPlace(4)).release(), LiteralText("")});
+    EXPECT_EQ(run(*not_in_place), "");
+    EXPECT_EQ(text(), "0.75");
+    EXPECT_EQ(evaluated->runs, 1);
 }
 
 TEST_F(OperatorsTest, BeginsAndEndsNeedWith) {
