@@ -12,13 +12,17 @@
 #include "platform/x11/x11-host-library.h"
 #include "system/system-settings.h"
 
+#include <cstdlib>
 #include <new>
 
 // Without a server (no $DISPLAY, or none that answers) the engine runs headless, as it does under
 // -u: scripts go on, no window is shown, and the message box and script errors go to the standard
-// output and error, where someone can read them.
+// output and error, where someone can read them. Without $DISPLAY there is no server to ask, and
+// the X11 library is not loaded.
 static KwDisplayBase* CreateHostDisplay() {
-    const KwX11HostLibrary* x11 = KwX11HostLibraryLoad();
+    const char* server = getenv("DISPLAY");
+    bool named = server != nullptr && *server != '\0';
+    const KwX11HostLibrary* x11 = named ? KwX11HostLibraryLoad() : nullptr;
     if (KwDisplayBase* display = x11 != nullptr ? x11->connect() : nullptr)
         return display;
     Kwnoui = true;
