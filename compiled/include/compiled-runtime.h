@@ -27,6 +27,10 @@ bool KwScriptInitializeBuiltinModule();
 // The same, but the images and "__builtin__" wait for the first use of the module list: a run
 // that loads no compiled module never writes and reads them (most of the program's start-up).
 bool KwScriptDeferBuiltinModule();
+// Called before KwScriptDeferBuiltinModule in place of KwScriptLibraryInitializeModules, the
+// native libraries wait with the images: a run that loads no compiled module neither starts nor
+// finalises them. Their start failing then fails that first use, with the error pending.
+void KwScriptDeferLibraryModules();
 void KwScriptFinalizeBuiltinModule();
 
 // The native functions of "__builtin__": the steps of repeat loops, and throw.

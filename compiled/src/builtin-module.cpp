@@ -4,6 +4,7 @@
 #include "runtime-internal.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -151,6 +152,11 @@ bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const
 
 // Set between a deferred start and the first use of the module list.
 static bool s_loading_deferred = false;
+static bool s_libraries_deferred = false;
+
+extern "C" void KwScriptDeferLibraryModules() {
+    s_libraries_deferred = true;
+}
 
 extern "C" bool KwScriptDeferBuiltinModule() {
     if (!KwScriptCreateRuntimeErrorTypes())
@@ -165,6 +171,9 @@ bool KwScriptLoadDeferredBuiltinModules() {
     if (!s_loading_deferred)
         return true;
     s_loading_deferred = false; // the loads below use the module list themselves
+    // Started before their images are written, in the order an eager start keeps.
+    if (std::exchange(s_libraries_deferred, false) && !KwScriptLibraryInitializeModules())
+        return false;
     if (!KwScriptWriteBuiltinModuleImages())
         return false;
     uint32_t count;
@@ -182,6 +191,7 @@ extern "C" bool KwScriptInitializeBuiltinModule() {
 
 extern "C" void KwScriptFinalizeBuiltinModule() {
     s_loading_deferred = false;
+    s_libraries_deferred = false;
     KwScriptReleaseObjectArray(reinterpret_cast<void* const*>(s_image_modules), s_image_module_count);
     KwMemoryDeleteArray(s_image_modules);
     s_image_modules = nullptr;

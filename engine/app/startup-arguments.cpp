@@ -12,9 +12,10 @@
 #include <cstring>
 #include <new>
 
+// The callers set the variable at once: a "$" global made here need not read the environment.
 static bool FindOrCreateGlobal(KwStringRef text, KwVariable*& r_variable) {
     KwNameRef name = nullptr;
-    bool made = KwNameCreate(text, name) && KwVariableFindOrCreateGlobal(name, r_variable);
+    bool made = KwNameCreate(text, name) && KwVariableFindOrCreateGlobal(name, r_variable, false);
     if (name != nullptr)
         KwValueRelease(name);
     return made;
@@ -139,7 +140,7 @@ bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwString
         return true;
     KwStringRef variable_name = nullptr;
     KwVariable* variable = nullptr;
-    bool made = KwStringFormat(variable_name, "$%@", name) &&
+    bool made = KwStringCreateWithStrings(variable_name, KwSTR("$"), name) &&
                 FindOrCreateGlobal(variable_name, variable) && variable->setValueRef(value);
     if (variable_name != nullptr)
         KwValueRelease(variable_name);

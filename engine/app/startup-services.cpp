@@ -43,7 +43,8 @@ KwStartupServices KwStartupServicesOfLandedSubsystems() {
         KwEngineModuleSupply();
         KwWidgetModuleSupply();
         KwBrowserModuleSupply();
-        return KwScriptLibraryInitializeModules() && KwScriptDeferBuiltinModule();
+        KwScriptDeferLibraryModules();
+        return KwScriptDeferBuiltinModule();
     };
     // Extensions hold modules and instances: they go before the virtual machine stops.
     services.finalizeModules = [] {

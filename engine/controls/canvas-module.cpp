@@ -5,6 +5,7 @@
 #include "compiled-runtime.h"
 #include "text/font-list.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -223,7 +224,9 @@ bool CreateNameTables() {
     for (uint32_t table = 0; table < kKwCanvasNameTableCount; table++) {
         s_names[table].assign(kNameTables[table].slots, nullptr);
         for (size_t code = 0; code < kNameTables[table].names.size(); code++) {
-            if (!MakeName("%s", kNameTables[table].names[code], s_names[table][code]))
+            const char* text = kNameTables[table].names[code];
+            if (!KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text),
+                                             uindex_t(std::strlen(text)), s_names[table][code]))
                 return false;
         }
     }

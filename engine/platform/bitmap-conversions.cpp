@@ -1,4 +1,4 @@
-// Flattening onto white, capturing a drawing's transparency, the calibrated gamma field.
+// Flattening onto white, capturing a drawing's transparency, pictures and shape masks.
 #include "platform/bitmap-conversions.h"
 
 #include "app/dispatcher.h"
@@ -8,8 +8,6 @@
 #include "objects/object-globals.h"
 #include "stacks/image-lookup.h"
 #include "stacks/stack.h"
-
-#include "base/color-space-matrices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,28 +130,4 @@ std::string KwShapeMaskBits(const KwImageBitmap* bitmap, uint8_t threshold) {
                 mask[y * row_bytes + column / 8] |= char(1 << (column % 8));
     }
     return mask;
-}
-
-uint32_t KwColorSpaceGammaField(double gamma) {
-    if (!(gamma > 0))
-        return 0;
-    double inverse = 256.0 / gamma;
-    uint16_t truncated = inverse >= 65536.0 ? 0xFFFF : uint16_t(inverse);
-    return uint32_t(truncated) << 8;
-}
-
-bool KwCalibratedColorSpaceFor(const double (&values)[9], KwCalibratedColorSpace& r_space) {
-    auto at = [&values](int i) { return KwChromaticity{float(values[i]), float(values[i + 1])}; };
-    KwVector3 white;
-    KwMatrix3x3 matrix;
-    if (!KwMatrix3x3FromPrimaries(at(0), at(2), at(4), at(6), white, matrix))
-        return false;
-    int32_t* columns[3] = {r_space.red, r_space.green, r_space.blue};
-    for (int column = 0; column < 3; column++)
-        for (int row = 0; row < 3; row++) {
-            double fixed = std::trunc(double(matrix.m[3 * row + column]) * (1 << 30));
-            columns[column][row] = int32_t(std::clamp(fixed, -2147483648.0, 2147483647.0));
-        }
-    r_space.gamma = KwColorSpaceGammaField(values[8]);
-    return true;
 }

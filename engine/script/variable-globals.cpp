@@ -1,6 +1,7 @@
 // The global variables: one per name without regard to case, listed newest first and found by hash.
 #include "script/variable.h"
 
+#include "base/name-constants.h"
 #include "script/variable-environment.h"
 
 static KwVariable* s_first_global = nullptr;
@@ -71,21 +72,27 @@ KwVariable* KwVariableLookupGlobalByCString(const char* name) {
 }
 
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
+    return KwVariableFindOrCreateGlobal(name, r_variable, true);
+}
+
+bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment) {
     KwVariable* global = KwVariableLookupGlobal(name);
     if (global == nullptr) {
         if (!Reserve() || !KwVariableCreateWithName(name, global))
             return false;
         if (KwEnvironmentNameIsGlobal(name)) {
             KwValueRef value;
-            if (KwEnvironmentCopyValue(name, value)) {
+            if (read_environment && KwEnvironmentCopyValue(name, value)) {
                 global->setValueRef(value);
                 KwValueRelease(value);
             }
             global->setFlag(KwVariable::kFlagEnvironment, true);
         }
         global->setFlag(KwVariable::kFlagGlobal, true);
-        // "msg" is the message box: what is put into it is shown there.
-        if (KwNameIsEqualTo(name, KwNAME("msg")))
+        // "msg" is the message box: what is put into it is shown there. The engine's constant
+        // while its names exist (the literal's lookup costs each new global more than the rest of
+        // its making), the literal in a program that runs the layers without them.
+        if (KwNameIsEqualTo(name, KwN_msg != nullptr ? KwN_msg : KwNAME("msg")))
             global->setMessageBox(true);
         global->next_ = s_first_global;
         s_first_global = global;

@@ -184,7 +184,8 @@ class KwVariable {
     inline KwStringRef textToEdit(KwVariableSetMode mode);
 
     friend bool KwVariableCreateWithName(KwNameRef name, KwVariable*& r_variable);
-    friend bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
+    friend bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable,
+                                             bool read_environment);
     friend void KwVariableDestroyGlobals();
     friend class KwDeferredVariable;
 
@@ -293,6 +294,9 @@ bool KwDeferredVariableCreate(KwNameRef name, KwDeferredVariableCompute compute,
 KwVariable* KwVariableLookupGlobal(KwNameRef name);
 KwVariable* KwVariableLookupGlobalByCString(const char* name);
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
+// The same; a "$" global made here is left empty when `read_environment` is false, for a caller
+// that gives it its value at once (start-up, whose values are the environment's own).
+bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment);
 // The newest global, then on through getNext().
 KwVariable* KwVariableGetFirstGlobal();
 // Shutdown: destroys every global.

@@ -13,7 +13,7 @@
 
 KwDataRef kKwEmptyData = nullptr;
 
-// Single-byte ranges are handed out from here, so they cost no allocation.
+// Single-byte ranges are handed out from here, so each byte costs one allocation in a run.
 static KwDataRef s_single_bytes[256] = {};
 
 bool KwDataCreateRecordTakingBytes(uint8_t* bytes, uindex_t count, KwDataRecord*& r_data) {
@@ -72,14 +72,7 @@ static bool DataDescribe(KwValueRef value, KwStringRef& r_description) {
 bool KwDataInitialize() {
     KwValueRegisterKind(kKwValueTypeCodeData,
                         {DataDestroy, DataCopy, DataEqual, DataHash, DataDescribe, nullptr});
-    if (kKwEmptyData == nullptr && !CreateWithCopy(nullptr, 0, kKwEmptyData))
-        return false;
-    for (uint32_t byte = 0; byte < 256; byte += 1) {
-        uint8_t value = uint8_t(byte);
-        if (!CreateWithCopy(&value, 1, s_single_bytes[byte]))
-            return false;
-    }
-    return true;
+    return kKwEmptyData != nullptr || CreateWithCopy(nullptr, 0, kKwEmptyData);
 }
 
 void KwDataFinalize() {
@@ -296,7 +289,12 @@ extern "C" bool KwDataCopyRange(KwDataRef data, uindex_t start, uindex_t count, 
     const KwDataRecord* record = KwDataResolve(data);
     KwRange range = KwStringClampRange(record->length, start, count);
     if (range.length == 1) {
-        r_copy = KwValueRetain(s_single_bytes[record->bytes[range.offset]]);
+        // Each byte's value is made the first time it is asked for and shared from then on: a
+        // run that takes no single bytes makes none of them, nor releases them at its end.
+        KwDataRef& single = s_single_bytes[record->bytes[range.offset]];
+        if (single == nullptr && !CreateWithCopy(&record->bytes[range.offset], 1, single))
+            return false;
+        r_copy = KwValueRetain(single);
         return true;
     }
     return KwDataCreateWithBytes(record->bytes + range.offset, range.length, r_copy);

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The foreign module's type of UTF-8 strings, made while its library runs.
+extern "C" KwTypeInfoRef KwUTF8StringTypeInfo();
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -305,6 +308,25 @@ TEST(ModuleImages, DeferredStartLoadsThemAtTheFirstUseOfTheModuleList) {
         EXPECT_NE(Builtin(), nullptr);
     }
     KwScriptFinalizeBuiltinModule();
+    ASSERT_TRUE(KwScriptInitializeBuiltinModule());
+}
+
+// Deferred too, the native libraries behind the modules start at that same first use: the
+// foreign module's string type is made only then, and is there when the images are.
+TEST(ModuleImages, DeferredLibrariesStartAtTheFirstUseOfTheModuleList) {
+    KwScriptFinalizeBuiltinModule();
+    KwScriptLibraryFinalizeModules();
+    ASSERT_EQ(KwUTF8StringTypeInfo(), nullptr);
+    KwScriptDeferLibraryModules();
+    ASSERT_TRUE(KwScriptDeferBuiltinModule());
+    EXPECT_EQ(KwUTF8StringTypeInfo(), nullptr);
+    KwScriptModuleRef found;
+    EXPECT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.list"), found));
+    EXPECT_NE(KwUTF8StringTypeInfo(), nullptr);
+    EXPECT_GT(WrittenImageCount(), 0u);
+    KwScriptFinalizeBuiltinModule();
+    KwScriptLibraryFinalizeModules();
+    ASSERT_TRUE(KwScriptLibraryInitializeModules());
     ASSERT_TRUE(KwScriptInitializeBuiltinModule());
 }
 

@@ -3,7 +3,7 @@
 #include "platform/win32/win32-display.h"
 
 #include "images/image-bitmap.h"
-#include "platform/bitmap-conversions.h"
+#include "platform/calibrated-color-space.h"
 
 #include <icm.h>
 

@@ -1,4 +1,4 @@
-// Flattening onto white, capturing a drawing's transparency, and the calibrated gamma field.
+// Flattening onto white and capturing a drawing's transparency.
 #include "platform/bitmap-conversions.h"
 
 #include "images/image-bitmap.h"
@@ -75,30 +75,6 @@ TEST(BitmapConversions, CapturedDrawingsKeepTheirTransparency) {
     EXPECT_TRUE(half->has_transparency);
     EXPECT_TRUE(half->has_alpha);
     KwImageBitmapDestroy(half);
-}
-
-TEST(BitmapConversions, GammaIsTheInverseAsSixteenDotSixteen) {
-    EXPECT_EQ(KwColorSpaceGammaField(0.45455), 0x23300u); // 256 / 0.45455 = 563.19
-    EXPECT_EQ(KwColorSpaceGammaField(1.0), 0x10000u);
-    EXPECT_EQ(KwColorSpaceGammaField(2.2), 116u << 8);
-    EXPECT_EQ(KwColorSpaceGammaField(0.001), 0xFFFFu << 8); // too steep: the largest field
-    EXPECT_EQ(KwColorSpaceGammaField(0.0), 0u);             // no gamma at all: none
-    EXPECT_EQ(KwColorSpaceGammaField(-1.0), 0u);
-}
-
-// The primaries of sRGB give its matrix's columns as 2.30 numbers.
-TEST(BitmapConversions, CalibratedSpacesGiveTheirPrimariesInFixedPoint) {
-    const double srgb[9] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.45455};
-    KwCalibratedColorSpace space{};
-    ASSERT_TRUE(KwCalibratedColorSpaceFor(srgb, space));
-    const double one = 1 << 30;
-    EXPECT_NEAR(space.red[0] / one, 0.4124, 2e-4);
-    EXPECT_NEAR(space.red[1] / one, 0.2126, 2e-4);
-    EXPECT_NEAR(space.green[1] / one, 0.7152, 2e-4);
-    EXPECT_NEAR(space.blue[2] / one, 0.9505, 2e-4);
-    EXPECT_EQ(space.gamma, 0x23300u);
-    const double flat[9] = {0.3127, 0.3290, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 1};
-    EXPECT_FALSE(KwCalibratedColorSpaceFor(flat, space)) << "three equal primaries";
 }
 
 } // namespace
