@@ -40,6 +40,12 @@ struct FrameClass {
 };
 FrameClass s_kept_frames[kFrameClassCount];
 
+} // namespace
+
+KwScriptSpareNumbers g_kw_script_spare_numbers = {};
+
+namespace {
+
 uint32_t FrameClassOf(size_t size) {
     return uint32_t((size - 1) / kFrameClassBytes);
 }
@@ -113,7 +119,7 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
 void DestroyFrame(KwScriptFrame* frame) {
     KwValueRef* registers = frame->registers;
     for (uint32_t i = 0, count = frame->handler->slot_count; i < count; i++)
-        KwValueReleaseInline(registers[i]);
+        KwScriptReleaseRegisterValue(registers[i]);
     // The handler is the module's, which the instance may be the last to hold.
     size_t size = FrameSize(frame->handler);
     if (frame->holds_instance)
@@ -148,34 +154,43 @@ bool CheckArgument(const KwScriptCallee& callee, KwTypeInfoRef signature, uint32
 // Calls.
 
 bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
-            KwScriptResultFit* x_fit = nullptr);
+            KwScriptResultFit* x_fit = nullptr, uint64_t proved = 0);
+
+// The parameters' modes, or null when all are in.
+const uint8_t* OutputModes(const KwScriptHandlerDefinition* handler) {
+    return handler->has_outputs ? handler->prepared->parameter_modes : nullptr;
+}
 
 // Continues in a new frame for the bytecode handler, its arguments read from the caller's registers.
+// The arguments whose bits are set in proved come from registers of their parameters' types.
 bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments,
-               uindex_t count) {
+               uindex_t count, uint64_t proved) {
     KwScriptFrame* caller = run.frame;
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(callee.definition);
     if (!PrepareHandler(callee.module, handler))
         return false;
     if (handler->parameter_count != count)
         return ThrowHandlerError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, callee.module, callee.definition);
-    KwTypeInfoRef signature = handler->signature;
-    bool has_outputs = handler->has_outputs;
+    const uint8_t* modes = OutputModes(handler);
+    // The outermost frame's parameters hold what its run was given, unchecked.
+    uint32_t first_proved_register = caller->caller == nullptr ? caller->parameter_count : 0;
     for (uindex_t i = 0; i < count; i++) {
-        if (has_outputs && KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
+        if (modes != nullptr && modes[i] == kKwHandlerTypeFieldModeOut)
             continue;
         KwValueRef value = nullptr;
         if (!KwScriptReadRegister(caller, arguments[i], value))
             return false;
+        if (i < 64 && (proved >> i & 1) != 0 && arguments[i] >= first_proved_register)
+            continue;
         if (!KwScriptFitsAtOnce(handler->prepared->fits[i], KwValueGetTypeInfo(value)) &&
-            !CheckArgument(callee, signature, uint32_t(i), value))
+            !CheckArgument(callee, handler->signature, uint32_t(i), value))
             return false;
     }
     KwScriptFrame* frame;
     if (!CreateFrame(callee.instance, callee.module, handler, caller, frame))
         return false;
     for (uindex_t i = 0; i < count; i++) {
-        if (!has_outputs || KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
+        if (modes == nullptr || modes[i] != kKwHandlerTypeFieldModeOut)
             frame->registers[i] = KwValueRetainInline(caller->registers[arguments[i]]);
         if (frame->argument_registers != nullptr)
             frame->argument_registers[i] = arguments[i];
@@ -185,6 +200,14 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
     run.frame = frame;
     run.next = handler->prepared->instructions;
     return true;
+}
+
+// The returned value with a reference: the ending frame's own when it is a register's.
+KwValueRef TakeReturnedValue(KwScriptFrame* frame, uint32_t result, KwValueRef value) {
+    if (result == kKwScriptNone)
+        return KwValueRetainInline(value);
+    frame->registers[result] = nullptr;
+    return value;
 }
 
 // Leaves the innermost frame with the value of the register, or nothing. A register of the return
@@ -207,34 +230,45 @@ bool Return(Run& run, uint32_t result, bool proved) {
         keys.value = value;
         return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
     }
-    for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count; i++)
-        if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
-            frame->registers[i] == nullptr)
+    const uint8_t* modes = OutputModes(frame->handler);
+    for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count; i++)
+        if (modes[i] != kKwHandlerTypeFieldModeIn && frame->registers[i] == nullptr)
             return ThrowParameterError(kKwScriptOutParameterNotDefinedErrorTypeInfo, frame->module,
                                        &frame->handler->base, i, nullptr, nullptr);
 
     KwScriptFrame* caller = frame->caller;
     if (caller != nullptr) {
-        for (uint32_t i = 0; frame->argument_registers != nullptr && i < frame->parameter_count; i++)
-            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
-                !KwScriptWriteRegister(caller, frame->argument_registers[i], frame->registers[i]))
+        // An inout argument left as it came needs no copy back: the caller's register holds it, and
+        // it was checked when it was written there (unless it is a parameter of the outermost frame).
+        uint32_t first_checked_register = caller->caller == nullptr ? caller->parameter_count : 0;
+        for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count; i++) {
+            if (modes[i] == kKwHandlerTypeFieldModeIn)
+                continue;
+            uint32_t target = frame->argument_registers[i];
+            if (caller->registers[target] == frame->registers[i] && target >= first_checked_register)
+                continue;
+            if (!KwScriptWriteRegister(caller, target, frame->registers[i]))
                 return false;
+        }
         // A value of the return type fits a caller's register of that type without a check.
         uint32_t target = frame->result_register;
         if (target != kKwScriptNone) {
-            if (KwScriptRegisterType(caller, target) == return_type && return_type != nullptr)
-                KwScriptAssignRegister(caller, target, value);
-            else if (!KwScriptWriteRegister(caller, target, value))
+            bool fits = KwScriptRegisterType(caller, target) == return_type && return_type != nullptr;
+            if (!fits && !KwScriptCheckRegisterType(caller, target, value))
                 return false;
+            KwValueRef& slot = caller->registers[target];
+            KwValueRef old = slot;
+            slot = TakeReturnedValue(frame, result, value);
+            KwScriptReleaseRegisterValue(old);
         }
         run.next = caller->resume;
     } else {
-        for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
-            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn) {
+        for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count && i < run.argument_count; i++)
+            if (modes[i] != kKwHandlerTypeFieldModeIn) {
                 KwValueRelease(run.arguments[i]);
                 run.arguments[i] = KwValueRetain(frame->registers[i]);
             }
-        run.result = KwValueRetain(value);
+        run.result = TakeReturnedValue(frame, result, value);
     }
     run.frame = caller;
     DestroyFrame(frame);
@@ -344,12 +378,13 @@ bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uind
     return Invoke(run, best, result, arguments, count);
 }
 
-// x_fit: what the call site keeps of a foreign call's results, when it always calls the callee.
+// x_fit: what the call site keeps of a foreign call's results, when it always calls the callee;
+// proved: the arguments that the call site's registers prove, when it always calls the callee.
 bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
-            KwScriptResultFit* x_fit) {
+            KwScriptResultFit* x_fit, uint64_t proved) {
     switch (callee.definition->kind) {
     case kKwScriptDefinitionKindHandler:
-        return PushFrame(run, callee, result, arguments, count);
+        return PushFrame(run, callee, result, arguments, count, proved);
     case kKwScriptDefinitionKindForeignHandler:
         return KwScriptCallForeignHandler(run.frame, callee, result, arguments, count, x_fit);
     case kKwScriptDefinitionKindDefinitionGroup:
@@ -585,7 +620,8 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
             return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
                                               &instruction.result_fit);
-        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
+        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit,
+                      instruction.proved_arguments);
     }
     case kKwScriptBytecodeOpInvokeIndirect:
         frame->resume = run.next;
@@ -642,6 +678,9 @@ bool Execute(Run& run) {
 } // namespace
 
 void KwScriptReleaseKeptFrames() {
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    while (spares.count != 0)
+        KwValueRelease(spares.records[--spares.count]);
     for (FrameClass& kept : s_kept_frames)
         while (KeptFrame* frame = kept.first) {
             kept.first = frame->next;
