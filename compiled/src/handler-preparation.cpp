@@ -156,8 +156,15 @@ bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefi
         !KwMemoryNewArray(std::max<uint32_t>(operand_count, 1), x_prepared.operands))
         return false;
     DecodeHandler(module, handler, x_prepared.instructions, x_prepared.operands, count, operand_count);
-    for (uint32_t i = 0; i < count; i++)
-        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, x_prepared.instructions[i]);
+    uint32_t live = handler->parameter_count;
+    for (uint32_t i = 0; i < count; i++) {
+        KwScriptInstruction& instruction = x_prepared.instructions[i];
+        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, instruction);
+        for (uint32_t p = 0; p < instruction.count; p++)
+            if (KwScriptGetBytecodeOperandKind(instruction.op, p) == kKwScriptBytecodeOperandKindRegister)
+                live = std::max(live, uint32_t(instruction.operands[p]) + 1);
+    }
+    x_prepared.live_register_count = std::min(live, handler->slot_count);
     return true;
 }
 
@@ -182,6 +189,7 @@ void KwScriptReleasePreparedHandler(KwScriptHandlerDefinition* handler) {
     KwScriptPreparedHandler* prepared = handler->prepared;
     if (prepared == nullptr)
         return;
+    KwMemoryDelete(prepared->kept_frame);
     KwMemoryDeleteArray(prepared->fits);
     KwMemoryDeleteArray(prepared->parameter_modes);
     KwMemoryDeleteArray(prepared->instructions);

@@ -113,6 +113,12 @@ struct KwScriptInstruction {
 struct KwScriptPreparedHandler {
     KwScriptRegisterFit* fits; // the typed registers', then the return type's
     uint8_t* parameter_modes;  // a KwHandlerTypeFieldMode per parameter
+    // The registers its code can reach, the parameters' and those its instructions name: a frame
+    // makes and ends only these (the rest of its slots are never read or written).
+    uint32_t live_register_count;
+    // An ended frame of the handler kept for its next call, which needs to set only what differs
+    // from call to call; null when there is none.
+    KwScriptFrame* kept_frame;
     KwScriptInstruction* instructions; // in address order, a malformed one at the handler's end
     uindex_t* operands;        // of all the instructions
 };

@@ -78,7 +78,7 @@ void GiveFrameBlock(void* block, size_t size) {
 }
 
 size_t FrameSize(const KwScriptHandlerDefinition* handler) {
-    return sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
+    return sizeof(KwScriptFrame) + size_t(handler->prepared->live_register_count) * sizeof(KwValueRef) +
            (handler->has_outputs ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
 }
 
@@ -90,37 +90,60 @@ bool PrepareHandler(KwScriptModule* module, KwScriptHandlerDefinition* handler) 
     return handler->prepared != nullptr || KwScriptPrepareHandler(module, handler);
 }
 
-// A frame of a prepared handler, its registers empty. A frame called from one of the same instance
-// takes no reference to it: the caller's frame outlives it.
-bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
-                 const KwScriptFrame* caller, KwScriptFrame*& r_frame) {
+// A new frame of the handler: what all its frames share set, its registers empty.
+bool MakeFrame(KwScriptModule* module, KwScriptHandlerDefinition* handler, KwScriptFrame*& r_frame) {
     void* block;
     if (!TakeFrameBlock(FrameSize(handler), block))
         return false;
     auto* frame = static_cast<KwScriptFrame*>(block);
+    uint32_t live = handler->prepared->live_register_count;
     frame->registers = reinterpret_cast<KwValueRef*>(frame + 1);
-    std::memset(static_cast<void*>(frame->registers), 0, size_t(handler->slot_count) * sizeof(KwValueRef));
+    std::memset(static_cast<void*>(frame->registers), 0, size_t(live) * sizeof(KwValueRef));
     frame->argument_registers =
-        handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count) : nullptr;
-    frame->caller = nullptr;
-    frame->holds_instance = caller == nullptr || caller->instance != instance;
-    frame->instance = frame->holds_instance ? static_cast<KwScriptInstance*>(KwScriptRetainObject(instance)) : instance;
+        handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + live) : nullptr;
     frame->module = module;
     frame->handler = handler;
     frame->fits = handler->prepared->fits;
     frame->signature = handler->signature;
     frame->parameter_count = handler->parameter_count;
+    r_frame = frame;
+    return true;
+}
+
+// A frame of a prepared handler, its registers empty: the one its last call ended (which emptied
+// them), or a new one. A frame called from one of the same instance takes no reference to it: the
+// caller's frame outlives it.
+[[gnu::always_inline]] inline bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module,
+                                               KwScriptHandlerDefinition* handler, const KwScriptFrame* caller,
+                                               KwScriptFrame*& r_frame) {
+    KwScriptPreparedHandler* prepared = handler->prepared;
+    KwScriptFrame* frame = prepared->kept_frame;
+    if (frame != nullptr)
+        prepared->kept_frame = nullptr;
+    else if (!MakeFrame(module, handler, frame))
+        return false;
+    frame->caller = nullptr;
+    frame->holds_instance = caller == nullptr || caller->instance != instance;
+    frame->instance = frame->holds_instance ? static_cast<KwScriptInstance*>(KwScriptRetainObject(instance)) : instance;
     frame->resume = nullptr;
     frame->result_register = kKwScriptNone;
     r_frame = frame;
     return true;
 }
 
-void DestroyFrame(KwScriptFrame* frame) {
+[[gnu::always_inline]] inline void DestroyFrame(KwScriptFrame* frame) {
+    KwScriptPreparedHandler* prepared = frame->handler->prepared;
     KwValueRef* registers = frame->registers;
-    for (uint32_t i = 0, count = frame->handler->slot_count; i < count; i++)
+    for (uint32_t i = 0, count = prepared->live_register_count; i < count; i++) {
         KwScriptReleaseRegisterValue(registers[i]);
-    // The handler is the module's, which the instance may be the last to hold.
+        registers[i] = nullptr;
+    }
+    // A frame that holds no instance reference ends inside a caller's frame that holds one, so its
+    // handler (the module's) lives on; one that holds it may drop the module's last reference.
+    if (!frame->holds_instance && prepared->kept_frame == nullptr) {
+        prepared->kept_frame = frame;
+        return;
+    }
     size_t size = FrameSize(frame->handler);
     if (frame->holds_instance)
         KwScriptReleaseObject(frame->instance);
@@ -240,7 +263,7 @@ bool Return(Run& run, uint32_t result, bool proved) {
     if (caller != nullptr) {
         // An inout argument left as it came needs no copy back: the caller's register holds it, and
         // it was checked when it was written there (unless it is a parameter of the outermost frame).
-        uint32_t first_checked_register = caller->caller == nullptr ? caller->parameter_count : 0;
+        uint32_t first_checked_register = modes != nullptr && caller->caller == nullptr ? caller->parameter_count : 0;
         for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count; i++) {
             if (modes[i] == kKwHandlerTypeFieldModeIn)
                 continue;
@@ -349,8 +372,9 @@ bool ThrowNoMatchingHandler(const KwScriptFrame* frame, const KwScriptCallee& gr
     return false;
 }
 
-// Calls the member of the group that the arguments fit best, the first of equals.
-bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uindex_t* arguments, uindex_t count) {
+// Calls the member of the group that the arguments fit best, the first of equals. Out of line: it
+// would weigh down the calls of handlers, which go through the same switch.
+[[gnu::noinline]] bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uindex_t* arguments, uindex_t count) {
     auto* definition = reinterpret_cast<const KwScriptDefinitionGroupDefinition*>(group.definition);
     KwScriptCallee best = {};
     uint32_t best_score = UINT32_MAX;

@@ -44,6 +44,13 @@ ModuleFile FramesModuleFile(const FramesBuild& build) {
     });
 }
 
+uindex_t ImportRepeatCounted(KwScriptModuleBuilderRef b) {
+    uindex_t builtin, repeat;
+    KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
+    KwScriptImportDefinitionInModule(b, builtin, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"), repeat);
+    return repeat;
+}
+
 // Runs h: called as scripts' extensions call it (its arguments checked), or run directly with
 // the arguments unchecked.
 Outcome RunH(const RunningModule& run, KwValueRef argument, bool direct) {
@@ -249,6 +256,56 @@ TEST(Frames, NumbersHandedOnAndKeptNeverChangeUnderTheirHolders) {
     EXPECT_NE(first, second);
     EXPECT_EQ(TextOf(first), "2");
     EXPECT_EQ(TextOf(second), "2");
+}
+
+// An ended frame is kept for its handler's next call, which must find its registers empty; frames
+// of one handler that recurses end one after another and are all used again.
+TEST(Frames, AHandlersFrameUsedAgainStartsEmpty) {
+    RunningModule run(FramesModuleFile([](KwScriptModuleBuilderRef b, const RunTypes& t, const Callees&) {
+        // peek(in first as boolean): v := "stale" when first, then returns v.
+        uindex_t peek = DefineHandler(b, "peek", Signature(b, t.any, {{kIn, "first", t.boolean}}), 1,
+                                      [&](KwScriptModuleBuilderRef) {
+                                          uindex_t v = Local(b, "v", t.any), later;
+                                          KwScriptNewLabelInModule(b, later);
+                                          Emit(b, kKwScriptBytecodeOpJumpIfFalse, {0, later});
+                                          Emit(b, kKwScriptBytecodeOpAssignConstant, {v, Constant(b, KwSTR("stale"))});
+                                          KwScriptPlaceLabelInModule(b, later);
+                                          Emit(b, kKwScriptBytecodeOpReturn, {v});
+                                      });
+        DefineHandler(b, "h", Signature(b, t.any, {}), 0, [&](KwScriptModuleBuilderRef) {
+            Emit(b, kKwScriptBytecodeOpAssignConstant, {0, Constant(b, kKwTrue)});
+            Emit(b, kKwScriptBytecodeOpInvoke, {peek, 1, 0});
+            Emit(b, kKwScriptBytecodeOpAssignConstant, {0, Constant(b, kKwFalse)});
+            Emit(b, kKwScriptBytecodeOpInvoke, {peek, 1, 0});
+            Emit(b, kKwScriptBytecodeOpReturn, {1});
+        });
+        // deep(inout n as uint): [] once the builtin repeat step says stop, else [deep(n)].
+        uindex_t repeat = ImportRepeatCounted(b), deep = Define(b, kKwScriptDefinitionKindHandler);
+        DefineHandler(b, "deep", Signature(b, t.list, {{kInOut, "n", t.uint_}}), 1,
+                      [&](KwScriptModuleBuilderRef) {
+                          uindex_t more = 1, done;
+                          KwScriptNewLabelInModule(b, done);
+                          Emit(b, kKwScriptBytecodeOpInvoke, {repeat, more, 0});
+                          Emit(b, kKwScriptBytecodeOpJumpIfFalse, {more, done});
+                          Emit(b, kKwScriptBytecodeOpInvoke, {deep, more, 0});
+                          Emit(b, kKwScriptBytecodeOpAssignList, {more, more});
+                          Emit(b, kKwScriptBytecodeOpReturn, {more});
+                          KwScriptPlaceLabelInModule(b, done);
+                          Emit(b, kKwScriptBytecodeOpAssignList, {more});
+                          Emit(b, kKwScriptBytecodeOpReturn, {more});
+                      },
+                      deep);
+    }));
+    ASSERT_NE(run.instance, nullptr);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Summary(Call(run.instance, "h")),
+                  "VariableUsedBeforeDefinedError handler=peek module=com.example.frames variable=v");
+        Owned three;
+        Arguments count({test_values::Integer(three, 3)});
+        EXPECT_EQ(Summary(Call(run.instance, "deep", count)), "ok [[[[]]]]");
+        EXPECT_EQ(TextOf(count.values[0]), "0");
+    }
 }
 
 } // namespace
