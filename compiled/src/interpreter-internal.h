@@ -213,22 +213,19 @@ inline void KwScriptReleaseRegisterValue(KwValueRef value) {
         KwValueReleaseInline(value);
 }
 
-// The number that the slot alone holds, else a spare (or a new number) in place of what it holds;
-// null when no number can be made.
+// A spare (or a new number) in place of what the slot holds; null when no number can be made. Out
+// of line but for an empty register's spare: the scalar calls that change their registers' numbers
+// in place would carry it.
+KwNumberRecord* KwScriptPutSpareNumberInRegister(KwValueRef& x_slot);
+
+// The number that the slot alone holds, else a spare in place of what it holds.
 inline KwNumberRecord* KwScriptChangeableNumberInRegister(KwValueRef& x_slot) {
     if (KwNumberRecord* number = KwNumberChangeableInSlot(x_slot))
         return number;
     KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
-    KwNumberRecord* number;
-    if (spares.count != 0) {
-        number = spares.records[--spares.count];
-    } else {
-        KwNumberRef made;
-        if (!KwNumberCreateWithInteger(0, made))
-            return nullptr;
-        number = static_cast<KwNumberRecord*>(made);
-    }
-    KwScriptReleaseRegisterValue(x_slot);
+    if (x_slot != nullptr || spares.count == 0)
+        return KwScriptPutSpareNumberInRegister(x_slot);
+    KwNumberRecord* number = spares.records[--spares.count];
     x_slot = number;
     return number;
 }

@@ -44,6 +44,22 @@ FrameClass s_kept_frames[kFrameClassCount];
 
 KwScriptSpareNumbers g_kw_script_spare_numbers = {};
 
+KwNumberRecord* KwScriptPutSpareNumberInRegister(KwValueRef& x_slot) {
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    KwNumberRecord* number;
+    if (spares.count != 0) {
+        number = spares.records[--spares.count];
+    } else {
+        KwNumberRef made;
+        if (!KwNumberCreateWithInteger(0, made))
+            return nullptr;
+        number = static_cast<KwNumberRecord*>(made);
+    }
+    KwScriptReleaseRegisterValue(x_slot);
+    x_slot = number;
+    return number;
+}
+
 namespace {
 
 uint32_t FrameClassOf(size_t size) {
@@ -131,7 +147,7 @@ bool MakeFrame(KwScriptModule* module, KwScriptHandlerDefinition* handler, KwScr
     return true;
 }
 
-[[gnu::always_inline]] inline void DestroyFrame(KwScriptFrame* frame) {
+void DestroyFrame(KwScriptFrame* frame) {
     KwScriptPreparedHandler* prepared = frame->handler->prepared;
     KwValueRef* registers = frame->registers;
     for (uint32_t i = 0, count = prepared->live_register_count; i < count; i++) {
