@@ -298,16 +298,16 @@ bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& cal
 }
 
 // The register takes the scalar's value, as the type's import makes it; a number the register alone
-// holds is changed in place.
+// holds is changed in place, and an empty register takes a spare number.
 [[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
     KwValueRef& slot = frame->registers[index];
     switch (scalar) {
     case KwScriptForeignScalar::Int:
-        return KwNumberAssignIntegerInline(slot, bytes.integer);
+        return KwScriptAssignIntegerToRegister(slot, bytes.integer);
     case KwScriptForeignScalar::UInt:
-        return KwNumberAssignUnsignedIntegerInline(slot, bytes.unsigned_integer);
+        return KwScriptAssignUnsignedIntegerToRegister(slot, bytes.unsigned_integer);
     case KwScriptForeignScalar::Double:
-        return KwNumberAssignRealInline(slot, bytes.real);
+        return KwScriptAssignRealToRegister(slot, bytes.real);
     default:
         KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
         return true;

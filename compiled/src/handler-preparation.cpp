@@ -1,5 +1,5 @@
-// What a handler's first frame prepares for all its runs: the register fits and the decoded
-// instructions.
+// What a handler's first frame prepares for all its runs: the register fits, the parameters' modes
+// and the decoded instructions.
 #include "bytecode-decoding.h"
 #include "interpreter-internal.h"
 
@@ -55,7 +55,8 @@ void DecodeHandler(const KwScriptModule* module, const KwScriptHandlerDefinition
                                        .address = address,
                                        .operands = r_operands + r_operand_count,
                                        .target = nullptr,
-                                       .callee = {nullptr, nullptr}};
+                                       .callee = {nullptr, nullptr},
+                                       .proved_arguments = 0};
         r_count += 1;
         if (!decoded)
             return;
@@ -85,6 +86,28 @@ bool ReturnIsProved(const KwScriptHandlerDefinition* handler, const KwScriptRegi
     return fits[instruction.operands[0]].type == fits[typed].type && fits[typed].type != nullptr;
 }
 
+// The arguments of an invoke of a bytecode handler that come from registers of their parameters'
+// types.
+uint64_t ProvedArguments(const KwScriptHandlerDefinition* handler, const KwScriptRegisterFit* fits,
+                         const KwScriptInstruction& instruction) {
+    const KwScriptDefinition* definition = instruction.callee.definition;
+    if (definition == nullptr || definition->kind != kKwScriptDefinitionKindHandler)
+        return 0;
+    KwTypeInfoRef signature = reinterpret_cast<const KwScriptHandlerDefinition*>(definition)->signature;
+    uint32_t count = instruction.count - 2;
+    if (signature == nullptr || KwHandlerTypeInfoGetParameterCount(signature) != count)
+        return 0;
+    uint32_t typed = handler->parameter_count + handler->local_type_count;
+    uint64_t proved = 0;
+    for (uint32_t i = 0; i < count && i < 64; i++) {
+        uindex_t argument = instruction.operands[2 + i];
+        KwTypeInfoRef type = argument < typed ? fits[argument].type : nullptr;
+        if (type != nullptr && type == KwHandlerTypeInfoGetParameterType(signature, i))
+            proved |= uint64_t(1) << i;
+    }
+    return proved;
+}
+
 void LinkInstruction(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
                      const KwScriptRegisterFit* fits, KwScriptInstruction* instructions, uint32_t count,
                      KwScriptInstruction& instruction) {
@@ -109,11 +132,20 @@ void LinkInstruction(const KwScriptModule* module, const KwScriptHandlerDefiniti
         instruction.callee = definition->kind == kKwScriptDefinitionKindExternal
                                  ? KwScriptResolveDefinitionInModule(const_cast<KwScriptModule*>(module), definition)
                                  : KwScriptImportBinding{nullptr, definition};
+        instruction.proved_arguments = ProvedArguments(handler, fits, instruction);
         break;
     }
     default:
         break;
     }
+}
+
+bool PrepareParameterModes(const KwScriptHandlerDefinition* handler, uint8_t*& r_modes) {
+    if (!KwMemoryNewArray(std::max<uint32_t>(handler->parameter_count, 1), r_modes))
+        return false;
+    for (uint32_t i = 0; i < handler->parameter_count; i++)
+        r_modes[i] = uint8_t(KwHandlerTypeInfoGetParameterMode(handler->signature, i));
+    return true;
 }
 
 bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefinition* handler,
@@ -124,8 +156,15 @@ bool PrepareInstructions(const KwScriptModule* module, const KwScriptHandlerDefi
         !KwMemoryNewArray(std::max<uint32_t>(operand_count, 1), x_prepared.operands))
         return false;
     DecodeHandler(module, handler, x_prepared.instructions, x_prepared.operands, count, operand_count);
-    for (uint32_t i = 0; i < count; i++)
-        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, x_prepared.instructions[i]);
+    uint32_t live = handler->parameter_count;
+    for (uint32_t i = 0; i < count; i++) {
+        KwScriptInstruction& instruction = x_prepared.instructions[i];
+        LinkInstruction(module, handler, x_prepared.fits, x_prepared.instructions, count, instruction);
+        for (uint32_t p = 0; p < instruction.count; p++)
+            if (KwScriptGetBytecodeOperandKind(instruction.op, p) == kKwScriptBytecodeOperandKindRegister)
+                live = std::max(live, uint32_t(instruction.operands[p]) + 1);
+    }
+    x_prepared.live_register_count = std::min(live, handler->slot_count);
     return true;
 }
 
@@ -137,7 +176,9 @@ bool KwScriptPrepareHandler(const KwScriptModule* module, KwScriptHandlerDefinit
         return false;
     *prepared = {};
     // Published whole: a handler whose record is there has its fits and instructions.
-    bool made = PrepareRegisterFits(module, handler, prepared->fits) && PrepareInstructions(module, handler, *prepared);
+    bool made = PrepareRegisterFits(module, handler, prepared->fits) &&
+                PrepareParameterModes(handler, prepared->parameter_modes) &&
+                PrepareInstructions(module, handler, *prepared);
     handler->prepared = prepared;
     if (!made)
         KwScriptReleasePreparedHandler(handler);
@@ -148,7 +189,9 @@ void KwScriptReleasePreparedHandler(KwScriptHandlerDefinition* handler) {
     KwScriptPreparedHandler* prepared = handler->prepared;
     if (prepared == nullptr)
         return;
+    KwMemoryDelete(prepared->kept_frame);
     KwMemoryDeleteArray(prepared->fits);
+    KwMemoryDeleteArray(prepared->parameter_modes);
     KwMemoryDeleteArray(prepared->instructions);
     KwMemoryDeleteArray(prepared->operands);
     KwMemoryDelete(prepared);

@@ -104,10 +104,21 @@ struct KwScriptInstruction {
     const KwScriptInstruction* target; // of a jump: the instruction its label lands on
     // Of an invoke: the definition it names, and for an external one, what that was bound to.
     KwScriptImportBinding callee;
+    // Of an invoke of a bytecode handler: bit i set when argument i comes from a register of its
+    // parameter's type, whose value was checked against it when it was written (the outermost
+    // frame's parameters excepted: a direct run takes its arguments unchecked). The first 64 only.
+    uint64_t proved_arguments;
 };
 
 struct KwScriptPreparedHandler {
     KwScriptRegisterFit* fits; // the typed registers', then the return type's
+    uint8_t* parameter_modes;  // a KwHandlerTypeFieldMode per parameter
+    // The registers its code can reach, the parameters' and those its instructions name: a frame
+    // makes and ends only these (the rest of its slots are never read or written).
+    uint32_t live_register_count;
+    // An ended frame of the handler kept for its next call, which needs to set only what differs
+    // from call to call; null when there is none.
+    KwScriptFrame* kept_frame;
     KwScriptInstruction* instructions; // in address order, a malformed one at the handler's end
     uindex_t* operands;        // of all the instructions
 };
@@ -177,6 +188,67 @@ inline bool KwScriptWriteRegister(KwScriptFrame* frame, uint32_t index, KwValueR
         return false;
     KwScriptAssignRegister(frame, index, value);
     return true;
+}
+
+// Numbers that ended frames' registers held alone, kept for the scalar results that the next frames
+// write: a call of a small handler then makes and destroys no number (its result register starts
+// empty, and the number it returned to is dropped with the frame that held the argument).
+constexpr uint32_t kKwScriptSpareNumberLimit = 16;
+struct KwScriptSpareNumbers {
+    KwNumberRecord* records[kKwScriptSpareNumberLimit];
+    uint32_t count;
+};
+extern KwScriptSpareNumbers g_kw_script_spare_numbers; // freed with the kept frames
+
+// Drops a register's reference; a plain number it alone held becomes a spare.
+inline void KwScriptReleaseRegisterValue(KwValueRef value) {
+    if (value == nullptr)
+        return;
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    // Interned or otherwise marked numbers go the general way.
+    bool plain_number = (value->flags & ~kKwNumberFlagReal) == uint32_t(kKwValueTypeCodeNumber) << kKwValueKindShift;
+    if (value->references == 1 && plain_number && spares.count < kKwScriptSpareNumberLimit)
+        spares.records[spares.count++] = static_cast<KwNumberRecord*>(value);
+    else
+        KwValueReleaseInline(value);
+}
+
+// A spare (or a new number) in place of what the slot holds; null when no number can be made. Out
+// of line but for an empty register's spare: the scalar calls that change their registers' numbers
+// in place would carry it.
+KwNumberRecord* KwScriptPutSpareNumberInRegister(KwValueRef& x_slot);
+
+// The number that the slot alone holds, else a spare in place of what it holds.
+inline KwNumberRecord* KwScriptChangeableNumberInRegister(KwValueRef& x_slot) {
+    if (KwNumberRecord* number = KwNumberChangeableInSlot(x_slot))
+        return number;
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    if (x_slot != nullptr || spares.count == 0)
+        return KwScriptPutSpareNumberInRegister(x_slot);
+    KwNumberRecord* number = spares.records[--spares.count];
+    x_slot = number;
+    return number;
+}
+
+// KwNumberAssignIntegerInline and its kin for registers: a number the register alone holds changes
+// in place, and an empty register takes a spare.
+inline bool KwScriptAssignIntegerToRegister(KwValueRef& x_slot, int32_t value) {
+    KwNumberRecord* number = KwScriptChangeableNumberInRegister(x_slot);
+    if (number != nullptr)
+        KwNumberSetInteger(number, value);
+    return number != nullptr;
+}
+
+inline bool KwScriptAssignRealToRegister(KwValueRef& x_slot, double value) {
+    KwNumberRecord* number = KwScriptChangeableNumberInRegister(x_slot);
+    if (number != nullptr)
+        KwNumberSetReal(number, value);
+    return number != nullptr;
+}
+
+inline bool KwScriptAssignUnsignedIntegerToRegister(KwValueRef& x_slot, uint32_t value) {
+    return value <= uint32_t(INT32_MAX) ? KwScriptAssignIntegerToRegister(x_slot, int32_t(value))
+                                        : KwScriptAssignRealToRegister(x_slot, double(value));
 }
 
 // Calls.

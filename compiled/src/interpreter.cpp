@@ -40,6 +40,28 @@ struct FrameClass {
 };
 FrameClass s_kept_frames[kFrameClassCount];
 
+} // namespace
+
+KwScriptSpareNumbers g_kw_script_spare_numbers = {};
+
+KwNumberRecord* KwScriptPutSpareNumberInRegister(KwValueRef& x_slot) {
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    KwNumberRecord* number;
+    if (spares.count != 0) {
+        number = spares.records[--spares.count];
+    } else {
+        KwNumberRef made;
+        if (!KwNumberCreateWithInteger(0, made))
+            return nullptr;
+        number = static_cast<KwNumberRecord*>(made);
+    }
+    KwScriptReleaseRegisterValue(x_slot);
+    x_slot = number;
+    return number;
+}
+
+namespace {
+
 uint32_t FrameClassOf(size_t size) {
     return uint32_t((size - 1) / kFrameClassBytes);
 }
@@ -72,7 +94,7 @@ void GiveFrameBlock(void* block, size_t size) {
 }
 
 size_t FrameSize(const KwScriptHandlerDefinition* handler) {
-    return sizeof(KwScriptFrame) + size_t(handler->slot_count) * sizeof(KwValueRef) +
+    return sizeof(KwScriptFrame) + size_t(handler->prepared->live_register_count) * sizeof(KwValueRef) +
            (handler->has_outputs ? size_t(handler->parameter_count) * sizeof(uint32_t) : 0);
 }
 
@@ -84,26 +106,41 @@ bool PrepareHandler(KwScriptModule* module, KwScriptHandlerDefinition* handler) 
     return handler->prepared != nullptr || KwScriptPrepareHandler(module, handler);
 }
 
-// A frame of a prepared handler, its registers empty. A frame called from one of the same instance
-// takes no reference to it: the caller's frame outlives it.
-bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHandlerDefinition* handler,
-                 const KwScriptFrame* caller, KwScriptFrame*& r_frame) {
+// A new frame of the handler: what all its frames share set, its registers empty.
+bool MakeFrame(KwScriptModule* module, KwScriptHandlerDefinition* handler, KwScriptFrame*& r_frame) {
     void* block;
     if (!TakeFrameBlock(FrameSize(handler), block))
         return false;
     auto* frame = static_cast<KwScriptFrame*>(block);
+    uint32_t live = handler->prepared->live_register_count;
     frame->registers = reinterpret_cast<KwValueRef*>(frame + 1);
-    std::memset(static_cast<void*>(frame->registers), 0, size_t(handler->slot_count) * sizeof(KwValueRef));
+    std::memset(static_cast<void*>(frame->registers), 0, size_t(live) * sizeof(KwValueRef));
     frame->argument_registers =
-        handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + handler->slot_count) : nullptr;
-    frame->caller = nullptr;
-    frame->holds_instance = caller == nullptr || caller->instance != instance;
-    frame->instance = frame->holds_instance ? static_cast<KwScriptInstance*>(KwScriptRetainObject(instance)) : instance;
+        handler->has_outputs ? reinterpret_cast<uint32_t*>(frame->registers + live) : nullptr;
     frame->module = module;
     frame->handler = handler;
     frame->fits = handler->prepared->fits;
     frame->signature = handler->signature;
     frame->parameter_count = handler->parameter_count;
+    r_frame = frame;
+    return true;
+}
+
+// A frame of a prepared handler, its registers empty: the one its last call ended (which emptied
+// them), or a new one. A frame called from one of the same instance takes no reference to it: the
+// caller's frame outlives it.
+[[gnu::always_inline]] inline bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module,
+                                               KwScriptHandlerDefinition* handler, const KwScriptFrame* caller,
+                                               KwScriptFrame*& r_frame) {
+    KwScriptPreparedHandler* prepared = handler->prepared;
+    KwScriptFrame* frame = prepared->kept_frame;
+    if (frame != nullptr)
+        prepared->kept_frame = nullptr;
+    else if (!MakeFrame(module, handler, frame))
+        return false;
+    frame->caller = nullptr;
+    frame->holds_instance = caller == nullptr || caller->instance != instance;
+    frame->instance = frame->holds_instance ? static_cast<KwScriptInstance*>(KwScriptRetainObject(instance)) : instance;
     frame->resume = nullptr;
     frame->result_register = kKwScriptNone;
     r_frame = frame;
@@ -111,10 +148,18 @@ bool CreateFrame(KwScriptInstance* instance, KwScriptModule* module, KwScriptHan
 }
 
 void DestroyFrame(KwScriptFrame* frame) {
+    KwScriptPreparedHandler* prepared = frame->handler->prepared;
     KwValueRef* registers = frame->registers;
-    for (uint32_t i = 0, count = frame->handler->slot_count; i < count; i++)
-        KwValueReleaseInline(registers[i]);
-    // The handler is the module's, which the instance may be the last to hold.
+    for (uint32_t i = 0, count = prepared->live_register_count; i < count; i++) {
+        KwScriptReleaseRegisterValue(registers[i]);
+        registers[i] = nullptr;
+    }
+    // A frame that holds no instance reference ends inside a caller's frame that holds one, so its
+    // handler (the module's) lives on; one that holds it may drop the module's last reference.
+    if (!frame->holds_instance && prepared->kept_frame == nullptr) {
+        prepared->kept_frame = frame;
+        return;
+    }
     size_t size = FrameSize(frame->handler);
     if (frame->holds_instance)
         KwScriptReleaseObject(frame->instance);
@@ -148,34 +193,43 @@ bool CheckArgument(const KwScriptCallee& callee, KwTypeInfoRef signature, uint32
 // Calls.
 
 bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
-            KwScriptResultFit* x_fit = nullptr);
+            KwScriptResultFit* x_fit = nullptr, uint64_t proved = 0);
+
+// The parameters' modes, or null when all are in.
+const uint8_t* OutputModes(const KwScriptHandlerDefinition* handler) {
+    return handler->has_outputs ? handler->prepared->parameter_modes : nullptr;
+}
 
 // Continues in a new frame for the bytecode handler, its arguments read from the caller's registers.
+// The arguments whose bits are set in proved come from registers of their parameters' types.
 bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments,
-               uindex_t count) {
+               uindex_t count, uint64_t proved) {
     KwScriptFrame* caller = run.frame;
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(callee.definition);
     if (!PrepareHandler(callee.module, handler))
         return false;
     if (handler->parameter_count != count)
         return ThrowHandlerError(kKwScriptWrongNumberOfArgumentsErrorTypeInfo, callee.module, callee.definition);
-    KwTypeInfoRef signature = handler->signature;
-    bool has_outputs = handler->has_outputs;
+    const uint8_t* modes = OutputModes(handler);
+    // The outermost frame's parameters hold what its run was given, unchecked.
+    uint32_t first_proved_register = caller->caller == nullptr ? caller->parameter_count : 0;
     for (uindex_t i = 0; i < count; i++) {
-        if (has_outputs && KwHandlerTypeInfoGetParameterMode(signature, i) == kKwHandlerTypeFieldModeOut)
+        if (modes != nullptr && modes[i] == kKwHandlerTypeFieldModeOut)
             continue;
         KwValueRef value = nullptr;
         if (!KwScriptReadRegister(caller, arguments[i], value))
             return false;
+        if (i < 64 && (proved >> i & 1) != 0 && arguments[i] >= first_proved_register)
+            continue;
         if (!KwScriptFitsAtOnce(handler->prepared->fits[i], KwValueGetTypeInfo(value)) &&
-            !CheckArgument(callee, signature, uint32_t(i), value))
+            !CheckArgument(callee, handler->signature, uint32_t(i), value))
             return false;
     }
     KwScriptFrame* frame;
     if (!CreateFrame(callee.instance, callee.module, handler, caller, frame))
         return false;
     for (uindex_t i = 0; i < count; i++) {
-        if (!has_outputs || KwHandlerTypeInfoGetParameterMode(signature, i) != kKwHandlerTypeFieldModeOut)
+        if (modes == nullptr || modes[i] != kKwHandlerTypeFieldModeOut)
             frame->registers[i] = KwValueRetainInline(caller->registers[arguments[i]]);
         if (frame->argument_registers != nullptr)
             frame->argument_registers[i] = arguments[i];
@@ -185,6 +239,14 @@ bool PushFrame(Run& run, const KwScriptCallee& callee, uint32_t result, const ui
     run.frame = frame;
     run.next = handler->prepared->instructions;
     return true;
+}
+
+// The returned value with a reference: the ending frame's own when it is a register's.
+KwValueRef TakeReturnedValue(KwScriptFrame* frame, uint32_t result, KwValueRef value) {
+    if (result == kKwScriptNone)
+        return KwValueRetainInline(value);
+    frame->registers[result] = nullptr;
+    return value;
 }
 
 // Leaves the innermost frame with the value of the register, or nothing. A register of the return
@@ -207,34 +269,45 @@ bool Return(Run& run, uint32_t result, bool proved) {
         keys.value = value;
         return KwScriptThrowRuntimeError(kKwScriptReturnValueTypeErrorTypeInfo, keys);
     }
-    for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count; i++)
-        if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
-            frame->registers[i] == nullptr)
+    const uint8_t* modes = OutputModes(frame->handler);
+    for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count; i++)
+        if (modes[i] != kKwHandlerTypeFieldModeIn && frame->registers[i] == nullptr)
             return ThrowParameterError(kKwScriptOutParameterNotDefinedErrorTypeInfo, frame->module,
                                        &frame->handler->base, i, nullptr, nullptr);
 
     KwScriptFrame* caller = frame->caller;
     if (caller != nullptr) {
-        for (uint32_t i = 0; frame->argument_registers != nullptr && i < frame->parameter_count; i++)
-            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn &&
-                !KwScriptWriteRegister(caller, frame->argument_registers[i], frame->registers[i]))
+        // An inout argument left as it came needs no copy back: the caller's register holds it, and
+        // it was checked when it was written there (unless it is a parameter of the outermost frame).
+        uint32_t first_checked_register = modes != nullptr && caller->caller == nullptr ? caller->parameter_count : 0;
+        for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count; i++) {
+            if (modes[i] == kKwHandlerTypeFieldModeIn)
+                continue;
+            uint32_t target = frame->argument_registers[i];
+            if (caller->registers[target] == frame->registers[i] && target >= first_checked_register)
+                continue;
+            if (!KwScriptWriteRegister(caller, target, frame->registers[i]))
                 return false;
+        }
         // A value of the return type fits a caller's register of that type without a check.
         uint32_t target = frame->result_register;
         if (target != kKwScriptNone) {
-            if (KwScriptRegisterType(caller, target) == return_type && return_type != nullptr)
-                KwScriptAssignRegister(caller, target, value);
-            else if (!KwScriptWriteRegister(caller, target, value))
+            bool fits = KwScriptRegisterType(caller, target) == return_type && return_type != nullptr;
+            if (!fits && !KwScriptCheckRegisterType(caller, target, value))
                 return false;
+            KwValueRef& slot = caller->registers[target];
+            KwValueRef old = slot;
+            slot = TakeReturnedValue(frame, result, value);
+            KwScriptReleaseRegisterValue(old);
         }
         run.next = caller->resume;
     } else {
-        for (uint32_t i = 0; frame->handler->has_outputs && i < frame->parameter_count && i < run.argument_count; i++)
-            if (KwHandlerTypeInfoGetParameterMode(frame->signature, i) != kKwHandlerTypeFieldModeIn) {
+        for (uint32_t i = 0; modes != nullptr && i < frame->parameter_count && i < run.argument_count; i++)
+            if (modes[i] != kKwHandlerTypeFieldModeIn) {
                 KwValueRelease(run.arguments[i]);
                 run.arguments[i] = KwValueRetain(frame->registers[i]);
             }
-        run.result = KwValueRetain(value);
+        run.result = TakeReturnedValue(frame, result, value);
     }
     run.frame = caller;
     DestroyFrame(frame);
@@ -315,8 +388,9 @@ bool ThrowNoMatchingHandler(const KwScriptFrame* frame, const KwScriptCallee& gr
     return false;
 }
 
-// Calls the member of the group that the arguments fit best, the first of equals.
-bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uindex_t* arguments, uindex_t count) {
+// Calls the member of the group that the arguments fit best, the first of equals. Out of line: it
+// would weigh down the calls of handlers, which go through the same switch.
+[[gnu::noinline]] bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uindex_t* arguments, uindex_t count) {
     auto* definition = reinterpret_cast<const KwScriptDefinitionGroupDefinition*>(group.definition);
     KwScriptCallee best = {};
     uint32_t best_score = UINT32_MAX;
@@ -344,12 +418,13 @@ bool Dispatch(Run& run, const KwScriptCallee& group, uint32_t result, const uind
     return Invoke(run, best, result, arguments, count);
 }
 
-// x_fit: what the call site keeps of a foreign call's results, when it always calls the callee.
+// x_fit: what the call site keeps of a foreign call's results, when it always calls the callee;
+// proved: the arguments that the call site's registers prove, when it always calls the callee.
 bool Invoke(Run& run, const KwScriptCallee& callee, uint32_t result, const uindex_t* arguments, uindex_t count,
-            KwScriptResultFit* x_fit) {
+            KwScriptResultFit* x_fit, uint64_t proved) {
     switch (callee.definition->kind) {
     case kKwScriptDefinitionKindHandler:
-        return PushFrame(run, callee, result, arguments, count);
+        return PushFrame(run, callee, result, arguments, count, proved);
     case kKwScriptDefinitionKindForeignHandler:
         return KwScriptCallForeignHandler(run.frame, callee, result, arguments, count, x_fit);
     case kKwScriptDefinitionKindDefinitionGroup:
@@ -585,7 +660,8 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
             return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
                                               &instruction.result_fit);
-        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
+        return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit,
+                      instruction.proved_arguments);
     }
     case kKwScriptBytecodeOpInvokeIndirect:
         frame->resume = run.next;
@@ -642,6 +718,9 @@ bool Execute(Run& run) {
 } // namespace
 
 void KwScriptReleaseKeptFrames() {
+    KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
+    while (spares.count != 0)
+        KwValueRelease(spares.records[--spares.count]);
     for (FrameClass& kept : s_kept_frames)
         while (KeptFrame* frame = kept.first) {
             kept.first = frame->next;

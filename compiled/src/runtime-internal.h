@@ -24,5 +24,6 @@ bool KwScriptLoadDeferredBuiltinModules();
 bool KwScriptLoadModuleImages(uint32_t count, const KwScriptBuiltinModule* const* images,
                               KwScriptModule**& r_modules);
 
-// Frees the blocks of ended frames that the interpreter keeps for the next ones.
+// Frees the blocks of ended frames that the interpreter keeps for the next ones, and the numbers
+// their registers left.
 void KwScriptReleaseKeptFrames();
