@@ -7,6 +7,7 @@
 // instruction of its handler; what kind of definition an operand names is checked here.
 #include "compiled-bytecode.h"
 #include "interpreter-internal.h"
+#include "machine-operations.h"
 #include "runtime-internal.h"
 
 #include <cstring>
@@ -551,24 +552,38 @@ bool ResolveInvoked(const KwScriptFrame* frame, const KwScriptInstruction& instr
     return true;
 }
 
-// Performs the instruction; run.next already holds the instruction after it.
+// The general foreign call of an invoke that is a machine operation, for arguments the operation
+// does not take.
+[[gnu::noinline]] bool CallForeignHandlerOf(Run& run, const KwScriptInstruction& instruction) {
+    KwScriptFrame* frame = run.frame;
+    frame->resume = run.next;
+    KwScriptCallee callee;
+    return ResolveInvoked(frame, instruction, callee) &&
+           KwScriptCallForeignHandler(frame, callee, instruction.operands[1], instruction.operands + 2,
+                                      instruction.count - 2, &instruction.result_fit);
+}
+
+// The first run of an invoke of a foreign handler binds the handler, as its call would, and finds
+// whether the invoke is a machine operation. A handler that does not bind fails the call, and the
+// next run tries again.
+[[gnu::noinline]] bool ExamineForeignInvoke(const KwScriptFrame* frame, const KwScriptInstruction& instruction,
+                                            const KwScriptCallee& callee) {
+    auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
+    KwScriptForeignCall* call;
+    if (!KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
+        return false;
+    instruction.examined = true;
+    instruction.op = KwScriptChooseMachineOperation(frame, handler, instruction.operands, instruction.count);
+    return true;
+}
+
+// Performs the instruction; run.next already holds the instruction after it. The jumps and the
+// machine operations are performed by the run's loop itself.
 bool Step(Run& run, const KwScriptInstruction& instruction) {
     KwScriptFrame* frame = run.frame;
     const uindex_t* operands = instruction.operands;
     uindex_t count = instruction.count;
     switch (instruction.op) {
-    case kKwScriptBytecodeOpJump:
-        run.next = instruction.target;
-        return true;
-    case kKwScriptBytecodeOpJumpIfFalse:
-    case kKwScriptBytecodeOpJumpIfTrue: {
-        bool condition = false;
-        if (!ReadCondition(frame, operands[0], condition))
-            return false;
-        if (condition == (instruction.op == kKwScriptBytecodeOpJumpIfTrue))
-            run.next = instruction.target;
-        return true;
-    }
     case kKwScriptBytecodeOpAssignConstant:
         return KwScriptWriteRegister(frame, operands[0], frame->module->values[operands[1]]);
     case kKwScriptBytecodeOpAssign: {
@@ -582,11 +597,19 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         KwScriptCallee callee;
         if (!ResolveInvoked(frame, instruction, callee))
             return false;
-        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
+        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) { // the commonest call, directly
+            if (!instruction.examined && !ExamineForeignInvoke(frame, instruction, callee))
+                return false;
+            if (instruction.op != kKwScriptBytecodeOpInvoke) { // run again as its machine operation
+                run.next = &instruction;
+                return true;
+            }
             return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
                                               &instruction.result_fit);
+        }
         return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
     }
+
     case kKwScriptBytecodeOpInvokeIndirect:
         frame->resume = run.next;
         return InvokeIndirect(run, operands, count);
@@ -627,16 +650,63 @@ void Unwind(Run& run, uint32_t failed_address) {
     }
 }
 
+template <auto Function, bool LastIsOut>
+[[gnu::always_inline]] inline bool PerformMachineOperation(Run& run, KwScriptFrame* frame,
+                                                           const KwScriptInstruction& instruction) {
+    bool taken;
+    bool ok = KwScriptMachineOperation<Function, LastIsOut>::Perform(frame, instruction.operands[1],
+                                                                     instruction.operands + 2, taken);
+    if (taken)
+        return ok;
+    run.next = &instruction + 1;
+    return CallForeignHandlerOf(run, instruction);
+}
+
+// The loop keeps the innermost frame and the instruction at hand and performs the commonest
+// instructions itself (those that stay in their frame); the others go through Step, after which
+// it takes up the run's frame and next instruction again.
 bool Execute(Run& run) {
-    while (run.frame != nullptr) {
-        const KwScriptInstruction* instruction = run.next;
-        run.next = instruction + 1;
-        if (!Step(run, *instruction)) {
-            Unwind(run, instruction->address);
-            return false;
+    KwScriptFrame* frame = run.frame;
+    const KwScriptInstruction* instruction = run.next;
+    for (;;) {
+        bool ok;
+        switch (instruction->op) {
+        case kKwScriptBytecodeOpJump:
+            instruction = instruction->target;
+            continue;
+        case kKwScriptBytecodeOpJumpIfFalse:
+        case kKwScriptBytecodeOpJumpIfTrue: {
+            bool condition = false;
+            ok = ReadCondition(frame, instruction->operands[0], condition);
+            if (!ok)
+                break;
+            instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
+                                                                                        : instruction + 1;
+            continue;
         }
+#define KW_SCRIPT_MACHINE_CASE(function, last_is_out)                                              \
+    case kKwScriptMachineOp##function:                                                             \
+        ok = PerformMachineOperation<&function, last_is_out>(run, frame, *instruction);            \
+        if (!ok)                                                                                   \
+            break;                                                                                 \
+        instruction += 1;                                                                          \
+        continue;
+            KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CASE)
+#undef KW_SCRIPT_MACHINE_CASE
+        default:
+            run.next = instruction + 1;
+            ok = Step(run, *instruction);
+            if (!ok)
+                break;
+            if (run.frame == nullptr)
+                return true;
+            frame = run.frame;
+            instruction = run.next;
+            continue;
+        }
+        Unwind(run, instruction->address);
+        return false;
     }
-    return true;
 }
 
 } // namespace
