@@ -577,19 +577,13 @@ bool ResolveInvoked(const KwScriptFrame* frame, const KwScriptInstruction& instr
     return true;
 }
 
-// Performs the instruction; run.next already holds the instruction after it. The jumps and the
-// machine operations are performed by the run's loop itself.
+// Performs the instruction; run.next already holds the instruction after it. The jumps, the
+// assignments and the machine operations are performed by the run's loop itself.
 bool Step(Run& run, const KwScriptInstruction& instruction) {
     KwScriptFrame* frame = run.frame;
     const uindex_t* operands = instruction.operands;
     uindex_t count = instruction.count;
     switch (instruction.op) {
-    case kKwScriptBytecodeOpAssignConstant:
-        return KwScriptWriteRegister(frame, operands[0], frame->module->values[operands[1]]);
-    case kKwScriptBytecodeOpAssign: {
-        KwValueRef value = nullptr;
-        return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
-    }
     case kKwScriptBytecodeOpReturn:
         return Return(run, count != 0 ? operands[0] : kKwScriptNone, instruction.proved);
     case kKwScriptBytecodeOpInvoke: {
@@ -663,8 +657,8 @@ template <auto Function, bool LastIsOut>
 }
 
 // The loop keeps the innermost frame and the instruction at hand and performs the commonest
-// instructions itself (those that stay in their frame); the others go through Step, after which
-// it takes up the run's frame and next instruction again.
+// instructions that stay in their frame itself; the others go through Step, after which it takes
+// up the run's frame and next instruction again.
 bool Execute(Run& run) {
     KwScriptFrame* frame = run.frame;
     const KwScriptInstruction* instruction = run.next;
@@ -682,6 +676,21 @@ bool Execute(Run& run) {
                 break;
             instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
                                                                                         : instruction + 1;
+            continue;
+        }
+        case kKwScriptBytecodeOpAssignConstant:
+            ok = KwScriptWriteRegister(frame, instruction->operands[0], frame->module->values[instruction->operands[1]]);
+            if (!ok)
+                break;
+            instruction += 1;
+            continue;
+        case kKwScriptBytecodeOpAssign: {
+            KwValueRef value = nullptr;
+            ok = KwScriptReadRegister(frame, instruction->operands[1], value) &&
+                 KwScriptWriteRegister(frame, instruction->operands[0], value);
+            if (!ok)
+                break;
+            instruction += 1;
             continue;
         }
 #define KW_SCRIPT_MACHINE_CASE(function, last_is_out)                                              \
