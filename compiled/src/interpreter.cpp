@@ -658,64 +658,70 @@ template <auto Function, bool LastIsOut>
 
 // The loop keeps the innermost frame and the instruction at hand and performs the commonest
 // instructions that stay in their frame itself; the others go through Step, after which it takes
-// up the run's frame and next instruction again.
+// up the run's frame and next instruction again. Each instruction goes straight to the code of its
+// opcode through a table of labels (a GNU extension that both our compilers have).
 bool Execute(Run& run) {
+    static void* targets[256];
+    if (targets[0] == nullptr) {
+        for (void*& target : targets)
+            target = &&general;
+        targets[kKwScriptBytecodeOpJump] = &&jump;
+        targets[kKwScriptBytecodeOpJumpIfFalse] = &&jump_if;
+        targets[kKwScriptBytecodeOpJumpIfTrue] = &&jump_if;
+        targets[kKwScriptBytecodeOpAssignConstant] = &&assign_constant;
+        targets[kKwScriptBytecodeOpAssign] = &&assign;
+#define KW_SCRIPT_MACHINE_TARGET(function, last_is_out) targets[kKwScriptMachineOp##function] = &&machine_##function;
+        KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_TARGET)
+#undef KW_SCRIPT_MACHINE_TARGET
+    }
     KwScriptFrame* frame = run.frame;
     const KwScriptInstruction* instruction = run.next;
-    for (;;) {
-        bool ok;
-        switch (instruction->op) {
-        case kKwScriptBytecodeOpJump:
-            instruction = instruction->target;
-            continue;
-        case kKwScriptBytecodeOpJumpIfFalse:
-        case kKwScriptBytecodeOpJumpIfTrue: {
-            bool condition = false;
-            ok = ReadCondition(frame, instruction->operands[0], condition);
-            if (!ok)
-                break;
-            instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
-                                                                                        : instruction + 1;
-            continue;
-        }
-        case kKwScriptBytecodeOpAssignConstant:
-            ok = KwScriptWriteRegister(frame, instruction->operands[0], frame->module->values[instruction->operands[1]]);
-            if (!ok)
-                break;
-            instruction += 1;
-            continue;
-        case kKwScriptBytecodeOpAssign: {
-            KwValueRef value = nullptr;
-            ok = KwScriptReadRegister(frame, instruction->operands[1], value) &&
-                 KwScriptWriteRegister(frame, instruction->operands[0], value);
-            if (!ok)
-                break;
-            instruction += 1;
-            continue;
-        }
-#define KW_SCRIPT_MACHINE_CASE(function, last_is_out)                                              \
-    case kKwScriptMachineOp##function:                                                             \
-        ok = PerformMachineOperation<&function, last_is_out>(run, frame, *instruction);            \
-        if (!ok)                                                                                   \
-            break;                                                                                 \
-        instruction += 1;                                                                          \
-        continue;
-            KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CASE)
-#undef KW_SCRIPT_MACHINE_CASE
-        default:
-            run.next = instruction + 1;
-            ok = Step(run, *instruction);
-            if (!ok)
-                break;
-            if (run.frame == nullptr)
-                return true;
-            frame = run.frame;
-            instruction = run.next;
-            continue;
-        }
-        Unwind(run, instruction->address);
-        return false;
-    }
+    goto* targets[instruction->op];
+
+jump:
+    instruction = instruction->target;
+    goto* targets[instruction->op];
+jump_if : {
+    bool condition = false;
+    if (!ReadCondition(frame, instruction->operands[0], condition))
+        goto failed;
+    instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
+                                                                                : instruction + 1;
+    goto* targets[instruction->op];
+}
+assign_constant:
+    if (!KwScriptWriteRegister(frame, instruction->operands[0], frame->module->values[instruction->operands[1]]))
+        goto failed;
+    instruction += 1;
+    goto* targets[instruction->op];
+assign : {
+    KwValueRef value = nullptr;
+    if (!KwScriptReadRegister(frame, instruction->operands[1], value) ||
+        !KwScriptWriteRegister(frame, instruction->operands[0], value))
+        goto failed;
+    instruction += 1;
+    goto* targets[instruction->op];
+}
+#define KW_SCRIPT_MACHINE_CODE(function, last_is_out)                                              \
+    machine_##function:                                                                            \
+    if (!PerformMachineOperation<&function, last_is_out>(run, frame, *instruction))                \
+        goto failed;                                                                               \
+    instruction += 1;                                                                              \
+    goto* targets[instruction->op];
+    KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CODE)
+#undef KW_SCRIPT_MACHINE_CODE
+general:
+    run.next = instruction + 1;
+    if (!Step(run, *instruction))
+        goto failed;
+    if (run.frame == nullptr)
+        return true;
+    frame = run.frame;
+    instruction = run.next;
+    goto* targets[instruction->op];
+failed:
+    Unwind(run, instruction->address);
+    return false;
 }
 
 } // namespace
