@@ -4,6 +4,10 @@
 #include "library-caller.h"
 #include "machine-operations.h"
 
+// A function of the same signature as a machine operation's, in a binding that only looks like
+// one; the test program exports it.
+extern "C" void MachineTestAddIntegerToInteger(int32_t value, int32_t& x_target) { x_target += value * 1000; }
+
 namespace {
 
 struct MachineCall {
@@ -94,11 +98,6 @@ TEST(MachineOperations, RepeatStepsGiveWhatTheForeignCallGives) {
                                      {"RepeatDownToCondition", "1.0, 2.0", "=> false"},
                                      {"RepeatDownToIterate", "3.0, -1.0", "=> 2.0"},
                                  });
-}
-
-// A function of the same signature as a machine operation's, in a binding that only looks like one.
-extern "C" [[gnu::visibility("default")]] void MachineTestAddIntegerToInteger(int32_t value, int32_t& x_target) {
-    x_target += value * 1000;
 }
 
 // An invoke is a machine operation only for the function itself, bound with its own signature and
