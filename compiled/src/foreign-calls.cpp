@@ -388,7 +388,7 @@ bool CallWithScalarsOf(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* h
     r_taken = true;
     alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
     CallNative(call, handler->function, returned, arguments, frame->module);
-    if (KwErrorIsPending())
+    if (KwErrorIsPendingInline())
         return false;
     if (ResultsFitAtOnce(frame, call, result_register, registers, x_fit))
         return AssignScalars<Count>(frame, call, bytes, returned, result_register, registers);
