@@ -58,7 +58,9 @@ bool KwScriptForeignResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptF
 // their imports make them. A read gives false for anything but an integer number (int; a
 // non-negative one for uint), a number (double) or a boolean (bool): the general path converts,
 // or refuses, the rest.
-[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, int32_t& r_value) { return KwNumberReadIfInteger(value, r_value); }
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, int32_t& r_value) {
+    return KwNumberReadIfInteger(value, r_value);
+}
 [[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, uint32_t& r_value) {
     int32_t integer;
     if (!KwNumberReadIfInteger(value, integer) || integer < 0)
@@ -66,7 +68,9 @@ bool KwScriptForeignResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptF
     r_value = uint32_t(integer);
     return true;
 }
-[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, double& r_value) { return KwNumberReadIfNumber(value, r_value); }
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, double& r_value) {
+    return KwNumberReadIfNumber(value, r_value);
+}
 [[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, bool& r_value) {
     r_value = value == kKwTrue;
     return value == kKwTrue || value == kKwFalse;

@@ -290,7 +290,8 @@ bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_b
 }
 
 // The register takes the scalar's value, as the type's import makes it.
-[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
+[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar,
+                                                const ScalarBytes& bytes) {
     switch (scalar) {
     case KwScriptForeignScalar::Int:
         return KwScriptAssignScalar(frame, index, bytes.integer);

@@ -603,7 +603,6 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         }
         return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit);
     }
-
     case kKwScriptBytecodeOpInvokeIndirect:
         frame->resume = run.next;
         return InvokeIndirect(run, operands, count);
@@ -676,38 +675,38 @@ bool Execute(Run& run) {
     }
     KwScriptFrame* frame = run.frame;
     const KwScriptInstruction* instruction = run.next;
-    goto* targets[instruction->op];
+    goto *targets[instruction->op];
 
 jump:
     instruction = instruction->target;
-    goto* targets[instruction->op];
-jump_if : {
+    goto *targets[instruction->op];
+jump_if: {
     bool condition = false;
     if (!ReadCondition(frame, instruction->operands[0], condition))
         goto failed;
     instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
                                                                                 : instruction + 1;
-    goto* targets[instruction->op];
+    goto *targets[instruction->op];
 }
 assign_constant:
     if (!KwScriptWriteRegister(frame, instruction->operands[0], frame->module->values[instruction->operands[1]]))
         goto failed;
     instruction += 1;
-    goto* targets[instruction->op];
-assign : {
+    goto *targets[instruction->op];
+assign: {
     KwValueRef value = nullptr;
     if (!KwScriptReadRegister(frame, instruction->operands[1], value) ||
         !KwScriptWriteRegister(frame, instruction->operands[0], value))
         goto failed;
     instruction += 1;
-    goto* targets[instruction->op];
+    goto *targets[instruction->op];
 }
 #define KW_SCRIPT_MACHINE_CODE(function, last_is_out)                                              \
     machine_##function:                                                                            \
     if (!PerformMachineOperation<&function, last_is_out>(run, frame, *instruction))                \
         goto failed;                                                                               \
     instruction += 1;                                                                              \
-    goto* targets[instruction->op];
+    goto *targets[instruction->op];
     KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CODE)
 #undef KW_SCRIPT_MACHINE_CODE
 general:
@@ -718,7 +717,7 @@ general:
         return true;
     frame = run.frame;
     instruction = run.next;
-    goto* targets[instruction->op];
+    goto *targets[instruction->op];
 failed:
     Unwind(run, instruction->address);
     return false;

@@ -27,7 +27,8 @@ uint8_t KwScriptChooseMachineOperation(const KwScriptFrame* frame, const KwScrip
         return kKwScriptBytecodeOpInvoke;
     for (const MachineFunction& function : kMachineFunctions)
         if (function.address == handler->function)
-            return function.matches(*call) && KwScriptForeignResultsFitAtOnce(frame, *call, uint32_t(operands[1]), operands + 2)
+            return function.matches(*call) &&
+                           KwScriptForeignResultsFitAtOnce(frame, *call, operands[1], operands + 2)
                        ? function.op
                        : uint8_t(kKwScriptBytecodeOpInvoke);
     return kKwScriptBytecodeOpInvoke;
