@@ -1,7 +1,7 @@
 // The virtual machine beside lua5.4 in one run: a module loop of 10^7 passes of integer arithmetic,
 // and 10^6 calls of a small handler, each also run as the same job by lua5.4. The module loops
-// count down with the builtin repeat step and add through a foreign handler of Int32s, as compiled
-// code does; "times_lua" is the module's time over lua's (the goal: at most 3).
+// count down with the builtin repeat step and add through the arithmetic module's Integer forms,
+// as compiled code does; "times_lua" is the module's time over lua's (the goal: at most 3).
 #include "compiled.h"
 #include "foundation.h"
 
@@ -13,9 +13,6 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-// The arithmetic the modules bind to, in the form of the arithmetic module's Integer operators.
-extern "C" void BenchAddIntegers(int32_t left, int32_t right, int32_t& r_sum) { r_sum = left + right; }
 
 namespace {
 
@@ -64,25 +61,22 @@ void EmitCountedLoop(KwScriptModuleBuilderRef builder, uindex_t repeat, uindex_t
     Emit(builder, kKwScriptBytecodeOpReturn, {returned});
 }
 
-// "bench.vm": sum(in times as uint) adds 3 to an Int32 total on each pass; calls(in times as uint)
-// calls inc(in x as Int32), which adds 1, on each pass.
+// "bench.vm": sum(in times as uint) adds 3 to an Int32 total on each pass, in place;
+// calls(in times as uint) calls inc(in x as Int32), which gives x plus 1, on each pass.
 bool LoadBenchModule(KwScriptModuleRef& r_module) {
     KwScriptModuleBuilderRef b;
     KwScriptBeginModule(kKwScriptModuleKindModule, KwNAME("bench.vm"), b);
-    uindex_t builtin, repeat;
+    uindex_t builtin, arithmetic, repeat, add_to, plus;
     KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
+    KwScriptAddDependencyToModule(b, KwNAME("com.orvane.arithmetic"), arithmetic);
     uindex_t uint_type = ImportType(b, builtin, "uint"), int_type = ImportType(b, builtin, "int");
-    uindex_t undefined = ImportType(b, builtin, "undefined");
     KwScriptImportDefinitionInModule(b, builtin, kKwScriptDefinitionKindHandler, KwNAME("RepeatCounted"), repeat);
+    KwScriptImportDefinitionInModule(b, arithmetic, kKwScriptDefinitionKindHandler,
+                                     KwNAME("KwArithmeticExecAddIntegerToInteger"), add_to);
+    KwScriptImportDefinitionInModule(b, arithmetic, kKwScriptDefinitionKindHandler,
+                                     KwNAME("KwArithmeticEvalIntegerPlusInteger"), plus);
 
-    uindex_t add_type, add, loop_type, inc_type;
-    KwScriptBeginForeignHandlerTypeInModule(b, undefined);
-    KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeIn, int_type, KwNAME("left"));
-    KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeIn, int_type, KwNAME("right"));
-    KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeOut, int_type, KwNAME("sum"));
-    KwScriptEndHandlerTypeInModule(b, add_type);
-    KwScriptDeclareDefinitionInModule(b, kKwScriptDefinitionKindForeignHandler, add);
-    KwScriptDefineForeignHandlerInModule(b, add, KwNAME("add"), add_type, KwSTR("BenchAddIntegers"));
+    uindex_t loop_type, inc_type;
     KwScriptBeginHandlerTypeInModule(b, int_type);
     KwScriptAddParameterToHandlerTypeInModule(b, kKwScriptHandlerTypeParameterModeIn, uint_type, KwNAME("times"));
     KwScriptEndHandlerTypeInModule(b, loop_type);
@@ -101,7 +95,7 @@ bool LoadBenchModule(KwScriptModuleRef& r_module) {
     Emit(b, kKwScriptBytecodeOpAssignConstant, {total, zero});
     Emit(b, kKwScriptBytecodeOpAssignConstant, {step, three});
     EmitCountedLoop(b, repeat, times, unused + 1, total,
-                    [&] { Emit(b, kKwScriptBytecodeOpInvoke, {add, unused, total, step, total}); });
+                    [&] { Emit(b, kKwScriptBytecodeOpInvoke, {add_to, unused, step, total}); });
     KwScriptEndHandlerInModule(b);
     KwScriptExportDefinitionInModule(b, sum);
 
@@ -112,7 +106,7 @@ bool LoadBenchModule(KwScriptModuleRef& r_module) {
     KwScriptAddVariableToHandlerInModule(b, KwNAME("result"), int_type, result);
     KwScriptAddVariableToHandlerInModule(b, KwNAME("step"), int_type, step);
     Emit(b, kKwScriptBytecodeOpAssignConstant, {step, one});
-    Emit(b, kKwScriptBytecodeOpInvoke, {add, step + 1, x, step, result});
+    Emit(b, kKwScriptBytecodeOpInvoke, {plus, step + 1, x, step, result});
     Emit(b, kKwScriptBytecodeOpReturn, {result});
     KwScriptEndHandlerInModule(b);
 

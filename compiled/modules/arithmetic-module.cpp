@@ -1,5 +1,6 @@
 // The arithmetic module: the operators, in-place commands and comparisons of integers, reals and
 // numbers, and the conversions between numbers and strings.
+#include "arithmetic-module.h"
 #include "library-modules.h"
 
 #include <cmath>

@@ -49,3 +49,44 @@ struct KwScriptForeignCall {
     uint32_t argument_count;
     KwScriptForeignArgument arguments[kKwScriptForeignMaxArguments];
 };
+
+// Whether the values that the call's outputs and result become fit their registers at once.
+bool KwScriptForeignResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                     uint32_t result_register, const uindex_t* registers);
+
+// The builtin scalars in registers, read as their foreign types' exports read them and written as
+// their imports make them. A read gives false for anything but an integer number (int; a
+// non-negative one for uint), a number (double) or a boolean (bool): the general path converts,
+// or refuses, the rest.
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, int32_t& r_value) {
+    return KwNumberReadIfInteger(value, r_value);
+}
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, uint32_t& r_value) {
+    int32_t integer;
+    if (!KwNumberReadIfInteger(value, integer) || integer < 0)
+        return false;
+    r_value = uint32_t(integer);
+    return true;
+}
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, double& r_value) {
+    return KwNumberReadIfNumber(value, r_value);
+}
+[[gnu::always_inline]] inline bool KwScriptReadScalar(KwValueRef value, bool& r_value) {
+    r_value = value == kKwTrue;
+    return value == kKwTrue || value == kKwFalse;
+}
+
+// A number the register alone holds is changed in place, and an empty register takes a spare.
+[[gnu::always_inline]] inline bool KwScriptAssignScalar(KwScriptFrame* frame, uint32_t index, int32_t value) {
+    return KwScriptAssignIntegerToRegister(frame->registers[index], value);
+}
+[[gnu::always_inline]] inline bool KwScriptAssignScalar(KwScriptFrame* frame, uint32_t index, uint32_t value) {
+    return KwScriptAssignUnsignedIntegerToRegister(frame->registers[index], value);
+}
+[[gnu::always_inline]] inline bool KwScriptAssignScalar(KwScriptFrame* frame, uint32_t index, double value) {
+    return KwScriptAssignRealToRegister(frame->registers[index], value);
+}
+[[gnu::always_inline]] inline bool KwScriptAssignScalar(KwScriptFrame* frame, uint32_t index, bool value) {
+    KwScriptAssignRegister(frame, index, value ? kKwTrue : kKwFalse);
+    return true;
+}

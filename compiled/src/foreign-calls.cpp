@@ -271,46 +271,36 @@ union ScalarBytes {
     uint8_t boolean;
 };
 
-// Reads an integer number, any number for a double, or a boolean into the scalar's bytes, as its
-// export would; false for anything else, which the general path converts (or refuses).
+// Reads a register's scalar into its native bytes; false for what the general path must convert.
 bool ReadScalar(KwScriptForeignScalar scalar, KwValueRef value, ScalarBytes& r_bytes) {
-    if (scalar == KwScriptForeignScalar::Bool) {
-        r_bytes.boolean = value == kKwTrue;
-        return value == kKwTrue || value == kKwFalse;
+    switch (scalar) {
+    case KwScriptForeignScalar::Bool: {
+        bool boolean;
+        bool read = KwScriptReadScalar(value, boolean);
+        r_bytes.boolean = boolean;
+        return read;
     }
-    if (scalar == KwScriptForeignScalar::Double)
-        return KwNumberReadIfNumber(value, r_bytes.real);
-    // Reals are truncated and their range checked by the export.
-    return KwNumberReadIfInteger(value, r_bytes.integer) &&
-           (scalar == KwScriptForeignScalar::Int || r_bytes.integer >= 0);
+    case KwScriptForeignScalar::Double:
+        return KwScriptReadScalar(value, r_bytes.real);
+    case KwScriptForeignScalar::UInt:
+        return KwScriptReadScalar(value, r_bytes.unsigned_integer);
+    default:
+        return KwScriptReadScalar(value, r_bytes.integer);
+    }
 }
 
-// Whether the values that the outputs and the result become fit their registers at once.
-bool ResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call, uint32_t result_register,
-                      const uindex_t* registers) {
-    for (uindex_t i = 0; i < call.argument_count; i++)
-        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
-            !KwScriptRegisterTakesAtOnce(frame, registers[i], call.arguments[i].bridge_type))
-            return false;
-    KwTypeInfoRef result_type =
-        call.returns_nothing ? KwValueGetTypeInfo(kKwNull) : call.return_descriptor->bridgetype;
-    return KwScriptRegisterTakesAtOnce(frame, result_register, result_type);
-}
-
-// The register takes the scalar's value, as the type's import makes it; a number the register alone
-// holds is changed in place, and an empty register takes a spare number.
-[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar, const ScalarBytes& bytes) {
-    KwValueRef& slot = frame->registers[index];
+// The register takes the scalar's value, as the type's import makes it.
+[[gnu::always_inline]] inline bool AssignScalar(KwScriptFrame* frame, uint32_t index, KwScriptForeignScalar scalar,
+                                                const ScalarBytes& bytes) {
     switch (scalar) {
     case KwScriptForeignScalar::Int:
-        return KwScriptAssignIntegerToRegister(slot, bytes.integer);
+        return KwScriptAssignScalar(frame, index, bytes.integer);
     case KwScriptForeignScalar::UInt:
-        return KwScriptAssignUnsignedIntegerToRegister(slot, bytes.unsigned_integer);
+        return KwScriptAssignScalar(frame, index, bytes.unsigned_integer);
     case KwScriptForeignScalar::Double:
-        return KwScriptAssignRealToRegister(slot, bytes.real);
+        return KwScriptAssignScalar(frame, index, bytes.real);
     default:
-        KwScriptAssignRegister(frame, index, bytes.boolean != 0 ? kKwTrue : kKwFalse);
-        return true;
+        return KwScriptAssignScalar(frame, index, bytes.boolean != 0);
     }
 }
 
@@ -358,7 +348,7 @@ template <uindex_t Count>
 // keeps what it learns.
 [[gnu::noinline]] bool LearnResultFit(const KwScriptFrame* frame, const KwScriptForeignCall& call,
                                       uint32_t result_register, const uindex_t* registers, KwScriptResultFit* x_fit) {
-    bool at_once = ResultsFitAtOnce(frame, call, result_register, registers);
+    bool at_once = KwScriptForeignResultsFitAtOnce(frame, call, result_register, registers);
     if (x_fit != nullptr)
         *x_fit = at_once ? KwScriptResultFit::AtOnce : KwScriptResultFit::Checked;
     return at_once;
@@ -399,7 +389,7 @@ bool CallWithScalarsOf(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* h
     r_taken = true;
     alignas(16) uint8_t returned[kKwScriptForeignReturnBytes];
     CallNative(call, handler->function, returned, arguments, frame->module);
-    if (KwErrorIsPending())
+    if (KwErrorIsPendingInline())
         return false;
     if (ResultsFitAtOnce(frame, call, result_register, registers, x_fit))
         return AssignScalars<Count>(frame, call, bytes, returned, result_register, registers);
@@ -454,6 +444,17 @@ bool CallWithScalars(KwScriptFrame* frame, KwScriptForeignHandlerDefinition* han
 } // namespace
 
 extern "C" KwScriptModuleRef KwScriptGetCurrentModule() { return s_current_module; }
+
+bool KwScriptForeignResultsFitAtOnce(const KwScriptFrame* frame, const KwScriptForeignCall& call,
+                                     uint32_t result_register, const uindex_t* registers) {
+    for (uindex_t i = 0; i < call.argument_count; i++)
+        if (call.arguments[i].mode != kKwHandlerTypeFieldModeIn &&
+            !KwScriptRegisterTakesAtOnce(frame, registers[i], call.arguments[i].bridge_type))
+            return false;
+    KwTypeInfoRef result_type =
+        call.returns_nothing ? KwValueGetTypeInfo(kKwNull) : call.return_descriptor->bridgetype;
+    return KwScriptRegisterTakesAtOnce(frame, result_register, result_type);
+}
 
 bool KwScriptCallForeignHandler(KwScriptFrame* frame, const KwScriptCallee& callee, uint32_t result_register,
                                 const uindex_t* argument_registers, uindex_t argument_count,

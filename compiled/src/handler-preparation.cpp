@@ -49,6 +49,7 @@ void DecodeHandler(const KwScriptModule* module, const KwScriptHandlerDefinition
         bool decoded = KwScriptDecodeInstructionInline(cursor, end, op, operands, count);
         if (r_instructions != nullptr)
             r_instructions[r_count] = {.op = decoded ? uint8_t(op) : uint8_t(kKwScriptInstructionMalformed),
+                                       .examined = false,
                                        .result_fit = KwScriptResultFit::Unknown,
                                        .proved = false,
                                        .count = decoded ? uint16_t(count) : uint16_t(0),

@@ -95,7 +95,10 @@ constexpr uint8_t kKwScriptInstructionMalformed = 0xFF;
 enum class KwScriptResultFit : uint8_t { Unknown, AtOnce, Checked };
 
 struct KwScriptInstruction {
-    uint8_t op;      // a KwScriptBytecodeOp, or kKwScriptInstructionMalformed
+    // A KwScriptBytecodeOp, or kKwScriptInstructionMalformed; an invoke that its first run finds
+    // to be a machine operation becomes that operation (machine-operations.h).
+    mutable uint8_t op;
+    mutable bool examined; // of an invoke: whether its first run has looked for a machine operation
     mutable KwScriptResultFit result_fit; // of an invoke of a foreign handler
     bool proved; // of a return: its register is of the return type, so its value needs no check
     uint16_t count;  // of its operands
@@ -175,7 +178,7 @@ inline bool KwScriptCheckRegisterType(const KwScriptFrame* frame, uint32_t index
 }
 
 // The register takes a reference to a value that fits it.
-inline void KwScriptAssignRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {
+[[gnu::always_inline]] inline void KwScriptAssignRegister(KwScriptFrame* frame, uint32_t index, KwValueRef value) {
     KwValueRef& slot = frame->registers[index];
     if (slot == value)
         return;

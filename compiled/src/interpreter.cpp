@@ -7,6 +7,7 @@
 // instruction of its handler; what kind of definition an operand names is checked here.
 #include "compiled-bytecode.h"
 #include "interpreter-internal.h"
+#include "machine-operations.h"
 #include "runtime-internal.h"
 
 #include <cstring>
@@ -626,30 +627,38 @@ bool ResolveInvoked(const KwScriptFrame* frame, const KwScriptInstruction& instr
     return true;
 }
 
-// Performs the instruction; run.next already holds the instruction after it.
+// The general foreign call of an invoke that is a machine operation, for arguments the operation
+// does not take.
+[[gnu::noinline]] bool CallForeignHandlerOf(Run& run, const KwScriptInstruction& instruction) {
+    KwScriptFrame* frame = run.frame;
+    frame->resume = run.next;
+    KwScriptCallee callee;
+    return ResolveInvoked(frame, instruction, callee) &&
+           KwScriptCallForeignHandler(frame, callee, instruction.operands[1], instruction.operands + 2,
+                                      instruction.count - 2, &instruction.result_fit);
+}
+
+// The first run of an invoke of a foreign handler binds the handler, as its call would, and finds
+// whether the invoke is a machine operation. A handler that does not bind fails the call, and the
+// next run tries again.
+[[gnu::noinline]] bool ExamineForeignInvoke(const KwScriptFrame* frame, const KwScriptInstruction& instruction,
+                                            const KwScriptCallee& callee) {
+    auto* handler = reinterpret_cast<KwScriptForeignHandlerDefinition*>(callee.definition);
+    KwScriptForeignCall* call;
+    if (!KwScriptPrepareForeignHandler(callee.instance, handler, true, call))
+        return false;
+    instruction.examined = true;
+    instruction.op = KwScriptChooseMachineOperation(frame, handler, instruction.operands, instruction.count);
+    return true;
+}
+
+// Performs the instruction; run.next already holds the instruction after it. The jumps, the
+// assignments and the machine operations are performed by the run's loop itself.
 bool Step(Run& run, const KwScriptInstruction& instruction) {
     KwScriptFrame* frame = run.frame;
     const uindex_t* operands = instruction.operands;
     uindex_t count = instruction.count;
     switch (instruction.op) {
-    case kKwScriptBytecodeOpJump:
-        run.next = instruction.target;
-        return true;
-    case kKwScriptBytecodeOpJumpIfFalse:
-    case kKwScriptBytecodeOpJumpIfTrue: {
-        bool condition = false;
-        if (!ReadCondition(frame, operands[0], condition))
-            return false;
-        if (condition == (instruction.op == kKwScriptBytecodeOpJumpIfTrue))
-            run.next = instruction.target;
-        return true;
-    }
-    case kKwScriptBytecodeOpAssignConstant:
-        return KwScriptWriteRegister(frame, operands[0], frame->module->values[operands[1]]);
-    case kKwScriptBytecodeOpAssign: {
-        KwValueRef value = nullptr;
-        return KwScriptReadRegister(frame, operands[1], value) && KwScriptWriteRegister(frame, operands[0], value);
-    }
     case kKwScriptBytecodeOpReturn:
         return Return(run, count != 0 ? operands[0] : kKwScriptNone, instruction.proved);
     case kKwScriptBytecodeOpInvoke: {
@@ -657,9 +666,16 @@ bool Step(Run& run, const KwScriptInstruction& instruction) {
         KwScriptCallee callee;
         if (!ResolveInvoked(frame, instruction, callee))
             return false;
-        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) // the commonest call, directly
+        if (callee.definition->kind == kKwScriptDefinitionKindForeignHandler) { // the commonest call, directly
+            if (!instruction.examined && !ExamineForeignInvoke(frame, instruction, callee))
+                return false;
+            if (instruction.op != kKwScriptBytecodeOpInvoke) { // run again as its machine operation
+                run.next = &instruction;
+                return true;
+            }
             return KwScriptCallForeignHandler(frame, callee, operands[1], operands + 2, count - 2,
                                               &instruction.result_fit);
+        }
         return Invoke(run, callee, operands[1], operands + 2, count - 2, &instruction.result_fit,
                       instruction.proved_arguments);
     }
@@ -703,16 +719,84 @@ void Unwind(Run& run, uint32_t failed_address) {
     }
 }
 
+template <auto Function, bool LastIsOut>
+[[gnu::always_inline]] inline bool PerformMachineOperation(Run& run, KwScriptFrame* frame,
+                                                           const KwScriptInstruction& instruction) {
+    bool taken;
+    bool ok = KwScriptMachineOperation<Function, LastIsOut>::Perform(frame, instruction.operands[1],
+                                                                     instruction.operands + 2, taken);
+    if (taken)
+        return ok;
+    run.next = &instruction + 1;
+    return CallForeignHandlerOf(run, instruction);
+}
+
+// The loop keeps the innermost frame and the instruction at hand and performs the commonest
+// instructions that stay in their frame itself; the others go through Step, after which it takes
+// up the run's frame and next instruction again. Each instruction goes straight to the code of its
+// opcode through a table of labels (a GNU extension that both our compilers have).
 bool Execute(Run& run) {
-    while (run.frame != nullptr) {
-        const KwScriptInstruction* instruction = run.next;
-        run.next = instruction + 1;
-        if (!Step(run, *instruction)) {
-            Unwind(run, instruction->address);
-            return false;
-        }
+    static void* targets[256];
+    if (targets[0] == nullptr) {
+        for (void*& target : targets)
+            target = &&general;
+        targets[kKwScriptBytecodeOpJump] = &&jump;
+        targets[kKwScriptBytecodeOpJumpIfFalse] = &&jump_if;
+        targets[kKwScriptBytecodeOpJumpIfTrue] = &&jump_if;
+        targets[kKwScriptBytecodeOpAssignConstant] = &&assign_constant;
+        targets[kKwScriptBytecodeOpAssign] = &&assign;
+#define KW_SCRIPT_MACHINE_TARGET(function, last_is_out) targets[kKwScriptMachineOp##function] = &&machine_##function;
+        KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_TARGET)
+#undef KW_SCRIPT_MACHINE_TARGET
     }
-    return true;
+    KwScriptFrame* frame = run.frame;
+    const KwScriptInstruction* instruction = run.next;
+    goto *targets[instruction->op];
+
+jump:
+    instruction = instruction->target;
+    goto *targets[instruction->op];
+jump_if: {
+    bool condition = false;
+    if (!ReadCondition(frame, instruction->operands[0], condition))
+        goto failed;
+    instruction = condition == (instruction->op == kKwScriptBytecodeOpJumpIfTrue) ? instruction->target
+                                                                                : instruction + 1;
+    goto *targets[instruction->op];
+}
+assign_constant:
+    if (!KwScriptWriteRegister(frame, instruction->operands[0], frame->module->values[instruction->operands[1]]))
+        goto failed;
+    instruction += 1;
+    goto *targets[instruction->op];
+assign: {
+    KwValueRef value = nullptr;
+    if (!KwScriptReadRegister(frame, instruction->operands[1], value) ||
+        !KwScriptWriteRegister(frame, instruction->operands[0], value))
+        goto failed;
+    instruction += 1;
+    goto *targets[instruction->op];
+}
+#define KW_SCRIPT_MACHINE_CODE(function, last_is_out)                                              \
+    machine_##function:                                                                            \
+    if (!PerformMachineOperation<&function, last_is_out>(run, frame, *instruction))                \
+        goto failed;                                                                               \
+    instruction += 1;                                                                              \
+    goto *targets[instruction->op];
+    KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CODE)
+#undef KW_SCRIPT_MACHINE_CODE
+general:
+    run.next = instruction + 1;
+    if (!Step(run, *instruction))
+        goto failed;
+    if (run.frame == nullptr)
+        return true;
+    frame = run.frame;
+    instruction = run.next;
+    goto *targets[instruction->op];
+failed:
+    Unwind(run, instruction->address);
+    return false;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // "=> result" when the handler returned something; or "!ErrorType: message".
 #pragma once
 
+#include "interpreter-internal.h"
 #include "run-support.h"
 
 #include <cmath>
@@ -244,10 +245,15 @@ inline std::string Write(KwValueRef value) {
 
 } // namespace library_values
 
+// What the caller's handlers give their parameters: the type optional any (calls go through the
+// general foreign call), or the builtin scalar type of the callee's parameter where it has one.
+enum class CallerRegisters { Any, Scalars };
+
 // The handlers of one loaded module, each called through a handler of the caller module.
 class LibraryCaller {
   public:
-    explicit LibraryCaller(const char* module_name) : name_(module_name) {
+    explicit LibraryCaller(const char* module_name, CallerRegisters registers = CallerRegisters::Any)
+        : name_(module_name), registers_(registers) {
         EXPECT_TRUE(KwScriptLookupModule(KwNAME(module_name), target_)) << module_name;
         if (target_ == nullptr)
             return;
@@ -305,8 +311,11 @@ class LibraryCaller {
         KwValueRef result = nullptr;
         bool ok = invoke(handler, values, result);
         std::string outcome;
+        unwind_.clear();
         if (!ok) {
             Outcome caught = CaughtOutcome();
+            for (const auto& record : caught.unwind)
+                unwind_.push_back(record.second);
             std::string type = caught.error.substr(caught.error.rfind('.') + 1);
             outcome = "!" + type + ": " + caught.message;
         } else {
@@ -325,6 +334,21 @@ class LibraryCaller {
         return outcome;
     }
 
+    // The source lines of the last failed call's unwind records (the invoke is on line 2).
+    const std::vector<uindex_t>& lastUnwind() const { return unwind_; }
+
+    // The opcode of the invoke in the caller's handler of that name, once it has run.
+    uint8_t invokeOpOf(const std::string& handler) const {
+        KwScriptModuleRef caller = caller_ != nullptr ? caller_->module() : nullptr;
+        for (uint32_t i = 0; caller != nullptr && i < caller->exported_definition_count; i++) {
+            const KwScriptExportedDefinition& exported = caller->exported_definitions[i];
+            auto* definition = reinterpret_cast<const KwScriptHandlerDefinition*>(caller->definitions[exported.index]);
+            if (TextOf(exported.name) == handler && definition->prepared != nullptr)
+                return definition->prepared->instructions[1].op;
+        }
+        return kKwScriptInstructionMalformed;
+    }
+
     // The exported handlers that no call has reached.
     std::vector<std::string> uncalled() const {
         std::vector<std::string> missing;
@@ -335,10 +359,26 @@ class LibraryCaller {
     }
 
   private:
+    uindex_t parameterType(const RunTypes& t, KwTypeInfoRef type) const {
+        KwTypeInfoRef concrete = KwScriptResolveType(type);
+        if (registers_ == CallerRegisters::Scalars) {
+            const std::pair<KwTypeInfoRef, uindex_t> scalars[] = {{KwForeignIntTypeInfo(), t.int_},
+                                                                  {KwForeignUIntTypeInfo(), t.uint_},
+                                                                  {KwForeignDoubleTypeInfo(), t.double_},
+                                                                  {KwForeignBoolTypeInfo(), t.bool_}};
+            for (const auto& [scalar, entry] : scalars)
+                if (concrete == KwScriptResolveType(scalar))
+                    return entry;
+        }
+        return t.optional_any;
+    }
+
     // A handler per exported handler of the target: parameters of the same modes, each of type
-    // optional any, whose body invokes the target's handler and returns its result.
+    // optional any (or its scalar type), whose body invokes the target's handler, on line 2 of
+    // its source, and returns its result.
     ModuleFile CallerFile() const {
-        std::string caller_name = "tests.caller." + name_;
+        std::string caller_name =
+            (registers_ == CallerRegisters::Any ? "tests.caller." : "tests.scalarcaller.") + name_;
         return BuildModuleFile(kKwScriptModuleKindModule, caller_name.c_str(), [&](KwScriptModuleBuilderRef b) {
             RunTypes t = ImportRunTypes(b);
             uindex_t dependency;
@@ -354,15 +394,26 @@ class LibraryCaller {
                 for (uindex_t i = 0; i < count; i++)
                     KwScriptAddParameterToHandlerTypeInModule(
                         b, KwScriptHandlerTypeParameterMode(KwHandlerTypeInfoGetParameterMode(signature, i)),
-                        t.optional_any, KwNAME(("p" + std::to_string(i)).c_str()));
+                        parameterType(t, KwHandlerTypeInfoGetParameterType(signature, i)),
+                        KwNAME(("p" + std::to_string(i)).c_str()));
                 uindex_t type;
                 KwScriptEndHandlerTypeInModule(b, type);
                 DefineHandler(b, name.c_str(), type, count, [&](KwScriptModuleBuilderRef) {
+                    // The result goes to a register of type optional any, which takes a
+                    // machine operation's results only through a check, or to a temporary.
+                    if (registers_ == CallerRegisters::Any) {
+                        uindex_t result;
+                        KwScriptAddVariableToHandlerInModule(b, KwNAME("result"), t.optional_any, result);
+                    }
+                    KwScriptEmitPositionInModule(b, KwNAME("caller"), 1);
+                    Emit(b, kKwScriptBytecodeOpReset, {count});
+                    KwScriptEmitPositionInModule(b, KwNAME("caller"), 2);
                     std::vector<uindex_t> operands = {callee, count};
                     for (uindex_t i = 0; i < count; i++)
                         operands.push_back(i);
                     KwScriptEmitBytecodeWithOperandsInModule(b, kKwScriptBytecodeOpInvoke, operands.data(),
                                                              uindex_t(operands.size()));
+                    KwScriptEmitPositionInModule(b, KwNAME("caller"), 3);
                     Emit(b, kKwScriptBytecodeOpReturn, {count});
                 });
             }
@@ -370,6 +421,8 @@ class LibraryCaller {
     }
 
     std::string name_;
+    CallerRegisters registers_;
+    std::vector<uindex_t> unwind_;
     KwScriptModuleRef target_ = nullptr;
     std::unique_ptr<RunningModule> caller_;
     std::set<std::string> called_;
