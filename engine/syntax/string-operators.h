@@ -43,7 +43,7 @@ class KwConcat : public KwExpression {
         char_t after[kTextRoom];
     };
     static_assert(2 * NumberAmongTexts::kTextRoom < kWrittenTextRoom);
-    // The join of a chain of one number among literal native texts ("k" & i, i / 4 & empty),
+    // The join of a chain of one number among literal native texts ("<" & i / 4 & ">", i / 4 & empty),
     // the number an arithmetic operator's that reads its operands in place, written into text
     // without the general steps. r_number: the number the text reads back as exactly when it is
     // the number alone (every text beside it empty), kept in r_number_room; null otherwise. With
@@ -93,11 +93,14 @@ class KwConcat : public KwExpression {
                              const double* number, TextTaker take, void* taker,
                              KwExecValue& r_value);
 
-  private:
-    bool evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker, KwExecValue& r_value);
-    // The join of any chain, link by link as the links would join in turn.
+    // The join of any chain, link by link as the links would join in turn, offered to the taker
+    // as evalOfferingText does: for a caller whose writeNumberAmongTexts declined, so that the
+    // quick attempt is not made again.
     bool evalJoinChainGenerally(KwExecContext& ctxt, TextTaker take, void* taker,
                                 KwExecValue& r_value);
+
+  private:
+    bool evalJoinChain(KwExecContext& ctxt, TextTaker take, void* taker, KwExecValue& r_value);
     // The chain as one number among literal native texts; null for any other chain (most
     // operands kMostOperands). Settled on first use.
     static constexpr size_t kMostOperands = 16;

@@ -199,7 +199,7 @@ bool KwPut::evalValue(KwExecContext& ctxt, KwExecValue& r_value, bool& r_stored)
     bool written =
         join_value_->writeNumberAmongTexts(ctxt, text, length, number, number_room, done);
     if (!done)
-        r_stored = join_value_->evalOfferingText(ctxt, putJoinedTextInPlace, this, value);
+        r_stored = join_value_->evalJoinChainGenerally(ctxt, putJoinedTextInPlace, this, value);
     else if (written)
         r_stored = putJoinedTextInPlace(this, ctxt, text, length, number) ||
                    KwConcat::handOverText(ctxt, text, length, number, nullptr, nullptr, value);
