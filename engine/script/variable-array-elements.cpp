@@ -2,6 +2,7 @@
 #include "script/variable.h"
 
 #include "exec/exec-context.h"
+#include "foundation-array-key.h"
 #include "script/variable-environment.h"
 
 // The array the variable holds, under either array kind; null when it holds none.
@@ -29,18 +30,22 @@ bool KwVariable::convertToMutableArray() {
     return true;
 }
 
+template <typename Store> bool KwVariable::storeElementCopy(KwValueRef value, Store store) {
+    KwValueRef copy;
+    if (!KwValueCopy(value, copy))
+        return false;
+    bool stored = convertToMutableArray() && store(value_.payload.arrayRef, copy);
+    KwValueRelease(copy);
+    return stored;
+}
+
 bool KwVariable::setValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                                 KwValueRef value) {
     if (path_length == 0)
         return setValueRef(value);
-    KwValueRef copy;
-    if (!KwValueCopy(value, copy))
-        return false;
-    bool stored = convertToMutableArray() &&
-                  KwArrayStoreValueOnPath(value_.payload.arrayRef, case_sensitive, path,
-                                          path_length, copy);
-    KwValueRelease(copy);
-    return stored;
+    return storeElementCopy(value, [&](KwArrayRef array, KwValueRef copy) {
+        return KwArrayStoreValueOnPath(array, case_sensitive, path, path_length, copy);
+    });
 }
 
 // The element a fetch from the held array lends, or the empty string when it holds none or the
@@ -101,6 +106,18 @@ bool KwVariable::setAtPath(KwExecContext& ctxt, KwValueRef value, const KwNameRe
     return true;
 }
 
+// The value given, taken from x_value as a value reference; false, the value gone, when it
+// cannot be one (the caller reports its own error).
+static bool TakeValueRef(KwExecContext& ctxt, KwExecValue& x_value, KwValueRef& r_value) {
+    KwExecValue given = x_value;
+    x_value = KwExecValue{};
+    if (!KwExecTypeToValueRef(ctxt, given.type, given.payload, r_value)) {
+        ctxt.setStatus(kKwExecStatusNormal);
+        return false;
+    }
+    return true;
+}
+
 bool KwVariable::giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value,
                                      const KwNameRef* path, uint32_t path_length,
                                      KwVariableSetMode mode) {
@@ -109,14 +126,29 @@ bool KwVariable::giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value,
     if (mode != kKwVariableSetInto)
         return modify(ctxt, x_value, mode, path, path_length);
     KwValueRef value;
-    KwExecValue given = x_value;
-    x_value = KwExecValue{};
-    if (!KwExecTypeToValueRef(ctxt, given.type, given.payload, value)) {
-        ctxt.setStatus(kKwExecStatusNormal); // the caller reports its own error
+    if (!TakeValueRef(ctxt, x_value, value))
         return false;
-    }
     bool stored = setAtPath(ctxt, value, path, path_length, kKwVariableSetInto);
     KwValueRelease(value);
+    return stored;
+}
+
+bool KwVariable::giveExecValueWithNativeKey(KwExecContext& ctxt, KwExecValue& x_value,
+                                            const char_t* chars, uindex_t count) {
+    // The key's slot in a large array is a cache miss: asked for first, it comes while the
+    // value is made.
+    KwArrayRef held = HeldArray(value_);
+    hash_t hash = KwArrayPrefetchNativeKey(held != nullptr ? held : kKwEmptyArray, chars, count);
+    KwValueRef value;
+    if (!TakeValueRef(ctxt, x_value, value))
+        return false;
+    bool case_sensitive = ctxt.getCaseSensitive();
+    bool stored = storeElementCopy(value, [&](KwArrayRef array, KwValueRef copy) {
+        return KwArrayStoreValueWithNativeKey(array, case_sensitive, chars, count, hash, copy);
+    });
+    KwValueRelease(value);
+    if (stored)
+        synchronize(ctxt, true);
     return stored;
 }
 

@@ -228,6 +228,20 @@ struct ElementByNativeKey {
     }
 };
 
+// A value put into the element whose key a join lends as native text.
+struct StoreByNativeKey {
+    KwVariable* variable;
+    KwExecValue* value;
+    bool stored = false;
+
+    static bool take(void* store, KwExecContext& ctxt, const char_t* chars, uindex_t count,
+                     const double*) {
+        auto* self = static_cast<StoreByNativeKey*>(store);
+        self->stored = self->variable->giveExecValueWithNativeKey(ctxt, *self->value, chars, count);
+        return true;
+    }
+};
+
 } // namespace
 
 bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
@@ -315,7 +329,7 @@ bool KwVariableRef::throughContainer(KwExecContext& ctxt, Operation operation) {
 }
 
 bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value, bool& r_read) {
-    if (key_count_ != 1 || isParameter() || (variable_ != nullptr && variable_->isDeferred()))
+    if (!hasOneKeyByText())
         return false;
     r_read = false;
     KwVariable* variable = findVariable(ctxt);
@@ -362,6 +376,30 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
     return true;
 }
 
+bool KwVariableRef::giveElementByText(KwExecContext& ctxt, KwExecValue& x_value, bool& r_given) {
+    if (!hasOneKeyByText())
+        return false;
+    r_given = false;
+    KwVariable* variable = findVariable(ctxt);
+    if (variable == nullptr)
+        return true;
+    StoreByNativeKey by_native{variable, &x_value};
+    KwValueRef key;
+    if (EvalKeyOfferingText(ctxt, keys_[0], StoreByNativeKey::take, &by_native, key)) {
+        r_given = by_native.stored;
+        return true;
+    }
+    if (key == nullptr)
+        return true;
+    KwEvaluatedKeys keys;
+    if (AppendKeys(ctxt, key, keys))
+        r_given = variable->giveExecValueAtPath(ctxt, x_value, keys.data(), keys.size());
+    else
+        ctxt.throwError(kKwExecErrorBadArrayKey);
+    KwValueRelease(key);
+    return true;
+}
+
 void KwVariableRef::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     if (isPlain()) {
         KwVariable* variable = findVariable(ctxt);
@@ -396,7 +434,7 @@ bool KwVariableRef::giveExecValue(KwExecContext& ctxt, KwExecValue& x_value,
     if (isPlain()) {
         KwVariable* variable = findVariable(ctxt);
         given = variable != nullptr && variable->giveExecValue(ctxt, x_value, mode);
-    } else {
+    } else if (mode != kKwVariableSetInto || !giveElementByText(ctxt, x_value, given)) {
         given = throughContainer(ctxt, [&](KwContainer& container) {
             return container.giveExecValue(ctxt, x_value, mode);
         });

@@ -118,9 +118,18 @@ class KwVariableRef : public KwExpression {
     // The variable and the evaluated keys of a reference that is no parameter's slot; false when
     // there is no variable or a key fails (its error on the list), no keys then held.
     bool evalKeys(KwExecContext& ctxt, KwVariable*& r_variable, KwEvaluatedKeys& x_keys);
+    // One key and a variable of its own, neither a parameter's slot nor deferred: the element
+    // can be reached by the key's text alone.
+    bool hasOneKeyByText() const {
+        return key_count_ == 1 && !isParameter() &&
+               (variable_ == nullptr || !variable_->isDeferred());
+    }
     // Reads an element named by one key that is not an array, by the key's text (no name made);
     // false, nothing evaluated, for every other reference. r_read tells whether it was read.
     bool evalElementByText(KwExecContext& ctxt, KwExecValue& r_value, bool& r_read);
+    // The same for a put into such an element: a key joined by "&" stores by the join's text, so
+    // that a new key takes no name of the global table. r_given tells whether it was stored.
+    bool giveElementByText(KwExecContext& ctxt, KwExecValue& x_value, bool& r_given);
 
     KwVariable* variable_ = nullptr;
     KwHandler* handler_ = nullptr;

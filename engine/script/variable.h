@@ -139,6 +139,10 @@ class KwVariable {
                    uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
     bool giveExecValueAtPath(KwExecContext& ctxt, KwExecValue& x_value, const KwNameRef* path,
                              uint32_t path_length, KwVariableSetMode mode = kKwVariableSetInto);
+    // giveExecValueAtPath of a put into the element of one key given as native characters, lent:
+    // a new key takes no name of the global table.
+    bool giveExecValueWithNativeKey(KwExecContext& ctxt, KwExecValue& x_value, const char_t* chars,
+                                    uindex_t count);
     // No context, no propagation.
     bool setValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                         KwValueRef value);
@@ -165,6 +169,8 @@ class KwVariable {
     bool convertToMutableString(KwExecContext& ctxt);
     bool convertToMutableData(KwExecContext& ctxt);
     bool convertToMutableArray();
+    // Stores a copy of the value into the array the variable holds or is made to hold, by `store`.
+    template <typename Store> bool storeElementCopy(KwValueRef value, Store store);
 
     // Propagates a change: environment, message box and (with notify) the debugger's watches.
     inline void synchronize(KwExecContext& ctxt, bool notify);

@@ -10,4 +10,10 @@ extern "C" {
 // while the name is found or made, so that the two cache misses of a large table overlap.
 bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* chars, uindex_t count,
                                      KwNameRef& r_key);
+// The hash a key given as native characters is probed by, the array's slot for it asked for, so
+// that what the caller does before the store (making the value) overlaps the slot's cache miss.
+hash_t KwArrayPrefetchNativeKey(KwArrayRef array, const char_t* chars, uindex_t count);
+// KwArrayStoreValueWithNativeChars with the hash KwArrayPrefetchNativeKey gave.
+bool KwArrayStoreValueWithNativeKey(KwArrayRef array, bool case_sensitive, const char_t* chars,
+                                    uindex_t count, hash_t hash, KwValueRef value);
 }

@@ -43,6 +43,9 @@ bool KwArrayFetchValueWithText(KwArrayRef array, bool case_sensitive, KwStringRe
 bool KwArrayFetchValueWithNativeChars(KwArrayRef array, bool case_sensitive, const char_t* chars,
                                       uindex_t count, KwValueRef& r_value);
 bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key, KwValueRef value);
+// The store of a key given as native characters, lent for the call.
+bool KwArrayStoreValueWithNativeChars(KwArrayRef array, bool case_sensitive, const char_t* chars,
+                                      uindex_t count, KwValueRef value);
 bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive, const KwNameRef* keys,
                              uindex_t key_count, KwValueRef value);
 bool KwArrayRemoveValue(KwArrayRef array, bool case_sensitive, KwNameRef key);

@@ -49,19 +49,26 @@ extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array_ref, bool case
     const KwArrayRecord* table = KwArrayResolve(array);
     uindex_t slot;
     if (!KwArrayFindSlotWithNativeChars(table, case_sensitive, IsFormSensitive(array), chars, count,
+                                        KwStringHashNativeChars(chars, count, kKwNameKeyOption),
                                         slot))
         return false;
     r_value = table->slots[slot].value;
     return true;
 }
 
-extern "C" bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* chars,
-                                                uindex_t count, KwNameRef& r_key) {
+extern "C" hash_t KwArrayPrefetchNativeKey(KwArrayRef array, const char_t* chars,
+                                           uindex_t count) {
     hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     if (uindex_t capacity = KwArrayCapacity(table); capacity != 0 && table->slots != nullptr)
         __builtin_prefetch(&table->slots[hash % capacity]);
-    return KwNameCreateWithNativeCharsAndHash(chars, count, hash, r_key);
+    return hash;
+}
+
+extern "C" bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* chars,
+                                                uindex_t count, KwNameRef& r_key) {
+    return KwNameCreateWithNativeCharsAndHash(chars, count,
+                                              KwArrayPrefetchNativeKey(array, chars, count), r_key);
 }
 
 extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
@@ -118,6 +125,13 @@ static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
     return true;
 }
 
+// Replaces the value of a live slot.
+static void ReplaceValue(KwValueRef& x_entry, KwValueRef value) {
+    KwValueRef old = x_entry;
+    x_entry = KwValueRetain(value);
+    KwValueRelease(old);
+}
+
 static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
                         uindex_t key_count, KwValueRef value) {
     if (!KwArrayMakeDirect(array))
@@ -128,9 +142,7 @@ static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameR
 
     KwValueRef& entry = array->slots[slot].value;
     if (key_count == 1) {
-        KwValueRef old = entry;
-        entry = KwValueRetain(value);
-        KwValueRelease(old);
+        ReplaceValue(entry, value);
         return true;
     }
     if (!IsArray(entry)) {
@@ -153,6 +165,36 @@ static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameR
 extern "C" bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
                                   KwValueRef value) {
     return StoreOnPath(KwArrayRecordOf(array), case_sensitive, &key, 1, value);
+}
+
+// A new key's name is made detached: only when the array hands the key out does it need the
+// global table's name.
+extern "C" bool KwArrayStoreValueWithNativeKey(KwArrayRef array_ref, bool case_sensitive,
+                                               const char_t* chars, uindex_t count, hash_t hash,
+                                               KwValueRef value) {
+    KwArrayRecord* array = KwArrayRecordOf(array_ref);
+    if (!KwArrayMakeDirect(array))
+        return false;
+    uindex_t slot;
+    if (KwArrayFindSlotWithNativeChars(array, case_sensitive, IsFormSensitive(array), chars, count,
+                                       hash, slot)) {
+        ReplaceValue(array->slots[slot].value, value);
+        return true;
+    }
+    KwNameRef key;
+    if (!KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
+        return false;
+    bool stored = StoreNew(array, case_sensitive, slot, &key, 1, value);
+    KwValueRelease(key);
+    return stored;
+}
+
+extern "C" bool KwArrayStoreValueWithNativeChars(KwArrayRef array, bool case_sensitive,
+                                                 const char_t* chars, uindex_t count,
+                                                 KwValueRef value) {
+    return KwArrayStoreValueWithNativeKey(
+        array, case_sensitive, chars, count,
+        KwStringHashNativeChars(chars, count, kKwNameKeyOption), value);
 }
 
 extern "C" bool KwArrayStoreValueOnPath(KwArrayRef array, bool case_sensitive,
@@ -250,8 +292,11 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     uindex_t capacity = KwArrayCapacity(table);
     for (uindex_t index = x_iterator; index < capacity; index++) {
-        const KwArraySlot& slot = table->slots[index];
+        // Handing a detached key out makes it the table's name, in place: the array's contents
+        // stay the same, so an immutable array may do it too.
+        KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
         if (KwArraySlotIsLive(slot)) {
+            slot.key = KwNameAttach(slot.key);
             r_key = slot.key;
             r_value = slot.value;
             x_iterator = index + 1;

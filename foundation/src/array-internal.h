@@ -16,7 +16,9 @@ constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not 
 // Each live slot holds one reference to its key and one to its value, and a copy of the key's
 // hash, so that probing and rebuilding a large table compare and place entries without reaching
 // into every key they pass. An empty slot has a null value; a deleted one a null key and the
-// value word all ones.
+// value word all ones. A key stored by its characters is a detached name (KwNameIsDetached),
+// which costs the store no look-up in the global name table and the release no removal from
+// it; it becomes the table's name when the array hands it out.
 struct KwArraySlot {
     KwNameRef key;
     KwValueRef value;
@@ -72,14 +74,13 @@ bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array);
 // key's slot when found; otherwise false with the slot a new entry would take, or kKwArrayNoSlot.
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot);
-// The same for a key given as its text and that text's hash under kKwNameKeyOption; only ever
-// true or false with no slot, since a new entry needs a name.
+// The same for a key given as its text and that text's hash under kKwNameKeyOption.
 bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                              KwStringRef key, hash_t hash, uindex_t& r_slot);
-// The same for a key given as native characters, hashed here.
+// The same for a key given as native characters and their hash under kKwNameKeyOption.
 bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
                                     bool form_sensitive, const char_t* chars, uindex_t count,
-                                    uindex_t& r_slot);
+                                    hash_t hash, uindex_t& r_slot);
 // An entry table of empty slots (null at capacity 0), given back with the capacity it was made
 // with.
 bool KwArrayNewSlots(uindex_t capacity, KwArraySlot*& r_slots);

@@ -22,7 +22,21 @@ static KwStringOptions KeyTextOption(bool case_sensitive, bool form_sensitive) {
                                               : kKwStringOptionCaseless;
 }
 
-// The probe for a key given as text, whose slot's key text `matches` tells apart.
+// Keys compare as names of their texts would (see KwNameKeysMatch); a detached key, whose text
+// is not unique, by its text under the array's options.
+static bool KeysMatch(KwNameRef slot_key, KwNameRef key, bool case_sensitive,
+                      bool form_sensitive) {
+    if (slot_key == key)
+        return true;
+    if (!KwNameIsDetached(slot_key) && !KwNameIsDetached(key))
+        return KwNameKeysMatch(slot_key, key, case_sensitive, form_sensitive);
+    return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, KwNameRecordOf(key)->string,
+                             KeyTextOption(case_sensitive, form_sensitive));
+}
+
+// The probe from the hash for the slot whose key `matches` accepts: true with its slot when
+// found; otherwise false with the first deleted or empty slot on the way, where a new entry
+// goes, or kKwArrayNoSlot.
 template <typename Matches>
 static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches matches,
                              uindex_t& r_slot) {
@@ -33,10 +47,15 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
     uindex_t index = hash % capacity;
     for (uindex_t probe = 0; probe < capacity; probe++) {
         const KwArraySlot& slot = table->slots[index];
-        if (slot.value == nullptr)
+        if (slot.value == nullptr) {
+            if (r_slot == kKwArrayNoSlot)
+                r_slot = index;
             return false;
-        if (KwArraySlotIsLive(slot) && slot.hash == hash &&
-            matches(KwNameRecordOf(slot.key)->string)) {
+        }
+        if (!KwArraySlotIsLive(slot)) {
+            if (r_slot == kKwArrayNoSlot)
+                r_slot = index;
+        } else if (slot.hash == hash && matches(slot.key)) {
             r_slot = index;
             return true;
         }
@@ -50,47 +69,33 @@ bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bo
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
         table, hash,
-        [&](KwStringRef slot_text) { return KwStringIsEqualTo(slot_text, key, option); }, r_slot);
+        [&](KwNameRef slot_key) {
+            return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, key, option);
+        },
+        r_slot);
 }
 
 bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
                                     bool form_sensitive, const char_t* chars, uindex_t count,
-                                    uindex_t& r_slot) {
+                                    hash_t hash, uindex_t& r_slot) {
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
-        table, KwStringHashNativeChars(chars, count, kKwNameKeyOption),
-        [&](KwStringRef slot_text) {
-            return KwStringIsEqualToNativeChars(slot_text, chars, count, option);
+        table, hash,
+        [&](KwNameRef slot_key) {
+            return KwStringIsEqualToNativeChars(KwNameRecordOf(slot_key)->string, chars, count,
+                                                option);
         },
         r_slot);
 }
 
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot) {
-    uindex_t capacity = KwArrayCapacity(table);
-    r_slot = kKwArrayNoSlot;
-    if (capacity == 0 || table->slots == nullptr)
-        return false;
-    hash_t hash = KwNameRecordOf(key)->hash;
-    uindex_t index = hash % capacity;
-    for (uindex_t probe = 0; probe < capacity; probe++) {
-        const KwArraySlot& slot = table->slots[index];
-        if (slot.value == nullptr) {
-            if (r_slot == kKwArrayNoSlot)
-                r_slot = index;
-            return false;
-        }
-        if (!KwArraySlotIsLive(slot)) {
-            if (r_slot == kKwArrayNoSlot)
-                r_slot = index;
-        } else if (slot.hash == hash &&
-                   KwNameKeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
-            r_slot = index;
-            return true;
-        }
-        index = index + 1 == capacity ? 0 : index + 1;
-    }
-    return false;
+    return FindSlotMatching(
+        table, KwNameRecordOf(key)->hash,
+        [&](KwNameRef slot_key) {
+            return KeysMatch(slot_key, key, case_sensitive, form_sensitive);
+        },
+        r_slot);
 }
 
 // Tables of a million keys are probed at random places: from large pages, a probe costs one cache

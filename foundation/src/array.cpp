@@ -188,13 +188,19 @@ static void DestroyArray(KwValueRef value) {
         // The records of a large table lie all over memory: asking for those of the slot some
         // places ahead while this one's are released lets their cache misses overlap (a million
         // keys go in 0.4 s instead of 0.7 s).
+        // A key of the name table also asks for its bucket, once its record (asked for half as
+        // many places ahead) has come and tells that it is not detached.
         if (index + kReleaseLookahead < capacity) {
             const KwArraySlot& ahead = array->slots[index + kReleaseLookahead];
             if (KwArraySlotIsLive(ahead)) {
                 __builtin_prefetch(ahead.key, 1);
                 __builtin_prefetch(ahead.value, 1);
-                KwNameTablePrefetchBucket(ahead.hash);
             }
+        }
+        if (index + kReleaseLookahead / 2 < capacity) {
+            const KwArraySlot& nearer = array->slots[index + kReleaseLookahead / 2];
+            if (KwArraySlotIsLive(nearer) && !KwNameIsDetached(nearer.key))
+                KwNameTablePrefetchBucket(nearer.hash);
         }
         const KwArraySlot& slot = array->slots[index];
         if (KwArraySlotIsLive(slot)) {

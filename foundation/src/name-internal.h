@@ -23,6 +23,23 @@ inline KwNameRecord* KwNameRecordOf(KwNameRef name) {
     return static_cast<KwNameRecord*>(name);
 }
 
+// A name that only arrays hold, made for a key stored by its characters: it is in no bucket chain
+// and its text is not unique, so it compares by text and never leaves the array module; the
+// array hands out the table's name of its text instead (KwNameAttach). Bit 0x1 marks literals.
+constexpr uint32_t kKwNameFlagDetached = 0x2;
+
+inline bool KwNameIsDetached(KwNameRef name) {
+    return (name->flags & kKwNameFlagDetached) != 0;
+}
+
+// A detached name of the characters, whose hash under kKwNameKeyOption is given.
+bool KwNameCreateDetachedWithNativeChars(const char_t* chars, uindex_t count, hash_t hash,
+                                         KwNameRef& r_name);
+// Takes the reference to the name and gives one to the table's name of its exact text: a name
+// that is already the table's comes back as it is, a detached one whose text the table lacks
+// joins the table itself. Never fails.
+KwNameRef KwNameAttach(KwNameRef name);
+
 // Array keys compare here: the usual caseless comparison is one pointer comparison of keys, and
 // exact comparison is identity because exact texts are unique.
 inline bool KwNameKeysMatch(KwNameRef left, KwNameRef right, bool case_sensitive,

@@ -12,6 +12,7 @@ KwNameRef kKwFalseName = nullptr;
 
 // Marks a name that KwNAME holds for the library's lifetime.
 constexpr uint32_t kNameFlagLiteral = 0x1;
+static_assert((kNameFlagLiteral & kKwNameFlagDetached) == 0);
 
 // The names held by KwNAME, released at finalisation.
 static KwNameRef* s_literals = nullptr;
@@ -80,6 +81,14 @@ static bool CreateRecordWithShortNativeText(const char_t* chars, uindex_t count,
     return true;
 }
 
+static bool CreateRecordWithNativeText(const char_t* chars, uindex_t count,
+                                       KwNameRecord*& r_name) {
+    if (count != 0 && count < kKwStringInlineBytes)
+        return CreateRecordWithShortNativeText(chars, count, r_name);
+    KwStringRef text;
+    return KwStringCreateWithNativeChars(chars, count, text) && CreateRecordTakingText(text, r_name);
+}
+
 static void GiveBackBlockPart(KwNameRecord* name) {
     if (--name->block_parts == 0)
         KwMemoryDelete(name);
@@ -131,14 +140,46 @@ bool KwNameCreateWithNativeCharsAndHash(const char_t* chars, uindex_t count, has
         [&](KwStringRef text) {
             return KwStringIsEqualToNativeChars(text, chars, count, kKwStringOptionExact);
         },
-        [&](KwNameRecord*& r_record) {
-            if (count != 0 && count < kKwStringInlineBytes)
-                return CreateRecordWithShortNativeText(chars, count, r_record);
-            KwStringRef text;
-            return KwStringCreateWithNativeChars(chars, count, text) &&
-                   CreateRecordTakingText(text, r_record);
-        },
+        [&](KwNameRecord*& r_record) { return CreateRecordWithNativeText(chars, count, r_record); },
         r_name);
+}
+
+bool KwNameCreateDetachedWithNativeChars(const char_t* chars, uindex_t count, hash_t hash,
+                                         KwNameRef& r_name) {
+    if (kKwEmptyName != nullptr && count == 0) {
+        r_name = KwValueRetain(kKwEmptyName);
+        return true;
+    }
+    KwNameRecord* name;
+    if (!CreateRecordWithNativeText(chars, count, name))
+        return false;
+    name->flags |= kKwNameFlagDetached;
+    name->hash = hash;
+    name->key = name;
+    name->next = nullptr;
+    r_name = name;
+    return true;
+}
+
+KwNameRef KwNameAttach(KwNameRef name_ref) {
+    KwNameRecord* detached = KwNameRecordOf(name_ref);
+    if (!KwNameIsDetached(detached))
+        return name_ref;
+    KwStringRef string = detached->string;
+    KwNameRef attached;
+    // Making the record is taking the detached one itself, which cannot fail.
+    FindOrAddName(
+        detached->hash, KwNameTableFindRun(string, detached->hash),
+        [&](KwStringRef text) { return KwStringIsEqualTo(text, string, kKwStringOptionExact); },
+        [&](KwNameRecord*& r_record) {
+            detached->flags &= ~kKwNameFlagDetached;
+            r_record = detached;
+            return true;
+        },
+        attached);
+    if (attached != name_ref)
+        KwValueRelease(name_ref);
+    return attached;
 }
 
 extern "C" bool KwNameCreateWithChars(const unichar_t* chars, uindex_t count, KwNameRef& r_name) {
@@ -205,7 +246,8 @@ extern "C" bool KwNameIsEqualToWithOptions(KwNameRef left, KwNameRef right, bool
 
 static void DestroyName(KwValueRef value) {
     KwNameRecord* name = static_cast<KwNameRecord*>(static_cast<KwNameRef>(value));
-    KwNameTableRemove(name);
+    if (!KwNameIsDetached(name))
+        KwNameTableRemove(name);
     if (name->key != name)
         KwValueRelease(static_cast<KwNameRef>(name->key));
     KwValueRelease(name->string);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -405,4 +406,125 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
     EXPECT_FALSE(KwArrayFetchValueWithNativeChars(
         mutable_array(), false, reinterpret_cast<const char_t*>("never named"), 11, value));
     EXPECT_EQ(KwNameLookup(absent), nullptr);
+}
+
+namespace {
+
+// The keys and values of an array in its iteration order, keys as handed out.
+std::vector<std::pair<KwNameRef, KwValueRef>> Entries(KwArrayRef array) {
+    std::vector<std::pair<KwNameRef, KwValueRef>> entries;
+    uindex_t iterator = 0;
+    KwNameRef key;
+    KwValueRef value;
+    while (KwArrayIterate(array, iterator, key, value))
+        entries.emplace_back(key, value);
+    return entries;
+}
+
+const char_t* Chars(const std::string& text) {
+    return reinterpret_cast<const char_t*>(text.data());
+}
+
+} // namespace
+
+// The same stores and removes, with keys given by name in one array and by native characters in
+// its twin, leave the same table: the same entries in the same order, found alike by name, text
+// and characters, under every comparison. The keys include case and accent pairs, a numeric
+// pair that must stay apart, the empty key and one too long to share a block with its name.
+TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
+    std::string long_key(60, 'x');
+    std::vector<std::string> keys = {"a",  "A", "\xe9", "\xc9", "k12", "K12",
+                                     "01", "1", "",     long_key, "\x80" "1"};
+    for (bool array_case : {false, true})
+        for (bool form : {false, true})
+            for (bool store_case : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "array case " << array_case << ", form "
+                                                << form << ", store case " << store_case);
+                KwArrayRef by_name = mutable_array(array_case, form);
+                KwArrayRef by_chars = mutable_array(array_case, form);
+                for (size_t i = 0; i < keys.size(); i++) {
+                    KwValueRef value = text(std::to_string(i).c_str());
+                    ASSERT_TRUE(KwArrayStoreValue(by_name, store_case, key(keys[i].c_str()),
+                                                  value));
+                    ASSERT_TRUE(KwArrayStoreValueWithNativeChars(
+                        by_chars, store_case, Chars(keys[i]), uindex_t(keys[i].size()), value));
+                }
+                ASSERT_TRUE(KwArrayRemoveValue(by_name, store_case, key("k12")));
+                ASSERT_TRUE(KwArrayRemoveValue(by_chars, store_case, key("k12")));
+                EXPECT_EQ(KwArrayGetCount(by_chars), KwArrayGetCount(by_name));
+                for (bool fetch_case : {false, true})
+                    for (const std::string& each : keys) {
+                        KwValueRef named = nullptr, from_name = nullptr, from_text = nullptr,
+                                   from_chars = nullptr;
+                        KwArrayFetchValue(by_name, fetch_case, key(each.c_str()), named);
+                        KwArrayFetchValue(by_chars, fetch_case, key(each.c_str()), from_name);
+                        KwArrayFetchValueWithText(by_chars, fetch_case, keep(MakeNative(each)),
+                                                  from_text);
+                        KwArrayFetchValueWithNativeChars(by_chars, fetch_case, Chars(each),
+                                                         uindex_t(each.size()), from_chars);
+                        EXPECT_EQ(from_name, named) << each;
+                        EXPECT_EQ(from_text, named) << each;
+                        EXPECT_EQ(from_chars, named) << each;
+                    }
+                EXPECT_EQ(Entries(by_chars), Entries(by_name));
+                EXPECT_TRUE(KwValueIsEqualTo(by_chars, by_name));
+            }
+}
+
+// Past several doublings, with every other key removed and new ones stored into the freed and
+// deleted slots, the twin tables stay alike.
+TEST_F(Array, StoresByNativeCharsGrowAndReuseDeletedSlotsLikeStoresByName) {
+    KwArrayRef by_name = mutable_array(), by_chars = mutable_array();
+    auto store_both = [&](const std::string& each, KwValueRef value) {
+        ASSERT_TRUE(KwArrayStoreValue(by_name, false, key(each.c_str()), value));
+        ASSERT_TRUE(KwArrayStoreValueWithNativeChars(by_chars, false, Chars(each),
+                                                     uindex_t(each.size()), value));
+    };
+    for (int i = 0; i < 3000; i++)
+        store_both("k" + std::to_string(i), kKwTrue);
+    for (int i = 0; i < 3000; i += 2) {
+        ASSERT_TRUE(KwArrayRemoveValue(by_name, false, key(("k" + std::to_string(i)).c_str())));
+        ASSERT_TRUE(KwArrayRemoveValue(by_chars, false, key(("K" + std::to_string(i)).c_str())));
+    }
+    for (int i = 0; i < 3000; i += 3)
+        store_both("K" + std::to_string(i), kKwFalse);
+    EXPECT_EQ(Capacity(by_chars), Capacity(by_name));
+    EXPECT_EQ(KwArrayGetCount(by_chars), 2000u);
+    EXPECT_EQ(Entries(by_chars), Entries(by_name));
+}
+
+// A key stored by its characters costs the global name table nothing until the array hands it
+// out; then it is the table's one name of its text: the one that existed already, or the key
+// itself, in every array that shares it.
+TEST_F(Array, KeysStoredByCharsBecomeTheTablesNamesWhenHandedOut) {
+    uindex_t names_before = KwNameTableKeyCount();
+    KwArrayRef array = mutable_array();
+    for (std::string each : {"unnamed one", "unnamed two", "Named"})
+        ASSERT_TRUE(KwArrayStoreValueWithNativeChars(array, false, Chars(each),
+                                                     uindex_t(each.size()), kKwTrue));
+    EXPECT_EQ(KwNameTableKeyCount(), names_before);
+    EXPECT_EQ(KwNameLookup(keep(MakeNative("unnamed one"))), nullptr);
+
+    // Made after the store: caselessly the key's run, exactly another name.
+    KwNameRef named_later = key("named");
+    KwNameRef named_exactly = key("unnamed two");
+    KwArrayRef shared = copy(array);
+    KwArrayRef changed = mutable_copy(shared);
+    ASSERT_TRUE(KwArrayStoreValue(changed, false, key("extra"), kKwFalse));
+
+    auto handed_out = Entries(shared);
+    ASSERT_EQ(handed_out.size(), 3u);
+    for (auto& [handed, value] : handed_out) {
+        KwNameRef same;
+        ASSERT_TRUE(KwNameCreate(KwNameGetString(handed), same));
+        EXPECT_EQ(same, handed);
+        KwValueRelease(same);
+    }
+    EXPECT_TRUE(std::any_of(handed_out.begin(), handed_out.end(),
+                            [&](auto& entry) { return entry.first == named_exactly; }));
+    KwValueRef found = nullptr;
+    EXPECT_TRUE(KwArrayFetchValue(changed, false, named_later, found));
+    EXPECT_FALSE(KwArrayFetchValue(changed, true, named_later, found));
+    for (auto& [handed, value] : Entries(changed))
+        EXPECT_EQ(KwNameLookup(KwNameGetString(handed)), KwNameRecordOf(handed)->key);
 }
