@@ -56,7 +56,8 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
     KwExecValue value;
     if (!KwOperandIsPresent(ctxt, operand, error) || !ctxt.evalExpr(operand, error, value))
         return false;
-    if (!ctxt.convertForArithmetic(value)) {
+    // A number (a function's answer, say) needs no conversion: no call to say so.
+    if (value.type != kKwExecTypeDouble && !ctxt.convertForArithmetic(value)) {
         KwExecValueRelease(value);
         ctxt.throwError(error);
         return false;
