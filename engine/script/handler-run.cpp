@@ -12,6 +12,7 @@
 #include "script/container.h"
 #include "script/parameter.h"
 #include "script/recursion-guard.h"
+#include "script/run-services.h"
 #include "script/statement-list.h"
 #include "script/statement.h"
 #include "script/variable.h"
@@ -242,7 +243,8 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     Run* saved = run_;
     run_ = &run;
     running_++;
-    ctxt.setTheResultToEmpty();
+    KwScriptClearResult(); // the context's setTheResultToEmpty, without its calls
+    Kwresultmode = kKwResultModePlain;
     KwExecStatus status = runStatements(ctxt);
     running_--;
     run_ = saved;
