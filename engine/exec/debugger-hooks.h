@@ -5,8 +5,7 @@
 
 #include "base/debugger-services.h"
 #include "base/script-run-globals.h"
-
-class KwExecContext;
+#include "exec/exec-context.h"
 
 // "trace" is on: the debugger steps through statements.
 extern bool Kwtrace;
@@ -29,7 +28,14 @@ extern uint16_t Kwdebugdepth;
 // fewer than kKwDebugContextMax are held, and pops what it pushed on every way out of the scope.
 class KwDebugContextPush {
   public:
-    KwDebugContextPush(KwExecContext& ctxt, uint32_t line, uint32_t column);
+    // Inline: every handler call pushes its context.
+    KwDebugContextPush(KwExecContext& ctxt, uint32_t line, uint32_t column) {
+        if (Kwdebugdepth >= kKwDebugContextMax)
+            return;
+        ctxt.setLineAndColumn(line, column);
+        Kwdebugcontexts[Kwdebugdepth++] = &ctxt;
+        pushed_ = true;
+    }
     ~KwDebugContextPush() {
         if (pushed_)
             Kwdebugdepth--;

@@ -27,7 +27,10 @@ inline constexpr double kKwLogicNumberTolerance = 2.220446049250313e-15;
 inline bool KwLogicNumbersAreEqual(double left, double right) {
     if (left == right)
         return true;
-    double smaller = std::fmin(std::fabs(left), std::fabs(right));
+    // The smaller magnitude without fmin's call: a NaN makes the difference NaN, and every
+    // test below false, whichever of the two this picks.
+    double left_magnitude = std::fabs(left), right_magnitude = std::fabs(right);
+    double smaller = right_magnitude < left_magnitude ? right_magnitude : left_magnitude;
     double difference = std::fabs(left - right);
     if (smaller < kKwLogicNumberTolerance)
         return difference < kKwLogicNumberTolerance;

@@ -33,6 +33,7 @@ class KwObjectVisitor;
 class KwParameter;
 class KwParentScript;
 class KwParentScriptUse;
+struct KwCallSite;
 class KwStackBase;
 class KwNativeLayer;
 struct KwObjectPoolFrame;
@@ -767,10 +768,9 @@ class KwObject : public KwListNode {
     // nothing else decides it: no behaviour, the script parsed and the object in place, and no
     // card (whose step first tidies its backgrounds). Null otherwise. Changes nothing.
     KwHandler* findDecidingHandler(uint32_t kind, KwNameRef message) const;
-    // handle(kind, message, parameters, this) for a call whose own step runs that handler: it
-    // runs as handleSelf runs it, and a pass walks the rest of the path as after handleSelf.
-    KwExecStatus handleThrough(KwHandler* handler, uint32_t kind, KwNameRef message,
-                               KwParameter* parameters);
+    // A call site's handler runs as handleSelf runs it, in the call site's own frame.
+    friend KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                             KwParameter* parameters, KwCallSite& x_site);
     // Sends the message to the object: front scripts, then the object's path. change_default
     // makes the object's stack the default stack and the object the target; send is a script's
     // send command; send_to_disabled delivers to a disabled object under the browse tool.
@@ -871,6 +871,9 @@ class KwObject : public KwListNode {
     }
 
   private:
+    // execHandlerInBehavior's work, inline into it and into a call site's run of its handler.
+    [[gnu::always_inline]] inline KwExecStatus
+    runHandler(KwHandler* handler, KwParameter* parameters, KwParentScriptUse* use);
     // At most four values or numbers, as the send variants pass.
     KwExecStatus messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values);
     KwExecStatus messageWithNumbers(KwNameRef name, std::initializer_list<int32_t> numbers);

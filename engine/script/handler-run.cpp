@@ -12,6 +12,7 @@
 #include "script/container.h"
 #include "script/parameter.h"
 #include "script/recursion-guard.h"
+#include "script/run-services.h"
 #include "script/statement-list.h"
 #include "script/statement.h"
 #include "script/variable.h"
@@ -52,18 +53,18 @@ void KwHandler::destroyRun(Run& x_run) {
     x_run = Run{};
 }
 
-KwHandler::Run KwHandler::takeSpareRun() {
+KwHandler::Run KwHandler::takeSpareRun(uint32_t declared_count) {
     while (spare_run_count_ > 0) {
         Run& spare = spare_runs_[--spare_run_count_]; // the slots past the count hold nothing
-        if (spare.local_count == declared_.size())
+        if (spare.local_count == declared_count)
             return spare;
         destroyRun(spare); // declared before locals that parsed since
     }
     return Run{};
 }
 
-void KwHandler::recycleRun(Run& x_run) {
-    if (spare_run_count_ == kSpareRunMax || x_run.local_count != declared_.size()) {
+void KwHandler::recycleRun(Run& x_run, uint32_t declared_count) {
+    if (spare_run_count_ == kSpareRunMax || x_run.local_count != declared_count) {
         destroyRun(x_run);
         return;
     }
@@ -225,8 +226,12 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
     if ((kind_ == kKwHandlerKindGetProp || kind_ == kKwHandlerKindSetProp) && !key_parameter_ &&
         parameters != nullptr)
         parameters = parameters->getNext(); // the property's key
-    Run run = takeSpareRun();
-    bool ready = bindParameters(ctxt, parameters, run) && makeLocals(run);
+    // The declarations' count, taken once: a run's own script text can only add to them, and
+    // what it adds is dropped again below.
+    uint32_t declared_before = uint32_t(declared_.size());
+    Run run = takeSpareRun(declared_before);
+    bool ready = bindParameters(ctxt, parameters, run) &&
+                 (run.local_count == declared_before || makeLocals(run));
     if (!ready) {
         destroyRun(run);
         Kwexecutionerrors.addValue(kKwExecErrorHandlerParameters,
@@ -235,17 +240,17 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
         return kKwExecStatusError;
     }
     Kwhandlerran = true;
-    Run saved = run_;
-    size_t declared_before = declared_.size();
-    run_ = run;
+    Run* saved = run_;
+    run_ = &run;
     running_++;
-    ctxt.setTheResultToEmpty();
+    KwScriptClearResult(); // the context's setTheResultToEmpty, without its calls
+    Kwresultmode = kKwResultModePlain;
     KwExecStatus status = runStatements(ctxt);
     running_--;
-    Run ended = run_;
     run_ = saved;
     // Locals that script text run by the handler declared belong to that run only.
-    for (size_t i = declared_before; i < declared_.size(); i++) {
+    size_t declared_after = declared_.size();
+    for (size_t i = declared_before; i < declared_after; i++) {
         auto indexed = declared_index_.find(KwNameGetCaselessSearchKey(declared_[i].name));
         if (indexed != declared_index_.end() && indexed->second == i)
             declared_index_.erase(indexed);
@@ -253,8 +258,9 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
         if (declared_[i].initial_value != nullptr)
             KwValueRelease(declared_[i].initial_value);
     }
-    declared_.resize(declared_before);
-    recycleRun(ended);
+    if (declared_after != declared_before)
+        declared_.resize(declared_before);
+    recycleRun(run, declared_before);
     if (status == kKwExecStatusPass)
         Kwpassflag = true;
     return status;

@@ -234,15 +234,15 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
     if (running_ != 0) {
         // Script text parsed while the handler runs declares into the running slots at once.
         KwVariable* variable = NewSlotVariable(name, initial_value);
-        uint32_t capacity = run_.local_count;
+        uint32_t capacity = run_->local_count;
         if (variable == nullptr ||
-            !KwMemoryReallocateArray(run_.local_count + 1, run_.locals, capacity)) {
+            !KwMemoryReallocateArray(run_->local_count + 1, run_->locals, capacity)) {
             if (variable != nullptr)
                 variable->destroy();
             delete ref;
             return kKwParseError;
         }
-        run_.locals[run_.local_count++] = variable;
+        run_->locals[run_->local_count++] = variable;
     }
     declared_index_.emplace(KwNameGetCaselessSearchKey(name), index);
     declared_.push_back(
@@ -287,11 +287,11 @@ bool KwHandler::getParam(KwExecContext& ctxt, uint32_t index, KwValueRef& r_valu
         r_value = KwValueRetain(name_);
         return true;
     }
-    if (index > run_.parameter_count) {
+    if (index > run_->parameter_count) {
         r_value = KwValueRetain(kKwEmptyString);
         return true;
     }
-    return run_.parameters[index - 1]->eval(ctxt, r_value);
+    return run_->parameters[index - 1]->eval(ctxt, r_value);
 }
 
 // Appends the names joined by commas, then a line feed unless it is the last line.

@@ -67,24 +67,24 @@ class KwHandler {
 
     // The actual parameter count of the current run; parameter 0 is the name, 1 .. the bound
     // count the containers' values, beyond them empty. The value is the caller's.
-    uint32_t getParamCount() const { return run_.param_count; }
+    uint32_t getParamCount() const { return run_->param_count; }
     bool getParam(KwExecContext& ctxt, uint32_t index, KwValueRef& r_value);
 
     // Slots of the current run; null outside a run and past the run's slots.
     KwVariable* getLocalVariable(uint32_t index) const {
-        return index < run_.local_count ? run_.locals[index] : nullptr;
+        return index < run_->local_count ? run_->locals[index] : nullptr;
     }
     KwContainer* getParameterContainer(uint32_t index) const {
-        return index < run_.parameter_count ? run_.parameters[index] : nullptr;
+        return index < run_->parameter_count ? run_->parameters[index] : nullptr;
     }
     // Installs slots as a run does (lent, left to the caller to free); for code that drives
     // references without running statements.
     void setRunningSlots(KwVariable** locals, uint32_t local_count, KwContainer** parameters,
                          uint32_t parameter_count) {
-        run_.locals = locals;
-        run_.local_count = local_count;
-        run_.parameters = parameters;
-        run_.parameter_count = parameter_count;
+        run_->locals = locals;
+        run_->local_count = local_count;
+        run_->parameters = parameters;
+        run_->parameter_count = parameter_count;
     }
     // The reference of "it": a local, or the parameter named "it"; null before the parse made it.
     KwVariableRef* getIt() const { return it_; }
@@ -144,18 +144,21 @@ class KwHandler {
     bool makeLocals(Run& x_run) const;
     static bool widenParameterSlots(Run& x_run, uint32_t count);
     static void destroyRun(Run& x_run);
-    // A spare run whose locals match the declarations, else an empty one.
-    [[gnu::always_inline]] inline Run takeSpareRun();
+    // A spare run whose locals match the declarations (declared_count of them), else an empty one.
+    [[gnu::always_inline]] inline Run takeSpareRun(uint32_t declared_count);
     // Empties the run's parameters, gives its locals their declared values again and keeps a
     // copy of the run as a spare, or destroys it.
-    [[gnu::always_inline]] inline void recycleRun(Run& x_run);
+    [[gnu::always_inline]] inline void recycleRun(Run& x_run, uint32_t declared_count);
     [[gnu::always_inline]] inline KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
     int32_t findDeclared(KwNameRef name) const;
 
     KwHandlerList* handler_list_ = nullptr;
     KwStatement* statements_ = nullptr;
-    Run run_;
+    // The current run: the one in the frame of the handler's innermost exec, or idle_run_ outside
+    // every run, so that a call installs and puts back a pointer instead of copying runs.
+    Run idle_run_;
+    Run* run_ = &idle_run_;
     Run spare_runs_[kSpareRunMax]; // the first spare_run_count_ hold runs
     uint32_t spare_run_count_ = 0;
     std::vector<KwVariable*> globals_; // into the global list

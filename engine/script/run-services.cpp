@@ -11,20 +11,14 @@
 #include <new>
 
 void KwScriptInstallServices() {
-    Kwrunservices.clearResult = [] {
-        if (Kwresult != nullptr)
-            Kwresult->clear();
-    };
+    Kwrunservices.clearResult = [] { KwScriptClearResult(); };
     Kwrunservices.setResultValue = [](KwValueRef value) {
         return Kwresult != nullptr && Kwresult->setValueRef(value);
     };
     Kwrunservices.setResultText = [](const char* text) {
         return Kwresult != nullptr && Kwresult->setCString(text);
     };
-    Kwrunservices.setResultNumber = [](double number) {
-        if (Kwresult != nullptr)
-            Kwresult->setNumber(number);
-    };
+    Kwrunservices.setResultNumber = [](double number) { KwScriptSetResultNumber(number); };
     Kwrunservices.setIt = [](KwExecContext& ctxt, KwValueRef value) {
         if (KwVariableRef* it = ctxt.getIt())
             it->set(ctxt, value);

@@ -50,12 +50,14 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
                                    KwMathEvalWrapArrayByNumber, KwMathEvalWrapArrayByArray};
 
 // The operand as a double or an array; on failure its code is listed (after any error of its
-// own) and nothing is held.
-bool EvalOperand(KwExecContext& ctxt, KwExpression* operand, uint16_t error, KwExecValue& r_value) {
+// own) and nothing is held. Inline: an operand's frame costs as much as its evaluation's steps.
+[[gnu::always_inline]] inline bool EvalOperand(KwExecContext& ctxt, KwExpression* operand,
+                                               uint16_t error, KwExecValue& r_value) {
     KwExecValue value;
     if (!KwOperandIsPresent(ctxt, operand, error) || !ctxt.evalExpr(operand, error, value))
         return false;
-    if (!ctxt.convertForArithmetic(value)) {
+    // A number (a function's answer, say) needs no conversion: no call to say so.
+    if (value.type != kKwExecTypeDouble && !ctxt.convertForArithmetic(value)) {
         KwExecValueRelease(value);
         ctxt.throwError(error);
         return false;

@@ -1,4 +1,5 @@
-// The handler-call statement and the one routine that calls a handler by name.
+// The handler-call statement, the function call's evaluation and the one routine that calls a
+// handler by name.
 #include "syntax/handler-call.h"
 
 #include "base/exec-errors.h"
@@ -20,10 +21,12 @@
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/function-call.h"
 
 // A parameter that names a variable or an element is bound to it, so that the called handler
 // can change it; any other is evaluated and held.
-static bool BindParameters(KwExecContext& ctxt, KwParameter* parameters, uint16_t error) {
+[[gnu::always_inline]] static inline bool BindParameters(KwExecContext& ctxt,
+                                                         KwParameter* parameters, uint16_t error) {
     for (KwParameter* parameter = parameters; parameter != nullptr;
          parameter = parameter->getNext()) {
         KwExpression* expression = parameter->getExpression();
@@ -92,9 +95,10 @@ static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, Kw
 
 // The call itself: the calling context is pushed for the debugger and is the current one while
 // the call runs, and both are put back however it ends.
-static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters,
-                                KwNameRef name, uint32_t line, uint32_t column, bool function_call,
-                                uint16_t failure, KwCallSite& x_site) {
+[[gnu::always_inline]] static inline KwExecStatus
+DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters, KwNameRef name,
+            uint32_t line, uint32_t column, bool function_call, uint16_t failure,
+            KwCallSite& x_site) {
     KwDebugContextPush pushed(ctxt, line, column);
     KwScopedRestore<KwExecContext*> outer(Kwcurrentcontext, &ctxt);
     KwExecStatus result;
@@ -118,8 +122,10 @@ static KwExecStatus DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParam
     return result;
 }
 
-void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                          uint32_t line, uint32_t column, bool function_call, KwCallSite& x_site) {
+// KwExecuteHandlerCall, inline into the function call's evaluation: each frame costs a call.
+[[gnu::always_inline]] static inline void
+ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name, uint32_t line,
+                   uint32_t column, bool function_call, KwCallSite& x_site) {
     ctxt.setLineAndColumn(line, column);
     if (KwAbortKeyPressed()) {
         ctxt.throwError(kKwExecErrorCallAborted);
@@ -158,6 +164,11 @@ void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRe
     ReleaseParameters(parameters);
 }
 
+void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
+                          uint32_t line, uint32_t column, bool function_call, KwCallSite& x_site) {
+    ExecuteHandlerCall(ctxt, parameters, name, line, column, function_call, x_site);
+}
+
 KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
 
 KwHandlerCall::~KwHandlerCall() {
@@ -184,4 +195,36 @@ void KwHandlerCall::exec(KwExecContext& ctxt) {
         ctxt.setItToEmpty();
     }
     Kwresultmode = kKwResultModePlain;
+}
+
+// The function's value is the result it left: plain, or returned for value (the result is then
+// emptied); a return for error gives empty and leaves the result.
+void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
+    ExecuteHandlerCall(ctxt, parameters, name, line, column, true, site);
+    if (ctxt.getStatus() != kKwExecStatusNormal)
+        return;
+    // An exit to top inside the call gives no value: the expression and its statement stop
+    // (without an error, see throwError) instead of using what the function left.
+    if (Kwexitall) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    // A number the function returned plainly comes out as the double it is, boxed by no one.
+    if (Kwresultmode == kKwResultModePlain && Kwresult != nullptr && Kwresult->holdsNumber()) {
+        r_value.payload.doubleValue = Kwresult->getNumber();
+        r_value.type = kKwExecTypeDouble;
+        return;
+    }
+    KwValueRef value = nullptr;
+    bool copied = Kwresultmode == kKwResultModeForError || Kwresult == nullptr
+                      ? (value = KwValueRetain(kKwEmptyString), true)
+                      : Kwresult->copyValueRef(value);
+    if (Kwresultmode == kKwResultModeForValue)
+        ctxt.setTheResultToEmpty();
+    Kwresultmode = kKwResultModePlain;
+    if (!copied) {
+        ctxt.throwError(kKwExecErrorFunctionCall, name);
+        return;
+    }
+    KwExecValueSetValueRef(r_value, value);
 }

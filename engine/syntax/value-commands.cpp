@@ -12,6 +12,7 @@
 #include "script/literals.h"
 #include "script/parse-errors.h"
 #include "script/parse-steps.h"
+#include "script/run-services.h"
 #include "script/script-tokenizer.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
@@ -384,7 +385,8 @@ void KwReturn::exec(KwExecContext& ctxt) {
     // A number returned plainly stays a double in the result, unboxed: a function call hands it
     // on as it stands, and a reader of the result boxes it only when it asks for a value.
     if (mode_ == kPlain && evaluated.type == kKwExecTypeDouble) {
-        ctxt.setTheResultToNumber(evaluated.payload.doubleValue);
+        KwScriptSetResultNumber(evaluated.payload.doubleValue); // setTheResultToNumber, inline
+        Kwresultmode = kKwResultModePlain;
         ctxt.setStatus(kKwExecStatusReturnHandler);
         return;
     }
