@@ -296,7 +296,8 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
         // stay the same, so an immutable array may do it too.
         KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
         if (KwArraySlotIsLive(slot)) {
-            slot.key = KwNameAttach(slot.key);
+            if (KwNameIsDetached(slot.key))
+                slot.key = KwNameAttach(slot.key);
             r_key = slot.key;
             r_value = slot.value;
             x_iterator = index + 1;

@@ -18,7 +18,8 @@ constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not 
 // into every key they pass. An empty slot has a null value; a deleted one a null key and the
 // value word all ones. A key stored by its characters is a detached name (KwNameIsDetached),
 // which costs the store no look-up in the global name table and the release no removal from
-// it; it becomes the table's name when the array hands it out.
+// it; it becomes the table's name when the array hands it out. Until then arrays do not share
+// such keys: two arrays stored by the same characters hold a record each.
 struct KwArraySlot {
     KwNameRef key;
     KwValueRef value;

@@ -498,6 +498,16 @@ TEST_F(Array, StoresByNativeCharsGrowAndReuseDeletedSlotsLikeStoresByName) {
 // itself, in every array that shares it.
 TEST_F(Array, KeysStoredByCharsBecomeTheTablesNamesWhenHandedOut) {
     uindex_t names_before = KwNameTableKeyCount();
+    {
+        // Keys never handed out leave the table as they found it when their array dies.
+        KwArrayRef dying;
+        ASSERT_TRUE(KwArrayCreateMutableWithOptions(dying, false, false));
+        for (std::string each : {"never named one", "never named two"})
+            ASSERT_TRUE(KwArrayStoreValueWithNativeChars(dying, false, Chars(each),
+                                                         uindex_t(each.size()), kKwTrue));
+        KwValueRelease(dying);
+        EXPECT_EQ(KwNameTableKeyCount(), names_before);
+    }
     KwArrayRef array = mutable_array();
     for (std::string each : {"unnamed one", "unnamed two", "Named"})
         ASSERT_TRUE(KwArrayStoreValueWithNativeChars(array, false, Chars(each),
