@@ -129,8 +129,12 @@ KwProperListRef ParsedList(KwProperListRef target) {
 
 } // namespace
 
-bool KwArithmeticThrowIntegerOverflow() { return KwLibraryThrow("integer overflow"); }
-bool KwArithmeticThrowDivideByZero() { return KwLibraryThrow("divide by zero"); }
+bool KwArithmeticThrowIntegerOverflow() {
+    return KwLibraryThrow("integer overflow");
+}
+bool KwArithmeticThrowDivideByZero() {
+    return KwLibraryThrow("divide by zero");
+}
 
 extern "C" {
 
@@ -253,7 +257,8 @@ void KwArithmeticEvalNumberIsGreaterThanNumber(KwNumberRef left, KwNumberRef rig
     r_value = RealOf(left) > RealOf(right);
 }
 
-void KwArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right, bool& r_value) {
+void KwArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right,
+                                                          bool& r_value) {
     KwArithmeticEvalIntegerIsGreaterThanOrEqualToIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right, bool& r_value) {

@@ -204,7 +204,9 @@ extern "C" void KwScriptFinalizeBuiltinModule() {
     KwScriptReleaseKeptFrames();
 }
 
-extern "C" bool KwScriptBuiltinRepeatCounted(uint32_t& x_count) { return KwScriptBuiltinRepeatCountedInline(x_count); }
+extern "C" bool KwScriptBuiltinRepeatCounted(uint32_t& x_count) {
+    return KwScriptBuiltinRepeatCountedInline(x_count);
+}
 
 extern "C" bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit) {
     return KwScriptBuiltinRepeatUpToConditionInline(counter, limit);

@@ -736,11 +736,11 @@ template <auto Function, bool LastIsOut>
 // the step, after which the jump-if-false runs as itself.
 template <auto Function>
 [[gnu::always_inline]] inline bool PerformFusedStep(Run& run, KwScriptFrame* frame,
-                                                    const KwScriptInstruction& instruction, bool& r_branched,
-                                                    bool& r_more) {
+                                                    const KwScriptInstruction& instruction,
+                                                    bool& r_branched, bool& r_more) {
     bool taken;
-    bool ok = KwScriptMachineOperation<Function, false>::Perform(frame, instruction.operands[1],
-                                                                 instruction.operands + 2, taken, r_more);
+    bool ok = KwScriptMachineOperation<Function, false>::Perform(
+        frame, instruction.operands[1], instruction.operands + 2, taken, r_more);
     r_branched = taken;
     if (taken)
         return ok;
@@ -801,7 +801,7 @@ assign: {
 }
 #define KW_SCRIPT_MACHINE_CODE(function, last_is_out)                                              \
     machine_##function:                                                                            \
-    if (!PerformMachineOperation<&function##Inline, last_is_out>(run, frame, *instruction))          \
+    if (!PerformMachineOperation<&function##Inline, last_is_out>(run, frame, *instruction))        \
         goto failed;                                                                               \
     instruction += 1;                                                                              \
     goto *targets[instruction->op];
@@ -815,7 +815,8 @@ assign: {
         bool branched, more = false;                                                               \
         if (!PerformFusedStep<&function##Inline>(run, frame, *instruction, branched, more))        \
             goto failed;                                                                           \
-        instruction = !branched ? instruction + 1 : more ? instruction + 2 : instruction[1].target;\
+        const KwScriptInstruction* branch = instruction + 1;                                       \
+        instruction = !branched ? branch : more ? branch + 1 : branch->target;                     \
         goto *targets[instruction->op];                                                            \
     }
     KW_SCRIPT_FUSED_REPEAT_STEPS(KW_SCRIPT_FUSED_CODE)

@@ -55,7 +55,8 @@ void KwScriptFuseRepeatStep(const KwScriptFrame* frame, const KwScriptInstructio
     // Nothing runs between the step and its branch, so only the branch reads the result there;
     // the end of the handler (a malformed instruction) is left to the plain branch to reach.
     const KwScriptInstruction& branch = (&instruction)[1];
-    if (branch.op != kKwScriptBytecodeOpJumpIfFalse || branch.operands[0] != instruction.operands[1] ||
+    if (branch.op != kKwScriptBytecodeOpJumpIfFalse ||
+        branch.operands[0] != instruction.operands[1] ||
         branch.target->op == kKwScriptInstructionMalformed)
         return;
     instruction.op = fused;

@@ -111,7 +111,8 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
 
     // The same, giving also the result that it wrote to the result register.
     [[gnu::always_inline]] static bool Perform(KwScriptFrame* frame, uint32_t result_register,
-                                               const uindex_t* registers, bool& r_taken, Result& r_result)
+                                               const uindex_t* registers, bool& r_taken,
+                                               Result& r_result)
         requires(!std::is_void_v<Return>)
     {
         return PerformWith(frame, result_register, registers, r_taken, r_result,
@@ -119,7 +120,6 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
     }
 
   private:
-
     template <size_t... I> static bool MatchesArguments(const KwScriptForeignCall& call, std::index_sequence<I...>) {
         return ((call.arguments[I].mode == kMode<I> &&
                  call.arguments[I].scalar == kKwScriptScalarOf<std::remove_cvref_t<Parameter<I>>>) &&
@@ -148,7 +148,8 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
     template <size_t... I>
     [[gnu::always_inline]] static bool PerformWith(KwScriptFrame* frame, uint32_t result_register,
                                                    const uindex_t* registers, bool& r_taken,
-                                                   [[maybe_unused]] Result& r_result, std::index_sequence<I...>) {
+                                                   [[maybe_unused]] Result& r_result,
+                                                   std::index_sequence<I...>) {
         std::tuple<std::remove_cvref_t<Parameters>...> values{};
         r_taken = (Read<I>(frame, registers[I], std::get<I>(values)) && ...);
         if (!r_taken)

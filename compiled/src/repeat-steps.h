@@ -12,8 +12,16 @@ inline bool KwScriptBuiltinRepeatCountedInline(uint32_t& x_count) {
 }
 
 // Comparisons with NaN are false, which ends the loop.
-inline bool KwScriptBuiltinRepeatUpToConditionInline(double counter, double limit) { return counter <= limit; }
-inline bool KwScriptBuiltinRepeatDownToConditionInline(double counter, double limit) { return counter >= limit; }
+inline bool KwScriptBuiltinRepeatUpToConditionInline(double counter, double limit) {
+    return counter <= limit;
+}
+inline bool KwScriptBuiltinRepeatDownToConditionInline(double counter, double limit) {
+    return counter >= limit;
+}
 
-inline double KwScriptBuiltinRepeatUpToIterateInline(double counter, double step) { return counter + step; }
-inline double KwScriptBuiltinRepeatDownToIterateInline(double counter, double step) { return counter + step; }
+inline double KwScriptBuiltinRepeatUpToIterateInline(double counter, double step) {
+    return counter + step;
+}
+inline double KwScriptBuiltinRepeatDownToIterateInline(double counter, double step) {
+    return counter + step;
+}

@@ -156,80 +156,95 @@ struct LoopModule {
     enum class Step { Counted, UpTo, DownTo };
     struct Options {
         bool scalars = true;
-        bool branch_on_other_register = false; // the jump-if-false reads a register other than the result
+        // The jump-if-false reads a register other than the step's result.
+        bool branch_on_other_register = false;
     };
 
     // The instructions: the step is the second (after the step register's assignment), its branch
     // the third, the jump back the sixth (the fifth for the counted loop, which iterates nothing).
     static ModuleFile File(Step step, Options options) {
-        return BuildModuleFile(kKwScriptModuleKindModule, options.scalars ? "tests.loops.scalars" : "tests.loops.any",
-                               [&](KwScriptModuleBuilderRef b) {
-            RunTypes t = ImportRunTypes(b);
-            uindex_t builtin, arithmetic;
-            KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
-            KwScriptAddDependencyToModule(b, KwNAME("com.orvane.arithmetic"), arithmetic);
-            auto import = [&](uindex_t dependency, const char* name) {
-                uindex_t index;
-                KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler, KwNAME(name), index);
-                return index;
-            };
-            const char* names[] = {"RepeatCounted", "RepeatUpToCondition", "RepeatDownToCondition"};
-            uindex_t condition = import(builtin, names[int(step)]);
-            uindex_t iterate = import(builtin, step == Step::DownTo ? "RepeatDownToIterate" : "RepeatUpToIterate");
-            uindex_t add = import(arithmetic, "KwArithmeticExecAddIntegerToInteger");
-            auto type = [&](uindex_t scalar) { return options.scalars ? scalar : t.optional_any; };
-            bool counted = step == Step::Counted;
-            uindex_t counter = 0, limit = 1, total = counted ? 1 : 2, addend = total + 1;
-            std::vector<RunParameter> parameters = {{kInOut, "counter", type(counted ? t.uint_ : t.double_)}};
-            if (!counted)
-                parameters.push_back({kIn, "limit", type(t.double_)});
-            parameters.push_back({kInOut, "total", type(t.int_)});
-            parameters.push_back({kIn, "addend", type(t.int_)});
-            KwScriptBeginHandlerTypeInModule(b, t.optional_any);
-            for (const RunParameter& parameter : parameters)
-                KwScriptAddParameterToHandlerTypeInModule(b, parameter.mode, parameter.type, KwNAME(parameter.name));
-            uindex_t signature;
-            KwScriptEndHandlerTypeInModule(b, signature);
-            KwNumberRef step_value;
-            EXPECT_TRUE(KwNumberCreateWithReal(step == Step::DownTo ? -1.0 : 1.0, step_value));
-            uindex_t step_constant = Constant(b, step_value);
-            KwValueRelease(step_value);
-            DefineHandler(b, "loop", signature, uint32_t(parameters.size()), [&](KwScriptModuleBuilderRef) {
-                uindex_t step_register, more;
-                KwScriptAddVariableToHandlerInModule(b, KwNAME("step"), type(t.double_), step_register);
-                // A temporary takes the step's boolean at once; a register of optional any only
-                // through a check.
-                if (options.scalars)
-                    more = step_register + 1;
-                else
-                    KwScriptAddVariableToHandlerInModule(b, KwNAME("more"), t.optional_any, more);
-                uindex_t unused = more + 1, loop, done;
-                KwScriptNewLabelInModule(b, loop);
-                KwScriptNewLabelInModule(b, done);
-                KwScriptEmitPositionInModule(b, KwNAME("loops"), 1);
-                Emit(b, kKwScriptBytecodeOpAssignConstant, {step_register, step_constant});
-                KwScriptPlaceLabelInModule(b, loop);
-                KwScriptEmitPositionInModule(b, KwNAME("loops"), 2);
-                if (counted)
-                    Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter});
-                else
-                    Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter, limit});
-                Emit(b, kKwScriptBytecodeOpJumpIfFalse, {options.branch_on_other_register ? addend : more, done});
-                KwScriptEmitPositionInModule(b, KwNAME("loops"), 3);
-                Emit(b, kKwScriptBytecodeOpInvoke, {add, unused, addend, total});
+        return BuildModuleFile(
+            kKwScriptModuleKindModule, options.scalars ? "tests.loops.scalars" : "tests.loops.any",
+            [&](KwScriptModuleBuilderRef b) {
+                RunTypes t = ImportRunTypes(b);
+                uindex_t builtin, arithmetic;
+                KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
+                KwScriptAddDependencyToModule(b, KwNAME("com.orvane.arithmetic"), arithmetic);
+                auto import = [&](uindex_t dependency, const char* name) {
+                    uindex_t index;
+                    KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler,
+                                                     KwNAME(name), index);
+                    return index;
+                };
+                const char* names[] = {"RepeatCounted", "RepeatUpToCondition",
+                                       "RepeatDownToCondition"};
+                uindex_t condition = import(builtin, names[int(step)]);
+                uindex_t iterate = import(builtin, step == Step::DownTo ? "RepeatDownToIterate"
+                                                                        : "RepeatUpToIterate");
+                uindex_t add = import(arithmetic, "KwArithmeticExecAddIntegerToInteger");
+                auto type = [&](uindex_t scalar) {
+                    return options.scalars ? scalar : t.optional_any;
+                };
+                bool counted = step == Step::Counted;
+                uindex_t counter = 0, limit = 1, total = counted ? 1 : 2, addend = total + 1;
+                std::vector<RunParameter> parameters = {
+                    {kInOut, "counter", type(counted ? t.uint_ : t.double_)}};
                 if (!counted)
-                    Emit(b, kKwScriptBytecodeOpInvoke, {iterate, counter, counter, step_register});
-                Emit(b, kKwScriptBytecodeOpJump, {loop});
-                KwScriptPlaceLabelInModule(b, done);
-                KwScriptEmitPositionInModule(b, KwNAME("loops"), 4);
-                Emit(b, kKwScriptBytecodeOpReturn, {more});
+                    parameters.push_back({kIn, "limit", type(t.double_)});
+                parameters.push_back({kInOut, "total", type(t.int_)});
+                parameters.push_back({kIn, "addend", type(t.int_)});
+                KwScriptBeginHandlerTypeInModule(b, t.optional_any);
+                for (const RunParameter& parameter : parameters)
+                    KwScriptAddParameterToHandlerTypeInModule(b, parameter.mode, parameter.type,
+                                                              KwNAME(parameter.name));
+                uindex_t signature;
+                KwScriptEndHandlerTypeInModule(b, signature);
+                KwNumberRef step_value;
+                EXPECT_TRUE(KwNumberCreateWithReal(step == Step::DownTo ? -1.0 : 1.0, step_value));
+                uindex_t step_constant = Constant(b, step_value);
+                KwValueRelease(step_value);
+                DefineHandler(
+                    b, "loop", signature, uint32_t(parameters.size()),
+                    [&](KwScriptModuleBuilderRef) {
+                        uindex_t step_register, more;
+                        KwScriptAddVariableToHandlerInModule(b, KwNAME("step"), type(t.double_),
+                                                             step_register);
+                        // A temporary takes the step's boolean at once; a register of optional any only
+                        // through a check.
+                        if (options.scalars)
+                            more = step_register + 1;
+                        else
+                            KwScriptAddVariableToHandlerInModule(b, KwNAME("more"), t.optional_any,
+                                                                 more);
+                        uindex_t unused = more + 1, loop, done;
+                        KwScriptNewLabelInModule(b, loop);
+                        KwScriptNewLabelInModule(b, done);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 1);
+                        Emit(b, kKwScriptBytecodeOpAssignConstant, {step_register, step_constant});
+                        KwScriptPlaceLabelInModule(b, loop);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 2);
+                        if (counted)
+                            Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter});
+                        else
+                            Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter, limit});
+                        Emit(b, kKwScriptBytecodeOpJumpIfFalse,
+                             {options.branch_on_other_register ? addend : more, done});
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 3);
+                        Emit(b, kKwScriptBytecodeOpInvoke, {add, unused, addend, total});
+                        if (!counted)
+                            Emit(b, kKwScriptBytecodeOpInvoke,
+                                 {iterate, counter, counter, step_register});
+                        Emit(b, kKwScriptBytecodeOpJump, {loop});
+                        KwScriptPlaceLabelInModule(b, done);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 4);
+                        Emit(b, kKwScriptBytecodeOpReturn, {more});
+                    });
             });
-        });
     }
 };
 
 struct LoopRun {
-    std::string outcome;          // the in-out arguments, then "=> " the result; or "!Error: message"
+    std::string outcome; // the in-out arguments, then "=> " the result; or "!Error: message"
     std::vector<uindex_t> unwind; // the lines of a failure
     uint8_t step_op, jump_op;
 };
@@ -239,14 +254,17 @@ LoopRun RunLoop(LoopModule::Step step, LoopModule::Options options, const char* 
     std::vector<KwValueRef> values = library_values::Reader(arguments).list();
     KwValueRef result = nullptr;
     LoopRun loop;
-    if (KwScriptCallHandlerOfInstance(run.instance, KwNAME("loop"), values.data(), uindex_t(values.size()), result)) {
+    if (KwScriptCallHandlerOfInstance(run.instance, KwNAME("loop"), values.data(),
+                                      uindex_t(values.size()), result)) {
         bool counted = step == LoopModule::Step::Counted;
-        loop.outcome = library_values::Write(values[0]) + ", " + library_values::Write(values[counted ? 1 : 2]) +
-                       " => " + library_values::Write(result);
+        loop.outcome = library_values::Write(values[0]) + ", " +
+                       library_values::Write(values[counted ? 1 : 2]) + " => " +
+                       library_values::Write(result);
         KwValueRelease(result);
     } else {
         Outcome caught = CaughtOutcome();
-        loop.outcome = "!" + caught.error.substr(caught.error.rfind('.') + 1) + ": " + caught.message;
+        loop.outcome =
+            "!" + caught.error.substr(caught.error.rfind('.') + 1) + ": " + caught.message;
         for (const auto& record : caught.unwind)
             loop.unwind.push_back(record.second);
     }
@@ -255,7 +273,8 @@ LoopRun RunLoop(LoopModule::Step step, LoopModule::Options options, const char* 
     auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(ExportNamed(run.module(), "loop"));
     if (handler != nullptr && handler->prepared != nullptr) {
         loop.step_op = handler->prepared->instructions[1].op;
-        loop.jump_op = handler->prepared->instructions[step == LoopModule::Step::Counted ? 4 : 5].op;
+        loop.jump_op =
+            handler->prepared->instructions[step == LoopModule::Step::Counted ? 4 : 5].op;
     }
     return loop;
 }
@@ -282,7 +301,8 @@ TEST(MachineOperations, FusedRepeatStepsGiveWhatTheGeneralCallsGive) {
         {Step::DownTo, "3.0, 1.0, 2147483646, 1", "!GenericError: integer overflow"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string("step ") + std::to_string(int(row.step)) + " (" + row.arguments + ")");
+        SCOPED_TRACE(std::string("step ") + std::to_string(int(row.step)) + " (" + row.arguments +
+                     ")");
         LoopRun fast = RunLoop(row.step, {.scalars = true}, row.arguments);
         LoopRun general = RunLoop(row.step, {.scalars = false}, row.arguments);
         EXPECT_EQ(fast.outcome.substr(0, row.outcome.size()), row.outcome);
@@ -297,8 +317,8 @@ TEST(MachineOperations, FusedRepeatStepsGiveWhatTheGeneralCallsGive) {
 
 // A branch on another register than the step's result is not the step's: both stay as they are.
 TEST(MachineOperations, OnlyABranchOnTheStepsResultFusesWithIt) {
-    LoopRun loop = RunLoop(LoopModule::Step::Counted, {.scalars = true, .branch_on_other_register = true},
-                           "2, 0, 0");
+    LoopRun loop = RunLoop(LoopModule::Step::Counted,
+                           {.scalars = true, .branch_on_other_register = true}, "2, 0, 0");
     EXPECT_EQ(loop.step_op, kKwScriptMachineOpKwScriptBuiltinRepeatCounted);
     EXPECT_EQ(loop.jump_op, kKwScriptBytecodeOpJump);
 }
