@@ -295,6 +295,7 @@ TEST(MachineOperations, FusedRepeatStepsGiveWhatTheGeneralCallsGive) {
         {Step::Counted, "0, 7, 5", "0, 7 => false"},
         {Step::Counted, "3, 2147483600, 20", "!GenericError: integer overflow"},
         {Step::Counted, "2.5, 0, 5", "0, 10 => false"}, // the general call converts the count
+        {Step::Counted, "0.5, 7, 5", "0, 7 => false"},
         {Step::UpTo, "1.0, 3.0, 0, 2", "4.0, 6 => false"},
         {Step::UpTo, "nan, 3.0, 0, 2", "nan, 0 => false"},
         {Step::DownTo, "3.0, 1.0, 0, 2", "0.0, 6 => false"},
