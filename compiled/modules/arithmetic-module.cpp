@@ -92,32 +92,6 @@ constexpr KwScriptImageSyntax kSyntax[] = {
 
 double RealOf(KwNumberRef number) { return KwNumberFetchAsReal(number); }
 
-// Integer results are stored only when exact; the rest is the error "integer overflow".
-bool StoreExact(int64_t exact, int32_t& r_value) {
-    if (exact < INT32_MIN || exact > INT32_MAX)
-        return KwLibraryThrow("integer overflow");
-    r_value = int32_t(exact);
-    return true;
-}
-
-// Integer quotients, remainders and wraps by zero have no value.
-bool CheckDivisor(int32_t divisor) { return divisor != 0 || KwLibraryThrow("divide by zero"); }
-
-bool StoreQuotient(int32_t dividend, int32_t divisor, int32_t& r_value) {
-    return CheckDivisor(divisor) && StoreExact(int64_t(dividend) / divisor, r_value);
-}
-
-// The remainder with the sign of the dividend.
-double Mod(double left, double right) { return std::fmod(left, right); }
-
-// 1..m for a positive left, 0 for 0 (m > 1) and -1..-m for a negative left, m being |right|.
-double Wrap(double left, double right) {
-    double modulus = std::fabs(right);
-    if (left >= 0)
-        return std::fmod(left - 1, modulus) + 1;
-    return -(std::fmod(-left - 1, modulus) + 1);
-}
-
 // A number result replaces the number in the slot.
 void StoreReal(double value, KwNumberRef& x_slot) {
     if (KwNumberRef number = KwLibraryReal(value))
@@ -155,6 +129,13 @@ KwProperListRef ParsedList(KwProperListRef target) {
 
 } // namespace
 
+bool KwArithmeticThrowIntegerOverflow() {
+    return KwLibraryThrow("integer overflow");
+}
+bool KwArithmeticThrowDivideByZero() {
+    return KwLibraryThrow("divide by zero");
+}
+
 extern "C" {
 
 const KwScriptModuleImage kKwArithmeticModuleImage = {"com.orvane.arithmetic", {}, kHandlers, {},
@@ -163,33 +144,41 @@ const KwScriptModuleImage kKwArithmeticModuleImage = {"com.orvane.arithmetic", {
 // In-place commands.
 
 void KwArithmeticExecAddIntegerToInteger(int32_t value, int32_t& x_target) {
-    StoreExact(int64_t(x_target) + value, x_target);
+    KwArithmeticExecAddIntegerToIntegerInline(value, x_target);
 }
-void KwArithmeticExecAddRealToReal(double value, double& x_target) { x_target += value; }
+void KwArithmeticExecAddRealToReal(double value, double& x_target) {
+    KwArithmeticExecAddRealToRealInline(value, x_target);
+}
 void KwArithmeticExecAddNumberToNumber(KwNumberRef value, KwNumberRef& x_target) {
     StoreReal(RealOf(x_target) + RealOf(value), x_target);
 }
 
 void KwArithmeticExecSubtractIntegerFromInteger(int32_t value, int32_t& x_target) {
-    StoreExact(int64_t(x_target) - value, x_target);
+    KwArithmeticExecSubtractIntegerFromIntegerInline(value, x_target);
 }
-void KwArithmeticExecSubtractRealFromReal(double value, double& x_target) { x_target -= value; }
+void KwArithmeticExecSubtractRealFromReal(double value, double& x_target) {
+    KwArithmeticExecSubtractRealFromRealInline(value, x_target);
+}
 void KwArithmeticExecSubtractNumberFromNumber(KwNumberRef value, KwNumberRef& x_target) {
     StoreReal(RealOf(x_target) - RealOf(value), x_target);
 }
 
 void KwArithmeticExecMultiplyIntegerByInteger(int32_t& x_target, int32_t value) {
-    StoreExact(int64_t(x_target) * value, x_target);
+    KwArithmeticExecMultiplyIntegerByIntegerInline(x_target, value);
 }
-void KwArithmeticExecMultiplyRealByReal(double& x_target, double value) { x_target *= value; }
+void KwArithmeticExecMultiplyRealByReal(double& x_target, double value) {
+    KwArithmeticExecMultiplyRealByRealInline(x_target, value);
+}
 void KwArithmeticExecMultiplyNumberByNumber(KwNumberRef& x_target, KwNumberRef value) {
     StoreReal(RealOf(x_target) * RealOf(value), x_target);
 }
 
 void KwArithmeticExecDivideIntegerByInteger(int32_t& x_target, int32_t value) {
-    StoreQuotient(x_target, value, x_target);
+    KwArithmeticExecDivideIntegerByIntegerInline(x_target, value);
 }
-void KwArithmeticExecDivideRealByReal(double& x_target, double value) { x_target /= value; }
+void KwArithmeticExecDivideRealByReal(double& x_target, double value) {
+    KwArithmeticExecDivideRealByRealInline(x_target, value);
+}
 void KwArithmeticExecDivideNumberByNumber(KwNumberRef& x_target, KwNumberRef value) {
     StoreReal(RealOf(x_target) / RealOf(value), x_target);
 }
@@ -197,74 +186,72 @@ void KwArithmeticExecDivideNumberByNumber(KwNumberRef& x_target, KwNumberRef val
 // Operators.
 
 void KwArithmeticEvalIntegerPlusInteger(int32_t left, int32_t right, int32_t& r_value) {
-    StoreExact(int64_t(left) + right, r_value);
+    KwArithmeticEvalIntegerPlusIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealPlusReal(double left, double right, double& r_value) {
-    r_value = left + right;
+    KwArithmeticEvalRealPlusRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberPlusNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
     r_value = KwLibraryReal(RealOf(left) + RealOf(right));
 }
 
 void KwArithmeticEvalIntegerMinusInteger(int32_t left, int32_t right, int32_t& r_value) {
-    StoreExact(int64_t(left) - right, r_value);
+    KwArithmeticEvalIntegerMinusIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealMinusReal(double left, double right, double& r_value) {
-    r_value = left - right;
+    KwArithmeticEvalRealMinusRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberMinusNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
     r_value = KwLibraryReal(RealOf(left) - RealOf(right));
 }
 
 void KwArithmeticEvalIntegerTimesInteger(int32_t left, int32_t right, int32_t& r_value) {
-    StoreExact(int64_t(left) * right, r_value);
+    KwArithmeticEvalIntegerTimesIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealTimesReal(double left, double right, double& r_value) {
-    r_value = left * right;
+    KwArithmeticEvalRealTimesRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberTimesNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
     r_value = KwLibraryReal(RealOf(left) * RealOf(right));
 }
 
 void KwArithmeticEvalIntegerOverInteger(int32_t left, int32_t right, int32_t& r_value) {
-    StoreQuotient(left, right, r_value);
+    KwArithmeticEvalIntegerOverIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealOverReal(double left, double right, double& r_value) {
-    r_value = left / right;
+    KwArithmeticEvalRealOverRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberOverNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
     r_value = KwLibraryReal(RealOf(left) / RealOf(right));
 }
 
 void KwArithmeticEvalIntegerModInteger(int32_t left, int32_t right, int32_t& r_value) {
-    if (CheckDivisor(right))
-        r_value = int32_t(Mod(left, right));
+    KwArithmeticEvalIntegerModIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealModReal(double left, double right, double& r_value) {
-    r_value = Mod(left, right);
+    KwArithmeticEvalRealModRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberModNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
-    r_value = KwLibraryReal(Mod(RealOf(left), RealOf(right)));
+    r_value = KwLibraryReal(kw_arithmetic::Mod(RealOf(left), RealOf(right)));
 }
 
 void KwArithmeticEvalIntegerWrapInteger(int32_t left, int32_t right, int32_t& r_value) {
-    if (CheckDivisor(right))
-        r_value = int32_t(Wrap(left, right));
+    KwArithmeticEvalIntegerWrapIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealWrapReal(double left, double right, double& r_value) {
-    r_value = Wrap(left, right);
+    KwArithmeticEvalRealWrapRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberWrapNumber(KwNumberRef left, KwNumberRef right, KwNumberRef& r_value) {
-    r_value = KwLibraryReal(Wrap(RealOf(left), RealOf(right)));
+    r_value = KwLibraryReal(kw_arithmetic::Wrap(RealOf(left), RealOf(right)));
 }
 
 // Comparisons.
 
 void KwArithmeticEvalIntegerIsGreaterThanInteger(int32_t left, int32_t right, bool& r_value) {
-    r_value = left > right;
+    KwArithmeticEvalIntegerIsGreaterThanIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealIsGreaterThanReal(double left, double right, bool& r_value) {
-    r_value = left > right;
+    KwArithmeticEvalRealIsGreaterThanRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberIsGreaterThanNumber(KwNumberRef left, KwNumberRef right, bool& r_value) {
     r_value = RealOf(left) > RealOf(right);
@@ -272,10 +259,10 @@ void KwArithmeticEvalNumberIsGreaterThanNumber(KwNumberRef left, KwNumberRef rig
 
 void KwArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right,
                                                           bool& r_value) {
-    r_value = left >= right;
+    KwArithmeticEvalIntegerIsGreaterThanOrEqualToIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right, bool& r_value) {
-    r_value = left >= right;
+    KwArithmeticEvalRealIsGreaterThanOrEqualToRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberIsGreaterThanOrEqualToNumber(KwNumberRef left, KwNumberRef right,
                                                         bool& r_value) {
@@ -283,21 +270,20 @@ void KwArithmeticEvalNumberIsGreaterThanOrEqualToNumber(KwNumberRef left, KwNumb
 }
 
 void KwArithmeticEvalIntegerIsLessThanInteger(int32_t left, int32_t right, bool& r_value) {
-    r_value = left < right;
+    KwArithmeticEvalIntegerIsLessThanIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealIsLessThanReal(double left, double right, bool& r_value) {
-    r_value = left < right;
+    KwArithmeticEvalRealIsLessThanRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberIsLessThanNumber(KwNumberRef left, KwNumberRef right, bool& r_value) {
     r_value = RealOf(left) < RealOf(right);
 }
 
-void KwArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right,
-                                                       bool& r_value) {
-    r_value = left <= right;
+void KwArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right, bool& r_value) {
+    KwArithmeticEvalIntegerIsLessThanOrEqualToIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right, bool& r_value) {
-    r_value = left <= right;
+    KwArithmeticEvalRealIsLessThanOrEqualToRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNumberIsLessThanOrEqualToNumber(KwNumberRef left, KwNumberRef right,
                                                      bool& r_value) {
@@ -305,20 +291,20 @@ void KwArithmeticEvalNumberIsLessThanOrEqualToNumber(KwNumberRef left, KwNumberR
 }
 
 void KwArithmeticEvalEqualToInteger(int32_t left, int32_t right, bool& r_value) {
-    r_value = left == right;
+    KwArithmeticEvalEqualToIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalEqualToReal(double left, double right, bool& r_value) {
-    r_value = left == right;
+    KwArithmeticEvalEqualToRealInline(left, right, r_value);
 }
 void KwArithmeticEvalEqualToNumber(KwNumberRef left, KwNumberRef right, bool& r_value) {
     r_value = RealOf(left) == RealOf(right);
 }
 
 void KwArithmeticEvalNotEqualToInteger(int32_t left, int32_t right, bool& r_value) {
-    r_value = left != right;
+    KwArithmeticEvalNotEqualToIntegerInline(left, right, r_value);
 }
 void KwArithmeticEvalNotEqualToReal(double left, double right, bool& r_value) {
-    r_value = left != right;
+    KwArithmeticEvalNotEqualToRealInline(left, right, r_value);
 }
 void KwArithmeticEvalNotEqualToNumber(KwNumberRef left, KwNumberRef right, bool& r_value) {
     r_value = RealOf(left) != RealOf(right);
@@ -326,16 +312,22 @@ void KwArithmeticEvalNotEqualToNumber(KwNumberRef left, KwNumberRef right, bool&
 
 // Unary operators.
 
-void KwArithmeticEvalPlusInteger(int32_t operand, int32_t& r_value) { r_value = operand; }
-void KwArithmeticEvalPlusReal(double operand, double& r_value) { r_value = operand; }
+void KwArithmeticEvalPlusInteger(int32_t operand, int32_t& r_value) {
+    KwArithmeticEvalPlusIntegerInline(operand, r_value);
+}
+void KwArithmeticEvalPlusReal(double operand, double& r_value) {
+    KwArithmeticEvalPlusRealInline(operand, r_value);
+}
 void KwArithmeticEvalPlusNumber(KwNumberRef operand, KwNumberRef& r_value) {
     r_value = KwValueRetain(operand);
 }
 
 void KwArithmeticEvalMinusInteger(int32_t operand, int32_t& r_value) {
-    StoreExact(-int64_t(operand), r_value);
+    KwArithmeticEvalMinusIntegerInline(operand, r_value);
 }
-void KwArithmeticEvalMinusReal(double operand, double& r_value) { r_value = -operand; }
+void KwArithmeticEvalMinusReal(double operand, double& r_value) {
+    KwArithmeticEvalMinusRealInline(operand, r_value);
+}
 // An integer stays an integer unless its negation does not fit.
 void KwArithmeticEvalMinusNumber(KwNumberRef operand, KwNumberRef& r_value) {
     bool integral = KwNumberIsInteger(operand) && KwNumberFetchAsInteger(operand) != INT32_MIN;

@@ -1,6 +1,7 @@
 // The "__builtin__" module that every compiled module depends on, the native functions it binds
 // to, and the start and stop of the virtual machine's modules.
 #include "compiled-builder.h"
+#include "repeat-steps.h"
 #include "runtime-internal.h"
 
 #include <cstring>
@@ -204,21 +205,23 @@ extern "C" void KwScriptFinalizeBuiltinModule() {
 }
 
 extern "C" bool KwScriptBuiltinRepeatCounted(uint32_t& x_count) {
-    if (x_count == 0)
-        return false;
-    x_count -= 1;
-    return true;
+    return KwScriptBuiltinRepeatCountedInline(x_count);
 }
 
-// Comparisons with NaN are false, which ends the loop.
-extern "C" bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit) { return counter <= limit; }
+extern "C" bool KwScriptBuiltinRepeatUpToCondition(double counter, double limit) {
+    return KwScriptBuiltinRepeatUpToConditionInline(counter, limit);
+}
 
 extern "C" bool KwScriptBuiltinRepeatDownToCondition(double counter, double limit) {
-    return counter >= limit;
+    return KwScriptBuiltinRepeatDownToConditionInline(counter, limit);
 }
 
-extern "C" double KwScriptBuiltinRepeatUpToIterate(double counter, double step) { return counter + step; }
+extern "C" double KwScriptBuiltinRepeatUpToIterate(double counter, double step) {
+    return KwScriptBuiltinRepeatUpToIterateInline(counter, step);
+}
 
-extern "C" double KwScriptBuiltinRepeatDownToIterate(double counter, double step) { return counter + step; }
+extern "C" double KwScriptBuiltinRepeatDownToIterate(double counter, double step) {
+    return KwScriptBuiltinRepeatDownToIterateInline(counter, step);
+}
 
 extern "C" bool KwScriptBuiltinThrow(KwStringRef reason) { return KwErrorThrowGeneric(reason); }

@@ -649,6 +649,7 @@ bool ResolveInvoked(const KwScriptFrame* frame, const KwScriptInstruction& instr
         return false;
     instruction.examined = true;
     instruction.op = KwScriptChooseMachineOperation(frame, handler, instruction.operands, instruction.count);
+    KwScriptFuseRepeatStep(frame, instruction);
     return true;
 }
 
@@ -731,6 +732,22 @@ template <auto Function, bool LastIsOut>
     return CallForeignHandlerOf(run, instruction);
 }
 
+// A repeat step fused with its jump-if-false: false in r_branched when the general call performed
+// the step, after which the jump-if-false runs as itself.
+template <auto Function>
+[[gnu::always_inline]] inline bool PerformFusedStep(Run& run, KwScriptFrame* frame,
+                                                    const KwScriptInstruction& instruction,
+                                                    bool& r_branched, bool& r_more) {
+    bool taken;
+    bool ok = KwScriptMachineOperation<Function, false>::Perform(
+        frame, instruction.operands[1], instruction.operands + 2, taken, r_more);
+    r_branched = taken;
+    if (taken)
+        return ok;
+    run.next = &instruction + 1;
+    return CallForeignHandlerOf(run, instruction);
+}
+
 // The loop keeps the innermost frame and the instruction at hand and performs the commonest
 // instructions that stay in their frame itself; the others go through Step, after which it takes
 // up the run's frame and next instruction again. Each instruction goes straight to the code of its
@@ -748,6 +765,11 @@ bool Execute(Run& run) {
 #define KW_SCRIPT_MACHINE_TARGET(function, last_is_out) targets[kKwScriptMachineOp##function] = &&machine_##function;
         KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_TARGET)
 #undef KW_SCRIPT_MACHINE_TARGET
+#define KW_SCRIPT_FUSED_TARGETS(function)                                                          \
+    targets[kKwScriptMachineOp##function##ThenBranch] = &&fused_##function;                        \
+    targets[kKwScriptMachineOpJumpTo##function##ThenBranch] = &&jump_to_fused_##function;
+        KW_SCRIPT_FUSED_REPEAT_STEPS(KW_SCRIPT_FUSED_TARGETS)
+#undef KW_SCRIPT_FUSED_TARGETS
     }
     KwScriptFrame* frame = run.frame;
     const KwScriptInstruction* instruction = run.next;
@@ -779,12 +801,26 @@ assign: {
 }
 #define KW_SCRIPT_MACHINE_CODE(function, last_is_out)                                              \
     machine_##function:                                                                            \
-    if (!PerformMachineOperation<&function, last_is_out>(run, frame, *instruction))                \
+    if (!PerformMachineOperation<&function##Inline, last_is_out>(run, frame, *instruction))        \
         goto failed;                                                                               \
     instruction += 1;                                                                              \
     goto *targets[instruction->op];
     KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_CODE)
 #undef KW_SCRIPT_MACHINE_CODE
+    // The jump into a fused step goes on into the step's code (a failure is the step's).
+#define KW_SCRIPT_FUSED_CODE(function)                                                             \
+    jump_to_fused_##function:                                                                      \
+    instruction = instruction->target;                                                             \
+    fused_##function: {                                                                            \
+        bool branched, more = false;                                                               \
+        if (!PerformFusedStep<&function##Inline>(run, frame, *instruction, branched, more))        \
+            goto failed;                                                                           \
+        const KwScriptInstruction* branch = instruction + 1;                                       \
+        instruction = !branched ? branch : more ? branch + 1 : branch->target;                     \
+        goto *targets[instruction->op];                                                            \
+    }
+    KW_SCRIPT_FUSED_REPEAT_STEPS(KW_SCRIPT_FUSED_CODE)
+#undef KW_SCRIPT_FUSED_CODE
 general:
     run.next = instruction + 1;
     if (!Step(run, *instruction))

@@ -12,10 +12,15 @@ struct MachineFunction {
 const MachineFunction kMachineFunctions[] = {
 #define KW_SCRIPT_MACHINE_FUNCTION(function, last_is_out)                                          \
     {reinterpret_cast<void*>(&function), kKwScriptMachineOp##function,                             \
-     &KwScriptMachineOperation<&function, last_is_out>::Matches},
+     &KwScriptMachineOperation<&function##Inline, last_is_out>::Matches},
     KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_FUNCTION)
 #undef KW_SCRIPT_MACHINE_FUNCTION
 };
+
+#define KW_SCRIPT_MACHINE_BODY_CHECK(function, last_is_out)                                        \
+    static_assert(std::is_same_v<decltype(function), decltype(function##Inline)>);
+KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_BODY_CHECK)
+#undef KW_SCRIPT_MACHINE_BODY_CHECK
 
 } // namespace
 
@@ -32,4 +37,32 @@ uint8_t KwScriptChooseMachineOperation(const KwScriptFrame* frame, const KwScrip
                        ? function.op
                        : uint8_t(kKwScriptBytecodeOpInvoke);
     return kKwScriptBytecodeOpInvoke;
+}
+
+void KwScriptFuseRepeatStep(const KwScriptFrame* frame, const KwScriptInstruction& instruction) {
+    uint8_t fused, jump_into;
+    switch (instruction.op) {
+#define KW_SCRIPT_FUSED_CASE(function)                                                             \
+    case kKwScriptMachineOp##function:                                                             \
+        fused = kKwScriptMachineOp##function##ThenBranch;                                          \
+        jump_into = kKwScriptMachineOpJumpTo##function##ThenBranch;                                \
+        break;
+        KW_SCRIPT_FUSED_REPEAT_STEPS(KW_SCRIPT_FUSED_CASE)
+#undef KW_SCRIPT_FUSED_CASE
+    default:
+        return;
+    }
+    // Nothing runs between the step and its branch, so only the branch reads the result there;
+    // the end of the handler (a malformed instruction) is left to the plain branch to reach.
+    const KwScriptInstruction& branch = (&instruction)[1];
+    if (branch.op != kKwScriptBytecodeOpJumpIfFalse ||
+        branch.operands[0] != instruction.operands[1] ||
+        branch.target->op == kKwScriptInstructionMalformed)
+        return;
+    instruction.op = fused;
+    // The handler's instructions end at its first malformed one.
+    for (const KwScriptInstruction* jump = frame->handler->prepared->instructions;
+         jump->op != kKwScriptInstructionMalformed; jump++)
+        if (jump->op == kKwScriptBytecodeOpJump && jump->target == &instruction)
+            jump->op = jump_into;
 }

@@ -9,11 +9,14 @@
 // what it does not take (an empty register, a value that its foreign type would convert first)
 // goes to the general foreign call, which gives the same results and errors. An error that the
 // function leaves pending fails the instruction as it fails the general call, its outputs dropped.
+// The operation runs the function's inline body (the function's name with "Inline" after it), the
+// one that the exported function runs too.
 #pragma once
 
 #include "arithmetic-module.h"
 #include "compiled-bytecode.h"
 #include "foreign-call-internal.h"
+#include "repeat-steps.h"
 
 #include <cstddef>
 #include <tuple>
@@ -30,12 +33,26 @@
     X(KwScriptBuiltinRepeatDownToIterate, false)                                                   \
     KW_ARITHMETIC_SCALAR_FORMS(X)
 
+// The repeat steps whose result is the loop's condition. Such a step followed by a jump-if-false
+// on its result register becomes one operation that performs the step, writes the register as
+// before (code after the loop may read it) and branches on the result; a jump that lands on it
+// becomes one that also performs it, so that a pass of the loop goes back to its step without a
+// dispatch of its own.
+#define KW_SCRIPT_FUSED_REPEAT_STEPS(X)                                                            \
+    X(KwScriptBuiltinRepeatCounted)                                                                \
+    X(KwScriptBuiltinRepeatUpToCondition)                                                          \
+    X(KwScriptBuiltinRepeatDownToCondition)
+
 // Their opcodes follow the bytecode's, which are four bits.
 enum KwScriptMachineOp : uint8_t {
     kKwScriptMachineOpBeforeFirst = 15,
 #define KW_SCRIPT_MACHINE_OPCODE(function, last_is_out) kKwScriptMachineOp##function,
     KW_SCRIPT_MACHINE_OPERATIONS(KW_SCRIPT_MACHINE_OPCODE)
 #undef KW_SCRIPT_MACHINE_OPCODE
+#define KW_SCRIPT_FUSED_OPCODES(function)                                                          \
+    kKwScriptMachineOp##function##ThenBranch, kKwScriptMachineOpJumpTo##function##ThenBranch,
+    KW_SCRIPT_FUSED_REPEAT_STEPS(KW_SCRIPT_FUSED_OPCODES)
+#undef KW_SCRIPT_FUSED_OPCODES
     kKwScriptMachineOpAfterLast
 };
 static_assert(kKwScriptMachineOpAfterLast <= kKwScriptInstructionMalformed);
@@ -46,17 +63,24 @@ static_assert(kKwScriptMachineOpAfterLast <= kKwScriptInstructionMalformed);
 uint8_t KwScriptChooseMachineOperation(const KwScriptFrame* frame, const KwScriptForeignHandlerDefinition* handler,
                                        const uindex_t* operands, uindex_t count);
 
+// The invoke, just made the machine operation op at its first run, fused with the jump-if-false
+// after it when that one branches on the step's result to an instruction of the handler; the jumps
+// of the handler that land on the fused step then become jumps into it.
+void KwScriptFuseRepeatStep(const KwScriptFrame* frame, const KwScriptInstruction& instruction);
+
 template <typename T> constexpr KwScriptForeignScalar kKwScriptScalarOf = KwScriptForeignScalar::None;
 template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<int32_t> = KwScriptForeignScalar::Int;
 template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<uint32_t> = KwScriptForeignScalar::UInt;
 template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<double> = KwScriptForeignScalar::Double;
 template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<bool> = KwScriptForeignScalar::Bool;
 
+// Function is the inline body of a machine operation's function.
 template <auto Function, bool LastIsOut> struct KwScriptMachineOperation;
 
 template <typename Return, typename... Parameters, Return (*Function)(Parameters...), bool LastIsOut>
 struct KwScriptMachineOperation<Function, LastIsOut> {
     static constexpr size_t kCount = sizeof...(Parameters);
+    using Result = std::conditional_t<std::is_void_v<Return>, bool, Return>; // unused when void
     template <size_t I> using Parameter = std::tuple_element_t<I, std::tuple<Parameters...>>;
     template <size_t I> static constexpr bool kWrites = std::is_lvalue_reference_v<Parameter<I>>;
     template <size_t I> static constexpr bool kReads = !kWrites<I> || !(LastIsOut && I + 1 == kCount);
@@ -80,7 +104,19 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
     // False in r_taken when an argument needs the general call: nothing has happened then.
     [[gnu::always_inline]] static bool Perform(KwScriptFrame* frame, uint32_t result_register,
                                                const uindex_t* registers, bool& r_taken) {
-        return PerformWith(frame, result_register, registers, r_taken, std::index_sequence_for<Parameters...>{});
+        Result result;
+        return PerformWith(frame, result_register, registers, r_taken, result,
+                           std::index_sequence_for<Parameters...>{});
+    }
+
+    // The same, giving also the result that it wrote to the result register.
+    [[gnu::always_inline]] static bool Perform(KwScriptFrame* frame, uint32_t result_register,
+                                               const uindex_t* registers, bool& r_taken,
+                                               Result& r_result)
+        requires(!std::is_void_v<Return>)
+    {
+        return PerformWith(frame, result_register, registers, r_taken, r_result,
+                           std::index_sequence_for<Parameters...>{});
     }
 
   private:
@@ -112,6 +148,7 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
     template <size_t... I>
     [[gnu::always_inline]] static bool PerformWith(KwScriptFrame* frame, uint32_t result_register,
                                                    const uindex_t* registers, bool& r_taken,
+                                                   [[maybe_unused]] Result& r_result,
                                                    std::index_sequence<I...>) {
         std::tuple<std::remove_cvref_t<Parameters>...> values{};
         r_taken = (Read<I>(frame, registers[I], std::get<I>(values)) && ...);
@@ -126,11 +163,11 @@ struct KwScriptMachineOperation<Function, LastIsOut> {
             KwScriptAssignRegister(frame, result_register, kKwNull);
             return true;
         } else {
-            Return result = Function(std::get<I>(values)...);
+            r_result = Function(std::get<I>(values)...);
             if (KwErrorIsPendingInline())
                 return false;
             return (Write<I>(frame, registers[I], std::get<I>(values)) && ...) &&
-                   KwScriptAssignScalar(frame, result_register, result);
+                   KwScriptAssignScalar(frame, result_register, r_result);
         }
     }
 };

@@ -148,4 +148,180 @@ TEST(MachineOperations, OnlyTheFunctionsOwnCallsBecomeThem) {
     }
 }
 
+// A loop as compiled code makes it: a repeat step, a jump-if-false on its result to the loop's
+// end, a body that adds to a total, and a jump back to the step; the handler returns the step's
+// last result, which the loop leaves in its register. Its registers are of the builtin scalar types
+// (the step fuses with its branch) or optional any (general foreign calls).
+struct LoopModule {
+    enum class Step { Counted, UpTo, DownTo };
+    struct Options {
+        bool scalars = true;
+        // The jump-if-false reads a register other than the step's result.
+        bool branch_on_other_register = false;
+    };
+
+    // The instructions: the step is the second (after the step register's assignment), its branch
+    // the third, the jump back the sixth (the fifth for the counted loop, which iterates nothing).
+    static ModuleFile File(Step step, Options options) {
+        return BuildModuleFile(
+            kKwScriptModuleKindModule, options.scalars ? "tests.loops.scalars" : "tests.loops.any",
+            [&](KwScriptModuleBuilderRef b) {
+                RunTypes t = ImportRunTypes(b);
+                uindex_t builtin, arithmetic;
+                KwScriptAddDependencyToModule(b, KwNAME("__builtin__"), builtin);
+                KwScriptAddDependencyToModule(b, KwNAME("com.orvane.arithmetic"), arithmetic);
+                auto import = [&](uindex_t dependency, const char* name) {
+                    uindex_t index;
+                    KwScriptImportDefinitionInModule(b, dependency, kKwScriptDefinitionKindHandler,
+                                                     KwNAME(name), index);
+                    return index;
+                };
+                const char* names[] = {"RepeatCounted", "RepeatUpToCondition",
+                                       "RepeatDownToCondition"};
+                uindex_t condition = import(builtin, names[int(step)]);
+                uindex_t iterate = import(builtin, step == Step::DownTo ? "RepeatDownToIterate"
+                                                                        : "RepeatUpToIterate");
+                uindex_t add = import(arithmetic, "KwArithmeticExecAddIntegerToInteger");
+                auto type = [&](uindex_t scalar) {
+                    return options.scalars ? scalar : t.optional_any;
+                };
+                bool counted = step == Step::Counted;
+                uindex_t counter = 0, limit = 1, total = counted ? 1 : 2, addend = total + 1;
+                std::vector<RunParameter> parameters = {
+                    {kInOut, "counter", type(counted ? t.uint_ : t.double_)}};
+                if (!counted)
+                    parameters.push_back({kIn, "limit", type(t.double_)});
+                parameters.push_back({kInOut, "total", type(t.int_)});
+                parameters.push_back({kIn, "addend", type(t.int_)});
+                KwScriptBeginHandlerTypeInModule(b, t.optional_any);
+                for (const RunParameter& parameter : parameters)
+                    KwScriptAddParameterToHandlerTypeInModule(b, parameter.mode, parameter.type,
+                                                              KwNAME(parameter.name));
+                uindex_t signature;
+                KwScriptEndHandlerTypeInModule(b, signature);
+                KwNumberRef step_value;
+                EXPECT_TRUE(KwNumberCreateWithReal(step == Step::DownTo ? -1.0 : 1.0, step_value));
+                uindex_t step_constant = Constant(b, step_value);
+                KwValueRelease(step_value);
+                DefineHandler(
+                    b, "loop", signature, uint32_t(parameters.size()),
+                    [&](KwScriptModuleBuilderRef) {
+                        uindex_t step_register, more;
+                        KwScriptAddVariableToHandlerInModule(b, KwNAME("step"), type(t.double_),
+                                                             step_register);
+                        // A temporary takes the step's boolean at once; a register of optional any only
+                        // through a check.
+                        if (options.scalars)
+                            more = step_register + 1;
+                        else
+                            KwScriptAddVariableToHandlerInModule(b, KwNAME("more"), t.optional_any,
+                                                                 more);
+                        uindex_t unused = more + 1, loop, done;
+                        KwScriptNewLabelInModule(b, loop);
+                        KwScriptNewLabelInModule(b, done);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 1);
+                        Emit(b, kKwScriptBytecodeOpAssignConstant, {step_register, step_constant});
+                        KwScriptPlaceLabelInModule(b, loop);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 2);
+                        if (counted)
+                            Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter});
+                        else
+                            Emit(b, kKwScriptBytecodeOpInvoke, {condition, more, counter, limit});
+                        Emit(b, kKwScriptBytecodeOpJumpIfFalse,
+                             {options.branch_on_other_register ? addend : more, done});
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 3);
+                        Emit(b, kKwScriptBytecodeOpInvoke, {add, unused, addend, total});
+                        if (!counted)
+                            Emit(b, kKwScriptBytecodeOpInvoke,
+                                 {iterate, counter, counter, step_register});
+                        Emit(b, kKwScriptBytecodeOpJump, {loop});
+                        KwScriptPlaceLabelInModule(b, done);
+                        KwScriptEmitPositionInModule(b, KwNAME("loops"), 4);
+                        Emit(b, kKwScriptBytecodeOpReturn, {more});
+                    });
+            });
+    }
+};
+
+struct LoopRun {
+    std::string outcome; // the in-out arguments, then "=> " the result; or "!Error: message"
+    std::vector<uindex_t> unwind; // the lines of a failure
+    uint8_t step_op, jump_op;
+};
+
+LoopRun RunLoop(LoopModule::Step step, LoopModule::Options options, const char* arguments) {
+    RunningModule run(LoopModule::File(step, options));
+    std::vector<KwValueRef> values = library_values::Reader(arguments).list();
+    KwValueRef result = nullptr;
+    LoopRun loop;
+    if (KwScriptCallHandlerOfInstance(run.instance, KwNAME("loop"), values.data(),
+                                      uindex_t(values.size()), result)) {
+        bool counted = step == LoopModule::Step::Counted;
+        loop.outcome = library_values::Write(values[0]) + ", " +
+                       library_values::Write(values[counted ? 1 : 2]) + " => " +
+                       library_values::Write(result);
+        KwValueRelease(result);
+    } else {
+        Outcome caught = CaughtOutcome();
+        loop.outcome =
+            "!" + caught.error.substr(caught.error.rfind('.') + 1) + ": " + caught.message;
+        for (const auto& record : caught.unwind)
+            loop.unwind.push_back(record.second);
+    }
+    for (KwValueRef value : values)
+        KwValueRelease(value);
+    auto* handler = reinterpret_cast<KwScriptHandlerDefinition*>(ExportNamed(run.module(), "loop"));
+    if (handler != nullptr && handler->prepared != nullptr) {
+        loop.step_op = handler->prepared->instructions[1].op;
+        loop.jump_op =
+            handler->prepared->instructions[step == LoopModule::Step::Counted ? 4 : 5].op;
+    }
+    return loop;
+}
+
+// The fused step and the jump into it give what the general calls give: the counter, the total,
+// the step's last result in its register, and the same errors at the same lines, including the
+// body's failure after some passes and an empty counter, which the fused step leaves to the
+// general call.
+TEST(MachineOperations, FusedRepeatStepsGiveWhatTheGeneralCallsGive) {
+    using Step = LoopModule::Step;
+    struct Row {
+        Step step;
+        const char* arguments; // counter, [limit,] total, addend
+        std::string outcome;
+    };
+    const Row rows[] = {
+        {Step::Counted, "3, 0, 5", "0, 15 => false"},
+        {Step::Counted, "0, 7, 5", "0, 7 => false"},
+        {Step::Counted, "3, 2147483600, 20", "!GenericError: integer overflow"},
+        {Step::Counted, "2.5, 0, 5", "0, 10 => false"}, // the general call converts the count
+        {Step::Counted, "0.5, 7, 5", "0, 7 => false"},
+        {Step::UpTo, "1.0, 3.0, 0, 2", "4.0, 6 => false"},
+        {Step::UpTo, "nan, 3.0, 0, 2", "nan, 0 => false"},
+        {Step::DownTo, "3.0, 1.0, 0, 2", "0.0, 6 => false"},
+        {Step::DownTo, "3.0, 1.0, 2147483646, 1", "!GenericError: integer overflow"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("step ") + std::to_string(int(row.step)) + " (" + row.arguments +
+                     ")");
+        LoopRun fast = RunLoop(row.step, {.scalars = true}, row.arguments);
+        LoopRun general = RunLoop(row.step, {.scalars = false}, row.arguments);
+        EXPECT_EQ(fast.outcome.substr(0, row.outcome.size()), row.outcome);
+        EXPECT_EQ(fast.outcome, general.outcome);
+        EXPECT_EQ(fast.unwind, general.unwind);
+        EXPECT_EQ(general.step_op, kKwScriptBytecodeOpInvoke);
+        EXPECT_EQ(general.jump_op, kKwScriptBytecodeOpJump);
+        EXPECT_GE(fast.step_op, kKwScriptMachineOpKwScriptBuiltinRepeatCountedThenBranch);
+        EXPECT_EQ(fast.jump_op, fast.step_op + 1); // the jump into that very step
+    }
+}
+
+// A branch on another register than the step's result is not the step's: both stay as they are.
+TEST(MachineOperations, OnlyABranchOnTheStepsResultFusesWithIt) {
+    LoopRun loop = RunLoop(LoopModule::Step::Counted,
+                           {.scalars = true, .branch_on_other_register = true}, "2, 0, 0");
+    EXPECT_EQ(loop.step_op, kKwScriptMachineOpKwScriptBuiltinRepeatCounted);
+    EXPECT_EQ(loop.jump_op, kKwScriptBytecodeOpJump);
+}
+
 } // namespace
