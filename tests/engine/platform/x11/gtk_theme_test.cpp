@@ -306,20 +306,28 @@ class GtkThemeTest : public ::testing::Test {
         ASSERT_EQ(stored.rgba.size(), shown.rgba.size());
         EXPECT_LE(Worst(shown, stored), 8) << golden;
     }
-    // A settled look of the window, waited for until it is like the stored image (a loaded
-    // machine can settle on a look the engine has not finished drawing), or the last one.
-    PngImage captureLike(Window window, const char* golden) {
+    // A settled look, waited for until it is like the stored image (a loaded machine can settle
+    // on a look the engine has not finished drawing, or before a tip's delay has passed), or the
+    // last one.
+    template <typename Settled>
+    PngImage settledLike(Settled settled, const char* golden) {
         PngImage shown, stored;
         std::string error;
         bool read = ReadGolden(golden, stored, error);
         WaitFor(
             [&] {
-                shown = settledCapture(window);
+                shown = settled();
                 return !read || (shown.rgba.size() == stored.rgba.size() &&
                                  Worst(shown, stored) <= 8);
             },
             15000);
         return shown;
+    }
+    PngImage captureLike(Window window, const char* golden) {
+        return settledLike([&] { return settledCapture(window); }, golden);
+    }
+    PngImage screenLike(int x, int y, int width, int height, const char* golden) {
+        return settledLike([&] { return settledScreen(x, y, width, height); }, golden);
     }
 
     XTestServer server_;
@@ -352,7 +360,7 @@ TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     // The tip shows under the pointer over its button, in the focused window.
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     pointerTo(window, 150, 20);
-    expectLike(settledScreen(x + 100, y + 10, 120, 60), "gtk-themed-tooltip.png");
+    expectLike(screenLike(x + 100, y + 10, 120, 60, "gtk-themed-tooltip.png"), "gtk-themed-tooltip.png");
 
     // The menu opens under its button while it is held, its first item under the pointer.
     pointerTo(window, 50, 20);
@@ -360,7 +368,7 @@ TEST_F(GtkThemeTest, TooltipsAndButtonMenusTakeThePinnedTheme) {
     XSync(display_, False);
     usleep(300 * 1000);
     pointerTo(window, 40, 42);
-    expectLike(settledScreen(x, y, 120, 100), "gtk-themed-menu.png");
+    expectLike(screenLike(x, y, 120, 100, "gtk-themed-menu.png"), "gtk-themed-menu.png");
     xtest::TypeKey(display_, XK_Escape);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
