@@ -122,7 +122,13 @@ DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters, Kw
     return result;
 }
 
-// KwExecuteHandlerCall, inline into the function call's evaluation: each frame costs a call.
+// Calls the handler of that name: a private handler of the running script directly, else the
+// message along the path of the context's object. Binds each parameter that names a container to
+// it (by-reference passing) and evaluates the others into held values, released again at the end.
+// Leaves the completion status in the context: normal when the call completed, exited or passed.
+// A command that nothing completes adds 573, a function 219, with the name as the hint. The site
+// is the call's own: the handler it reached last, taken again while no script has changed.
+// Inline into the command's and the function call's evaluation: each frame costs a call.
 [[gnu::always_inline]] static inline void
 ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name, uint32_t line,
                    uint32_t column, bool function_call, KwCallSite& x_site) {
@@ -164,11 +170,6 @@ ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
     ReleaseParameters(parameters);
 }
 
-void KwExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                          uint32_t line, uint32_t column, bool function_call, KwCallSite& x_site) {
-    ExecuteHandlerCall(ctxt, parameters, name, line, column, function_call, x_site);
-}
-
 KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
 
 KwHandlerCall::~KwHandlerCall() {
@@ -185,7 +186,7 @@ uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
 
 // A "return" for value puts the value into "it"; one for error empties "it" and leaves the result.
 void KwHandlerCall::exec(KwExecContext& ctxt) {
-    KwExecuteHandlerCall(ctxt, parameters, name, line, column, false, site);
+    ExecuteHandlerCall(ctxt, parameters, name, line, column, false, site);
     if (ctxt.getStatus() != kKwExecStatusNormal || Kwresultmode == kKwResultModePlain)
         return;
     if (Kwresultmode == kKwResultModeForValue) {
