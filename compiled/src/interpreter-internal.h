@@ -22,7 +22,7 @@ struct KwScriptFrame {
     const KwScriptInstruction* resume;  // the instruction after its call, where the frame resumes
     uint32_t result_register;           // the caller's register for the result, kKwScriptNone for none
     uint32_t* argument_registers;       // the caller's register per parameter; null unless one is out or inout
-    KwValueRef* registers;              // handler->slot_count slots, null where unassigned
+    KwValueRef* registers;              // the prepared live_register_count slots, null where unassigned
 };
 
 // What an invokable or fetchable operand stands for: a definition, its module and the instance it
@@ -233,8 +233,8 @@ inline KwNumberRecord* KwScriptChangeableNumberInRegister(KwValueRef& x_slot) {
     return number;
 }
 
-// KwNumberAssignIntegerInline and its kin for registers: a number the register alone holds changes
-// in place, and an empty register takes a spare.
+// A number the register alone holds changes in place (KwNumberSetInteger and its kin), and an
+// empty register takes a spare.
 inline bool KwScriptAssignIntegerToRegister(KwValueRef& x_slot, int32_t value) {
     KwNumberRecord* number = KwScriptChangeableNumberInRegister(x_slot);
     if (number != nullptr)

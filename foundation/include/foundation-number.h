@@ -105,25 +105,3 @@ inline void KwNumberSetReal(KwNumberRecord* number, double value) {
     number->real = value;
 }
 
-// KwNumberAssignInteger, KwNumberAssignUnsignedInteger and KwNumberAssignReal, changing a number in
-// place without a call.
-inline bool KwNumberAssignIntegerInline(KwValueRef& x_slot, int32_t value) {
-    KwNumberRecord* number = KwNumberChangeableInSlot(x_slot);
-    if (number == nullptr)
-        return KwNumberAssignInteger(x_slot, value);
-    KwNumberSetInteger(number, value);
-    return true;
-}
-
-inline bool KwNumberAssignRealInline(KwValueRef& x_slot, double value) {
-    KwNumberRecord* number = KwNumberChangeableInSlot(x_slot);
-    if (number == nullptr)
-        return KwNumberAssignReal(x_slot, value);
-    KwNumberSetReal(number, value);
-    return true;
-}
-
-inline bool KwNumberAssignUnsignedIntegerInline(KwValueRef& x_slot, uint32_t value) {
-    return value <= uint32_t(INT32_MAX) ? KwNumberAssignIntegerInline(x_slot, int32_t(value))
-                                        : KwNumberAssignRealInline(x_slot, double(value));
-}

@@ -25,7 +25,12 @@ void CheckBothWays(const char* module, std::initializer_list<MachineCall> calls)
         EXPECT_EQ(scalars.call(call.handler, call.arguments), call.outcome);
         EXPECT_EQ(general.call(call.handler, call.arguments), call.outcome);
         EXPECT_EQ(scalars.lastUnwind(), general.lastUnwind());
-        EXPECT_GT(scalars.invokeOpOf(call.handler), kKwScriptMachineOpBeforeFirst);
+        if (call.outcome[0] == '!') { // the caller's invoke, on its line
+            EXPECT_EQ(scalars.lastUnwind(), std::vector<uindex_t>{2});
+        }
+        uint8_t op = scalars.invokeOpOf(call.handler);
+        EXPECT_GT(op, kKwScriptMachineOpBeforeFirst);
+        EXPECT_LT(op, kKwScriptMachineOpAfterLast);
         EXPECT_EQ(general.invokeOpOf(call.handler), kKwScriptBytecodeOpInvoke);
     }
 }
