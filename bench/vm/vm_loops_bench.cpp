@@ -159,6 +159,7 @@ double LuaSeconds(const char* script, std::string& r_output) {
     return best;
 }
 
+// Each side's best of its runs, so that the load of a shared machine weighs on both alike.
 void RunBeside(benchmark::State& state, const char* handler, uint32_t passes, const char* lua_script) {
     double module_seconds = 0;
     std::string answer;
@@ -168,7 +169,8 @@ void RunBeside(benchmark::State& state, const char* handler, uint32_t passes, co
         KwValueRef arguments[] = {count}, result = nullptr;
         auto start = std::chrono::steady_clock::now();
         bool ran = KwScriptCallHandlerOfInstance(s_instance, KwNAME(handler), arguments, 1, result);
-        module_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        module_seconds = module_seconds == 0 || seconds < module_seconds ? seconds : module_seconds;
         if (!ran) {
             state.SkipWithError("the module's handler failed");
             KwValueRelease(arguments[0]);
@@ -180,7 +182,6 @@ void RunBeside(benchmark::State& state, const char* handler, uint32_t passes, co
     }
     std::string lua_answer;
     double lua_seconds = LuaSeconds(lua_script, lua_answer);
-    module_seconds /= double(state.iterations());
     state.counters["module_s"] = module_seconds;
     state.counters["lua_s"] = lua_seconds;
     state.counters["times_lua"] = lua_seconds > 0 ? module_seconds / lua_seconds : 0;
