@@ -17,7 +17,8 @@ extern "C" {
 void KwScriptGetBuiltinModuleTable(uint32_t& r_count, const KwScriptBuiltinModule* const*& r_modules);
 
 // The native libraries behind the built-in modules, started in table order (the first failure
-// stops it, false) and finalised in exactly the reverse order.
+// stops it, false) and finalised in exactly the reverse order. Starting them again starts only
+// those not started yet: true at once when all are.
 bool KwScriptLibraryInitializeModules();
 void KwScriptLibraryFinalizeModules();
 
