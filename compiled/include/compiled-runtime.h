@@ -17,7 +17,8 @@ extern "C" {
 void KwScriptGetBuiltinModuleTable(uint32_t& r_count, const KwScriptBuiltinModule* const*& r_modules);
 
 // The native libraries behind the built-in modules, started in table order (the first failure
-// stops it, false) and finalised in exactly the reverse order.
+// stops it, false) and finalised in exactly the reverse order. Starting them again starts only
+// those not started yet: true at once when all are.
 bool KwScriptLibraryInitializeModules();
 void KwScriptLibraryFinalizeModules();
 
@@ -29,7 +30,10 @@ bool KwScriptInitializeBuiltinModule();
 bool KwScriptDeferBuiltinModule();
 // Called before KwScriptDeferBuiltinModule in place of KwScriptLibraryInitializeModules, the
 // native libraries wait with the images: a run that loads no compiled module neither starts nor
-// finalises them. Their start failing then fails that first use, with the error pending.
+// finalises them. Their start failing then fails that first use, with the error pending, and is
+// not tried again: later uses see only the modules loaded before the failure (none of the built-in
+// ones when the libraries failed), without an error of their own. An eager start's failure ends
+// the process; a deferred one's caller that goes on must take that first error as final.
 void KwScriptDeferLibraryModules();
 void KwScriptFinalizeBuiltinModule();
 

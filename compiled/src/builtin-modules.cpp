@@ -113,11 +113,14 @@ extern "C" void KwScriptGetBuiltinModuleTable(uint32_t& r_count,
     r_modules = s_image_pointers;
 }
 
+// Goes on from the first row not started yet: a second call starts nothing twice (and keeps
+// the count within the table, which finalising walks back), and one after a failure tries the
+// row that failed again.
 extern "C" bool KwScriptLibraryInitializeModules() {
-    for (const BuiltinRow& row : s_rows) {
+    for (; s_initialized_libraries < s_rows.size(); s_initialized_libraries++) {
+        const BuiltinRow& row = s_rows[s_initialized_libraries];
         if (row.present() && row.source.initialize != nullptr && !row.source.initialize())
             return false;
-        s_initialized_libraries += 1;
     }
     return true;
 }

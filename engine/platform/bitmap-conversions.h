@@ -8,10 +8,7 @@
 
 struct KwImageBitmap;
 
-// A premultiplied ARGB pixel over white, opaque: alpha 0 gives white, a partly transparent pixel
-// each component c + 255 - alpha, an opaque one itself.
-uint32_t KwFlattenPixelOntoWhite(uint32_t premultiplied);
-// Every pixel of the (premultiplied) bitmap, in place.
+// Every pixel of the (premultiplied) bitmap over white (KwFlattenPixelOntoWhite), in place.
 void KwFlattenBitmapOntoWhite(KwImageBitmap* bitmap);
 
 // A drawing that knows nothing of alpha, captured with its transparency: the callback draws into

@@ -2,7 +2,7 @@
 #include "platform/gdi-rules.h"
 
 #include "images/image-bitmap.h"
-#include "platform/bitmap-conversions.h"
+#include "platform/flatten-onto-white.h"
 
 #include <cmath>
 #include <numbers>

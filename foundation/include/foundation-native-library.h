@@ -22,6 +22,12 @@ void KwSNativeLibraryUnload(void* library);
 // not load is reported once on standard error. (The Windows build links its system DLLs directly.)
 void* KwSCompanionLibraryFindSymbol(const char* library, const char* symbol);
 
+// What KwSCompanionLibraryTable answered for the table type, null until it was asked for.
+template <typename Table>
+struct KwSCompanionLibraryAnswer {
+    static inline const Table* table = nullptr;
+};
+
 // The table of functions that a companion library's entry (a function of no arguments) answers,
 // asked for once; null when the library or its entry is not there. The answer is kept per table
 // type, so each library's entry answers a type of its own.
@@ -30,9 +36,17 @@ const Table* KwSCompanionLibraryTable(const char* library, const char* entry) {
     static const Table* const s_table = [library, entry] {
         auto table = reinterpret_cast<const Table* (*)()>(
             KwSCompanionLibraryFindSymbol(library, entry));
-        return table != nullptr ? table() : nullptr;
+        KwSCompanionLibraryAnswer<Table>::table = table != nullptr ? table() : nullptr;
+        return KwSCompanionLibraryAnswer<Table>::table;
     }();
     return s_table;
+}
+
+// The table once KwSCompanionLibraryTable has loaded it, else null (never loading the library):
+// for what only uses a library where another path has loaded it.
+template <typename Table>
+const Table* KwSCompanionLibraryLoadedTable() {
+    return KwSCompanionLibraryAnswer<Table>::table;
 }
 #endif
 

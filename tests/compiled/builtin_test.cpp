@@ -330,4 +330,18 @@ TEST(ModuleImages, DeferredLibrariesStartAtTheFirstUseOfTheModuleList) {
     ASSERT_TRUE(KwScriptInitializeBuiltinModule());
 }
 
+// Starting the libraries again starts none of them twice: the foreign module keeps the string
+// type it made, and one finalisation stops them all, walking back within the table.
+TEST(ModuleImages, LibrariesStartedAgainStartNoneTwice) {
+    KwTypeInfoRef started = KwUTF8StringTypeInfo();
+    ASSERT_NE(started, nullptr); // started by the test program
+    EXPECT_TRUE(KwScriptLibraryInitializeModules());
+    EXPECT_EQ(KwUTF8StringTypeInfo(), started);
+    KwScriptFinalizeBuiltinModule();
+    KwScriptLibraryFinalizeModules();
+    EXPECT_EQ(KwUTF8StringTypeInfo(), nullptr);
+    ASSERT_TRUE(KwScriptLibraryInitializeModules());
+    ASSERT_TRUE(KwScriptInitializeBuiltinModule());
+}
+
 } // namespace

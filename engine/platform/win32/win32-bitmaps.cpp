@@ -4,6 +4,7 @@
 #include "images/image-bitmap.h"
 #include "images/image-scale.h"
 #include "platform/bitmap-conversions.h"
+#include "platform/flatten-onto-white.h"
 #include "platform/gdi-rules.h"
 
 #include <versionhelpers.h>

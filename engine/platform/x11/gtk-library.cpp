@@ -3,15 +3,10 @@
 
 #include "foundation-native-library.h"
 
-namespace {
-const KwGtkLibrary* s_library = nullptr;
-} // namespace
-
 const KwGtkLibrary* KwGtkLibraryLoad() {
-    s_library = KwSCompanionLibraryTable<KwGtkLibrary>(KW_GTK_LIBRARY, KW_GTK_LIBRARY_ENTRY);
-    return s_library;
+    return KwSCompanionLibraryTable<KwGtkLibrary>(KW_GTK_LIBRARY, KW_GTK_LIBRARY_ENTRY);
 }
 
 const KwGtkLibrary* KwGtkLibraryLoaded() {
-    return s_library;
+    return KwSCompanionLibraryLoadedTable<KwGtkLibrary>();
 }

@@ -3,15 +3,10 @@
 
 #include "foundation-native-library.h"
 
-namespace {
-const KwX11HostLibrary* s_library = nullptr;
-} // namespace
-
 const KwX11HostLibrary* KwX11HostLibraryLoad() {
-    s_library = KwSCompanionLibraryTable<KwX11HostLibrary>(KW_X11_LIBRARY, KW_X11_LIBRARY_ENTRY);
-    return s_library;
+    return KwSCompanionLibraryTable<KwX11HostLibrary>(KW_X11_LIBRARY, KW_X11_LIBRARY_ENTRY);
 }
 
 const KwX11HostLibrary* KwX11HostLibraryLoaded() {
-    return s_library;
+    return KwSCompanionLibraryLoadedTable<KwX11HostLibrary>();
 }

@@ -2,6 +2,7 @@
 #include "platform/bitmap-conversions.h"
 
 #include "images/image-bitmap.h"
+#include "platform/flatten-onto-white.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "app/pixel-scale.h"
 #include "app/simulated-input.h"
 #include "app/startup-services.h"
+#include "base/native-layer-services.h"
 #include "platform/event-context.h"
 #include "platform/platform-services.h"
 #include "platform/x11/x11-display.h"
@@ -570,9 +571,11 @@ TEST_F(X11Display, TheKeysAndButtonsDownAndTheModifiersComeFromTheServer) {
     EXPECT_FALSE(display_->getMouseButtonState(0, aborted));
 }
 
-// Without a server that answers the engine runs headless, as under -u.
+// Without a server that answers the engine runs headless, as under -u; with one, controls'
+// native layers can be made (as child windows), and without one they cannot.
 TEST_F(X11Display, StartUpTakesTheX11DisplayOnlyWhenAServerAnswers) {
     auto saved = Kwstartupservices.createDisplay;
+    KwNativeLayerServices saved_layers = Kwnativelayerservices;
     bool saved_noui = Kwnoui;
     const char* previous = getenv("DISPLAY");
     std::string saved_display = previous != nullptr ? previous : "";
@@ -585,12 +588,15 @@ TEST_F(X11Display, StartUpTakesTheX11DisplayOnlyWhenAServerAnswers) {
         SCOPED_TRACE(c.display);
         setenv("DISPLAY", c.display, 1);
         Kwnoui = false;
+        Kwnativelayerservices = {};
         KwDisplayBase* made = Kwstartupservices.createDisplay();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(dynamic_cast<KwX11Display*>(made) != nullptr, c.x11);
         EXPECT_EQ(Kwnoui, !c.x11);
+        EXPECT_EQ(Kwnativelayerservices.create != nullptr, c.x11);
         delete made;
     }
+    Kwnativelayerservices = saved_layers;
     Kwnoui = saved_noui;
     if (previous != nullptr)
         setenv("DISPLAY", saved_display.c_str(), 1);
