@@ -2,7 +2,8 @@
 // registers itself (machine-operations.h): each one's name, and whether its last parameter is an
 // out parameter (the others that it takes by reference are in-out). Their bodies are inline here
 // (each form's name with "Inline" after it), so that the exported function and the machine's
-// operation are one body and the operation calls nothing out of line but to raise an error.
+// operation are one body and the operation calls nothing out of line but `fmod` (mod, wrap) and
+// the raising of an error.
 #pragma once
 
 #include <cmath>

@@ -37,7 +37,7 @@
 // on its result register becomes one operation that performs the step, writes the register as
 // before (code after the loop may read it) and branches on the result; a jump that lands on it
 // becomes one that also performs it, so that a pass of the loop goes back to its step without a
-// dispatch of its own.
+// dispatch of its own. Each takes its last parameter in-out, as the fused operation reads it.
 #define KW_SCRIPT_FUSED_REPEAT_STEPS(X)                                                            \
     X(KwScriptBuiltinRepeatCounted)                                                                \
     X(KwScriptBuiltinRepeatUpToCondition)                                                          \

@@ -311,12 +311,19 @@ TEST(MachineOperations, FusedRepeatStepsGiveWhatTheGeneralCallsGive) {
                      ")");
         LoopRun fast = RunLoop(row.step, {.scalars = true}, row.arguments);
         LoopRun general = RunLoop(row.step, {.scalars = false}, row.arguments);
-        EXPECT_EQ(fast.outcome.substr(0, row.outcome.size()), row.outcome);
+        EXPECT_EQ(fast.outcome, row.outcome);
         EXPECT_EQ(fast.outcome, general.outcome);
         EXPECT_EQ(fast.unwind, general.unwind);
+        if (row.outcome[0] == '!') { // the body's add, on its line
+            EXPECT_EQ(fast.unwind, std::vector<uindex_t>{3});
+        }
         EXPECT_EQ(general.step_op, kKwScriptBytecodeOpInvoke);
         EXPECT_EQ(general.jump_op, kKwScriptBytecodeOpJump);
-        EXPECT_GE(fast.step_op, kKwScriptMachineOpKwScriptBuiltinRepeatCountedThenBranch);
+        EXPECT_EQ(fast.step_op,
+                  row.step == Step::Counted ? kKwScriptMachineOpKwScriptBuiltinRepeatCountedThenBranch
+                  : row.step == Step::UpTo
+                      ? kKwScriptMachineOpKwScriptBuiltinRepeatUpToConditionThenBranch
+                      : kKwScriptMachineOpKwScriptBuiltinRepeatDownToConditionThenBranch);
         EXPECT_EQ(fast.jump_op, fast.step_op + 1); // the jump into that very step
     }
 }
