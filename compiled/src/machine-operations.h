@@ -68,11 +68,16 @@ uint8_t KwScriptChooseMachineOperation(const KwScriptFrame* frame, const KwScrip
 // of the handler that land on the fused step then become jumps into it.
 void KwScriptFuseRepeatStep(const KwScriptFrame* frame, const KwScriptInstruction& instruction);
 
-template <typename T> constexpr KwScriptForeignScalar kKwScriptScalarOf = KwScriptForeignScalar::None;
-template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<int32_t> = KwScriptForeignScalar::Int;
-template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<uint32_t> = KwScriptForeignScalar::UInt;
-template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<double> = KwScriptForeignScalar::Double;
-template <> constexpr KwScriptForeignScalar kKwScriptScalarOf<bool> = KwScriptForeignScalar::Bool;
+template <typename T>
+inline constexpr KwScriptForeignScalar kKwScriptScalarOf = KwScriptForeignScalar::None;
+template <>
+inline constexpr KwScriptForeignScalar kKwScriptScalarOf<int32_t> = KwScriptForeignScalar::Int;
+template <>
+inline constexpr KwScriptForeignScalar kKwScriptScalarOf<uint32_t> = KwScriptForeignScalar::UInt;
+template <>
+inline constexpr KwScriptForeignScalar kKwScriptScalarOf<double> = KwScriptForeignScalar::Double;
+template <>
+inline constexpr KwScriptForeignScalar kKwScriptScalarOf<bool> = KwScriptForeignScalar::Bool;
 
 // Function is the inline body of a machine operation's function.
 template <auto Function, bool LastIsOut> struct KwScriptMachineOperation;
