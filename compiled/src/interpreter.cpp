@@ -720,16 +720,19 @@ void Unwind(Run& run, uint32_t failed_address) {
     }
 }
 
+// What a machine operation does with the registers it does not take: the invoke's general call.
+inline bool PerformAsForeignCall(Run& run, const KwScriptInstruction& instruction) {
+    run.next = &instruction + 1;
+    return CallForeignHandlerOf(run, instruction);
+}
+
 template <auto Function, bool LastIsOut>
 [[gnu::always_inline]] inline bool PerformMachineOperation(Run& run, KwScriptFrame* frame,
                                                            const KwScriptInstruction& instruction) {
     bool taken;
     bool ok = KwScriptMachineOperation<Function, LastIsOut>::Perform(frame, instruction.operands[1],
                                                                      instruction.operands + 2, taken);
-    if (taken)
-        return ok;
-    run.next = &instruction + 1;
-    return CallForeignHandlerOf(run, instruction);
+    return taken ? ok : PerformAsForeignCall(run, instruction);
 }
 
 // A repeat step fused with its jump-if-false: false in r_branched when the general call performed
@@ -742,10 +745,7 @@ template <auto Function>
     bool ok = KwScriptMachineOperation<Function, false>::Perform(
         frame, instruction.operands[1], instruction.operands + 2, taken, r_more);
     r_branched = taken;
-    if (taken)
-        return ok;
-    run.next = &instruction + 1;
-    return CallForeignHandlerOf(run, instruction);
+    return taken ? ok : PerformAsForeignCall(run, instruction);
 }
 
 // The loop keeps the innermost frame and the instruction at hand and performs the commonest
@@ -841,13 +841,13 @@ void KwScriptReleaseKeptFrames() {
     KwScriptSpareNumbers& spares = g_kw_script_spare_numbers;
     while (spares.count != 0)
         KwValueRelease(spares.records[--spares.count]);
-    for (FrameClass& kept : s_kept_frames)
+    for (FrameClass& kept : s_kept_frames) {
         while (KeptFrame* frame = kept.first) {
             kept.first = frame->next;
             KwMemoryDelete(frame);
         }
-    for (FrameClass& kept : s_kept_frames)
         kept.count = 0;
+    }
 }
 
 extern "C" bool KwScriptExecuteHandler(KwScriptInstanceRef instance, KwScriptDefinition* definition,
