@@ -492,25 +492,41 @@ TEST(NumberText, QuickFormattingOfBinaryFractionsIsTheLibraryText) {
                 bool padded = written.size() > 1 && (written[value < 0] == '0' &&
                                                      written[1 + (value < 0)] != '.');
                 bool zero_ended = written.find('.') != std::string::npos && written.back() == '0';
-                bool exact = std::strtod(written.c_str(), nullptr) == value;
+                // As the engine reads it, and as the C library does.
+                Owned<__KwString> again;
+                ASSERT_TRUE(KwStringCreateWithNativeChars(
+                    reinterpret_cast<const char_t*>(buffer), uindex_t(length), again.out()));
+                double read = 0;
+                ASSERT_TRUE(KwTypeConvertStringToReal(again.get(), read, false)) << written;
+                ASSERT_EQ(read == value, std::strtod(written.c_str(), nullptr) == value) << written;
+                bool exact = read == value;
                 ASSERT_EQ(reads_back, exact && !padded && !zero_ended) << written;
             }
     EXPECT_GT(answered, int(values.size()));
-    // Beyond the old bound of the scaled decimals: a precision of 12, a whole part near 10^15.
+    // Past the bound of the rounding path, whose scaled decimals stay below 10^15: a precision of
+    // 12, a whole part near 10^15.
     const struct {
         double value;
         KwNumberFormat format;
         const char* text;
+        bool quick; // written by the quick path
     } cases[] = {
-        {0.125, {1, 12, 0}, "0.125"},
-        {-0.125, {1, 12, 5}, "-0.12500"},
-        {999999999999998.5, {8, 6, 0}, "999999999999998.5"},
-        {0.0078125, {8, 6, 0}, "0.007812"}, // seven places: rounded by the library, to even here
+        {0.125, {1, 12, 0}, "0.125", true},
+        {-0.125, {1, 12, 5}, "-0.12500", true},
+        {999999999999998.5, {8, 6, 0}, "999999999999998.5", true},
+        {0.0078125, {8, 6, 0}, "0.007812", false}, // seven places: a half, the library rounds it
     };
     for (const auto& c : cases) {
         Owned<__KwString> text;
         ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text.out()));
         EXPECT_EQ(TextOf(text.get()), c.text);
+        char buffer[64];
+        size_t length = 0;
+        bool reads_back = false;
+        EXPECT_EQ(KwNumberFormatRealQuickly(c.value, c.format, buffer, sizeof buffer, length,
+                                            reads_back),
+                  c.quick)
+            << c.text;
     }
 }
 
