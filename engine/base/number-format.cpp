@@ -261,8 +261,9 @@ static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double deci
 }
 
 // Tiny negative results never print as "-0".
+constexpr double kTinyNegativeBound = 2.220446049250313e-15;
 static double WithoutTinyNegative(double value) {
-    return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
+    return value >= -kTinyNegativeBound && value < 0 ? 0 : value;
 }
 
 // The part of "%0*.*f"'s text to keep, [r_start, r_end): the zero decimals beyond the forced ones
@@ -293,10 +294,13 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
 
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length, bool& r_reads_back) {
-    double shown = WithoutTinyNegative(value);
-    double magnitude = std::fabs(shown);
+    // The magnitude first: the usual number is told from a tiny negative one by one comparison.
+    double shown = value;
+    double magnitude = std::fabs(value);
     if (!(magnitude < kIntegralDigitsBound)) // not-a-number too
         return false;
+    if (magnitude <= kTinyNegativeBound && value < 0)
+        shown = magnitude = 0;
     // Exact within the bound; a whole number is written from these digits alone, which is some
     // twenty times cheaper than the general floating-point formatting.
     uint64_t whole = uint64_t(int64_t(magnitude));

@@ -343,7 +343,8 @@ TEST(NumberText, FormatRealTrimsTheLibraryDigits) {
 // FormatReal makes, trimmed decimals and plain zeros included; it answers for the common cases.
 TEST(NumberText, QuickFormattingWritesTheFormattedText) {
     std::vector<double> values = {0, -0.0, 7, -7, 0.25, -0.25, 1.0 / 3, 2.5e-7, -1e-20,
-                                  123456.5, 999999.9999995, 1e15, 1e300};
+                                  123456.5, 999999.9999995, 1e15, 1e300, -2.220446049250313e-15,
+                                  std::nextafter(-2.220446049250313e-15, -1.0)};
     uint64_t state = 987;
     for (int i = 0; i < 2000; i++) {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -442,6 +443,9 @@ TEST(NumberText, QuickFormattingTellsWhenTheTextReadsBackAsTheValue) {
         {7, {3, 0, 0}, "007", false},        {-1e-20, {8, 6, 0}, "0", false},
         {0.1, {8, 6, 0}, "0.1", true},       {-0.0, {8, 6, 0}, "0", false},
         {1e13 + 0.5, {1, 1, 0}, "10000000000000.5", true},
+        // The largest negative magnitude that is written as plain zero.
+        {-2.220446049250313e-15, {8, 6, 0}, "0", false},
+        {-2.220446049250313e-15, {3, 0, 0}, "000", false},
     };
     for (const auto& c : cases) {
         char buffer[64];
