@@ -124,13 +124,28 @@ static void WriteWholeDigitsBefore(char* end, uint64_t value, size_t count) {
 }
 
 // A number whose digits are known: its whole part and its decimals as a whole number of the given
-// places (none for a whole number, whose decimals are all zero).
+// places (none for a whole number, whose decimals are all zero). The places are those written: no
+// zero ends the fraction but for the forced decimals of the format.
 struct KnownDigits {
     bool negative;
     uint64_t whole;    // below 10^15
     uint32_t fraction; // below 10^places
     size_t places;     // at most 8
 };
+
+// The zero decimals beyond the forced ones taken off the fraction's places.
+static void TrimZeroDecimals(KnownDigits& x_number, size_t forced) {
+    uint32_t fraction = x_number.fraction;
+    size_t decimals = x_number.places;
+    for (; decimals >= forced + 2 && fraction % 100 == 0; decimals -= 2)
+        fraction /= 100;
+    if (decimals > forced && fraction % 10 == 0) {
+        fraction /= 10;
+        decimals -= 1;
+    }
+    x_number.fraction = fraction;
+    x_number.places = decimals;
+}
 
 // The text "%0*.*f" gives once the zero decimals beyond the forced ones are trimmed: the sign, the
 // zero padding (counted, as the C library counts it, with every decimal of the precision), the
@@ -143,16 +158,7 @@ struct KnownDigits {
                                                          size_t& r_length, bool& r_complete) {
     size_t forced = std::min(format.forced, format.precision);
     uint32_t fraction = number.fraction;
-    size_t decimals = forced; // written; all zeros when the fraction is
-    if (fraction != 0) {
-        decimals = number.places;
-        for (; decimals >= forced + 2 && fraction % 100 == 0; decimals -= 2)
-            fraction /= 100;
-        if (decimals > forced && fraction % 10 == 0) {
-            fraction /= 10;
-            decimals -= 1;
-        }
-    }
+    size_t decimals = fraction != 0 ? number.places : forced; // all zeros when the fraction is
     size_t whole_digits = DigitCount(number.whole);
     size_t printed =
         size_t(number.negative) + whole_digits + (format.precision != 0 ? 1 + format.precision : 0);
@@ -211,17 +217,53 @@ static bool FormatFixedNumber(bool negative, double magnitude, uint64_t whole, d
     }
     if (whole == 0 && fraction == 0 && negative)
         return false; // a negative value printed as "-0.0..."
-    if (!WriteFixedText({negative, whole, fraction, format.precision}, format, buffer, size,
-                        r_length, r_complete))
+    KnownDigits number{negative, whole, fraction, format.precision};
+    if (fraction != 0)
+        TrimZeroDecimals(number, std::min(format.forced, format.precision));
+    if (!WriteFixedText(number, format, buffer, size, r_length, r_complete))
         return false;
     double digits = double(whole) * scale + double(fraction); // exact: below 10^15
     r_denoted = (negative ? -digits : digits) / scale;
     return true;
 }
 
+// Decimals whose binary fraction ends within the format's places, as those of i / 4 do: a binary
+// fraction of n places is a decimal one of n places (m / 2^n = m 5^n / 10^n), so its digits are
+// exact and the general path, which rounds the exact binary value to the precision, writes them
+// all and nothing else, with no half to round and no zero to trim but the forced ones. The text
+// denotes the value itself, and so reads back as it. False, nothing written, when the fraction has
+// more places than the format writes or than eight.
+static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double decimals,
+                                      KwNumberFormat format, char* buffer, size_t size,
+                                      size_t& r_length, bool& r_complete) {
+    static constexpr uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
+    static constexpr uint32_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
+    uint64_t bits;
+    memcpy(&bits, &decimals, sizeof bits);
+    // decimals lies in (0, 1) and is normal: its significand with the leading bit, times 2 to its
+    // exponent, the significand's trailing zeros dropped.
+    uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    int trailing = __builtin_ctzll(significand);
+    int places = 1075 - int(bits >> 52) - trailing;
+    size_t forced = std::min(format.forced, format.precision);
+    if (places > int(format.precision) || places >= int(std::size(kPowersOfFive)) ||
+        forced >= std::size(kPowersOfTen))
+        return false; // also a subnormal fraction, whose places are over a thousand
+    uint32_t fraction = uint32_t(significand >> trailing) * kPowersOfFive[places];
+    size_t written = size_t(places);
+    if (forced > written) { // zeros after the digits, as the format asks
+        fraction *= kPowersOfTen[forced - written];
+        written = forced;
+    }
+    return WriteFixedText({negative, whole, fraction, written}, format, buffer, size, r_length,
+                          r_complete);
+}
+
 // Tiny negative results never print as "-0".
+constexpr double kTinyNegativeBound = 2.220446049250313e-15;
 static double WithoutTinyNegative(double value) {
-    return value >= -2.220446049250313e-15 && value < 0 ? 0 : value;
+    return value >= -kTinyNegativeBound && value < 0 ? 0 : value;
 }
 
 // The part of "%0*.*f"'s text to keep, [r_start, r_end): the zero decimals beyond the forced ones
@@ -252,10 +294,13 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
 
 bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
                                size_t& r_length, bool& r_reads_back) {
-    double shown = WithoutTinyNegative(value);
-    double magnitude = std::fabs(shown);
+    // The magnitude first: the usual number is told from a tiny negative one by one comparison.
+    double shown = value;
+    double magnitude = std::fabs(value);
     if (!(magnitude < kIntegralDigitsBound)) // not-a-number too
         return false;
+    if (magnitude <= kTinyNegativeBound && value < 0)
+        shown = magnitude = 0;
     // Exact within the bound; a whole number is written from these digits alone, which is some
     // twenty times cheaper than the general floating-point formatting.
     uint64_t whole = uint64_t(int64_t(magnitude));
@@ -270,6 +315,10 @@ bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer
             return false;
         if (!WriteFixedText({negative, whole, 0, 0}, format, buffer, size, r_length, complete))
             return false;
+    } else if (FormatExactBinaryFraction(negative, whole, decimals, format, buffer, size, r_length,
+                                         complete)) {
+        r_reads_back = complete;
+        return true;
     } else if (!FormatFixedNumber(negative, magnitude, whole, decimals, format, buffer, size,
                                   r_length, complete, denoted)) {
         return false;

@@ -117,6 +117,12 @@ void KwStringIndexForget(const KwStringRecord* string);
 extern const void* g_kw_chunk_remembered_text;   // null when the chunk module remembers none
 extern const void* g_kw_walk_remembered_text;    // the same for the callers' own walks
 extern const void* g_kw_index_remembered_string; // the same for the index mapping
+
+inline bool KwStringIsRemembered(const KwStringRecord* string) {
+    return g_kw_chunk_remembered_text == string || g_kw_walk_remembered_text == string ||
+           g_kw_index_remembered_string == string;
+}
+
 inline void KwStringForgetRemembered(KwStringRecord* string) {
     if (g_kw_chunk_remembered_text == string)
         KwChunkForgetText(string);

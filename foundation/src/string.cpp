@@ -177,18 +177,12 @@ void KwStringMakeShortNativeInBlock(KwStringRecord* record, const char_t* chars,
     KwStringFillShort(record, chars, count);
 }
 
-extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_t* chars,
-                                            uindex_t char_count, const double* number) {
-    KwStringRecord* string = KwStringRecordOf(string_ref);
-    if (!KwValueIsSolelyOwned(string) ||
-        KwStringHasFlag(string, kKwStringFlagMutable | kKwStringFlagIndirect) || char_count == 0 ||
-        char_count >= kKwStringInlineBytes)
-        return false;
-    KwStringForgetRemembered(string);
-    KwStringFreeChars(string);
-    // What a new native string knows: nothing analysed beyond the native facts, and the number
-    // when one is given. The flags are written once: a later read of them right after a narrow
-    // write of its own would wait for that write to reach the cache.
+// The short native text written into a string only its caller holds, whose characters are gone:
+// what a new native string knows, nothing analysed beyond the native facts, and the number when
+// one is given. The flags are written once: a later read of them right after a narrow write of
+// its own would wait for that write to reach the cache.
+static inline void FillReusedShortNative(KwStringRecord* string, const char_t* chars,
+                                         uindex_t char_count, const double* number) {
     KwStringClearFlags(string, kKwStringFlagMask);
     KwStringSetFlags(string, kKwStringFlagsNativeFacts |
                                  (number != nullptr ? uint32_t(kKwStringFlagHasNumber) : 0));
@@ -199,6 +193,28 @@ extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_
     string->chars = string->inline_units;
     KwStringCopyShortUnits(string->inline_units, chars, char_count);
     string->inline_units[char_count] = 0;
+}
+
+// The reuse of a string that a chunk walk remembers or whose characters are on the heap: out of
+// line, so that the usual reuse, of a short text nothing remembers, makes no frame.
+[[gnu::noinline]] static bool ReuseAfterLettingGo(KwStringRecord* string, const char_t* chars,
+                                                   uindex_t char_count, const double* number) {
+    KwStringForgetRemembered(string);
+    KwStringFreeChars(string);
+    FillReusedShortNative(string, chars, char_count, number);
+    return true;
+}
+
+extern "C" bool KwStringReuseWithNativeChars(KwStringRef string_ref, const char_t* chars,
+                                            uindex_t char_count, const double* number) {
+    KwStringRecord* string = KwStringRecordOf(string_ref);
+    if (!KwValueIsSolelyOwned(string) ||
+        KwStringHasFlag(string, kKwStringFlagMutable | kKwStringFlagIndirect) || char_count == 0 ||
+        char_count >= kKwStringInlineBytes)
+        return false;
+    if (KwStringIsRemembered(string) || !KwStringCharsAreInline(string))
+        return ReuseAfterLettingGo(string, chars, char_count, number);
+    FillReusedShortNative(string, chars, char_count, number);
     return true;
 }
 

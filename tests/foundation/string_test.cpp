@@ -872,6 +872,16 @@ TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
             << before.what;
         KwValueRelease(before.string);
     }
+    // A text whose index walk is remembered is forgotten by the walk as it takes the new one.
+    KwStringRef walked = MakeUnits(u"a\U0001F600bc");
+    KwRange range;
+    ASSERT_TRUE(KwStringMapCodepointIndices(walked, 2, 1, range));
+    ASSERT_EQ(g_kw_index_remembered_string, RecordOf(walked));
+    ASSERT_TRUE(
+        KwStringReuseWithNativeChars(walked, reinterpret_cast<const char_t*>("0.75"), 4, nullptr));
+    EXPECT_EQ(g_kw_index_remembered_string, nullptr);
+    EXPECT_EQ(NativeTextOf(walked), "0.75");
+    KwValueRelease(walked);
 }
 
 // Anything another holder may see, or that cannot take the text in its own room, is left as it was.

@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -342,7 +343,8 @@ TEST(NumberText, FormatRealTrimsTheLibraryDigits) {
 // FormatReal makes, trimmed decimals and plain zeros included; it answers for the common cases.
 TEST(NumberText, QuickFormattingWritesTheFormattedText) {
     std::vector<double> values = {0, -0.0, 7, -7, 0.25, -0.25, 1.0 / 3, 2.5e-7, -1e-20,
-                                  123456.5, 999999.9999995, 1e15, 1e300};
+                                  123456.5, 999999.9999995, 1e15, 1e300, -2.220446049250313e-15,
+                                  std::nextafter(-2.220446049250313e-15, -1.0)};
     uint64_t state = 987;
     for (int i = 0; i < 2000; i++) {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -441,6 +443,9 @@ TEST(NumberText, QuickFormattingTellsWhenTheTextReadsBackAsTheValue) {
         {7, {3, 0, 0}, "007", false},        {-1e-20, {8, 6, 0}, "0", false},
         {0.1, {8, 6, 0}, "0.1", true},       {-0.0, {8, 6, 0}, "0", false},
         {1e13 + 0.5, {1, 1, 0}, "10000000000000.5", true},
+        // The largest negative magnitude that is written as plain zero.
+        {-2.220446049250313e-15, {8, 6, 0}, "0", false},
+        {-2.220446049250313e-15, {3, 0, 0}, "000", false},
     };
     for (const auto& c : cases) {
         char buffer[64];
@@ -450,6 +455,82 @@ TEST(NumberText, QuickFormattingTellsWhenTheTextReadsBackAsTheValue) {
             KwNumberFormatRealQuickly(c.value, c.format, buffer, sizeof buffer, length, reads_back));
         EXPECT_EQ(std::string(buffer, length), c.text);
         EXPECT_EQ(reads_back, c.reads_back) << c.text;
+    }
+}
+
+// Fractions of a power of two (i / 4, i / 8, ...) are written from their exact digits whenever the
+// format writes all of them, whatever its precision or forced places, and whole parts up to the
+// integer bound: the text is the C library's, and it is said to read back as the value exactly
+// when it does and no zero pads it.
+TEST(NumberText, QuickFormattingOfBinaryFractionsIsTheLibraryText) {
+    std::vector<double> values;
+    for (double whole : {0.0, 1.0, 99.0, 250000.0, 4294967296.0, 999999999999999.0 - 1})
+        for (int places = 1; places <= 10; places++)
+            for (double odd : {1.0, 3.0, 5.0, 1023.0})
+                if (odd < std::ldexp(1.0, places))
+                    values.push_back(whole + std::ldexp(odd, -places));
+    const KwNumberFormat formats[] = {{8, 6, 0},  {1, 2, 0},  {1, 3, 3},  {6, 4, 4}, {1, 8, 0},
+                                      {1, 9, 0},  {1, 12, 5}, {30, 20, 8}, {1, 20, 9}, {1, 1, 0},
+                                      {10, 2, 1}, {1, 0, 0}};
+    int answered = 0;
+    for (double magnitude : values)
+        for (double value : {magnitude, -magnitude})
+            for (const KwNumberFormat& format : formats) {
+                char buffer[64];
+                size_t length = 0;
+                bool reads_back = false;
+                std::string expected;
+                if (!LibraryTextOf(value, format, expected))
+                    continue; // rounded to zero, whose sign the tests above follow
+                Owned<__KwString> text;
+                ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
+                ASSERT_EQ(TextOf(text.get()), expected)
+                    << value << " width " << format.width << " places " << format.precision;
+                if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
+                                               reads_back))
+                    continue;
+                answered++;
+                std::string written(buffer, length);
+                ASSERT_EQ(written, expected)
+                    << value << " width " << format.width << " places " << format.precision;
+                bool padded = written.size() > 1 && (written[value < 0] == '0' &&
+                                                     written[1 + (value < 0)] != '.');
+                bool zero_ended = written.find('.') != std::string::npos && written.back() == '0';
+                // As the engine reads it, and as the C library does.
+                Owned<__KwString> again;
+                ASSERT_TRUE(KwStringCreateWithNativeChars(
+                    reinterpret_cast<const char_t*>(buffer), uindex_t(length), again.out()));
+                double read = 0;
+                ASSERT_TRUE(KwTypeConvertStringToReal(again.get(), read, false)) << written;
+                ASSERT_EQ(read == value, std::strtod(written.c_str(), nullptr) == value) << written;
+                bool exact = read == value;
+                ASSERT_EQ(reads_back, exact && !padded && !zero_ended) << written;
+            }
+    EXPECT_GT(answered, int(values.size()));
+    // Past the bound of the rounding path, whose scaled decimals stay below 10^15: a precision of
+    // 12, a whole part near 10^15.
+    const struct {
+        double value;
+        KwNumberFormat format;
+        const char* text;
+        bool quick; // written by the quick path
+    } cases[] = {
+        {0.125, {1, 12, 0}, "0.125", true},
+        {-0.125, {1, 12, 5}, "-0.12500", true},
+        {999999999999998.5, {8, 6, 0}, "999999999999998.5", true},
+        {0.0078125, {8, 6, 0}, "0.007812", false}, // seven places: a half, the library rounds it
+    };
+    for (const auto& c : cases) {
+        Owned<__KwString> text;
+        ASSERT_TRUE(KwStringFormatReal(c.value, c.format, text.out()));
+        EXPECT_EQ(TextOf(text.get()), c.text);
+        char buffer[64];
+        size_t length = 0;
+        bool reads_back = false;
+        EXPECT_EQ(KwNumberFormatRealQuickly(c.value, c.format, buffer, sizeof buffer, length,
+                                            reads_back),
+                  c.quick)
+            << c.text;
     }
 }
 
