@@ -3,6 +3,7 @@
 
 #include "foundation.h"
 #include "script/expression.h"
+#include "syntax/numeric-operator.h"
 
 // One comparison of the Logic module: of two values, and of two numbers as it takes two values
 // that are numbers.
@@ -22,7 +23,7 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
 // Both operands as values (left error 198, right 199), compared by the Logic module: as numbers
 // with a tolerance when both are numbers, else as text under the context's comparison options.
 // As a condition, two numbers read where they lie give the answer without a value being made.
-class KwComparison : public KwExpression {
+class KwComparison : public KwNumericOperator {
   public:
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;

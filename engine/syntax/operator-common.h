@@ -9,6 +9,7 @@
 #include "script/operator-ranks.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/numeric-operator.h"
 
 // The parser never leaves an operand out, but a tree built by hand may: that fails with the
 // operand's code rather than crashing.
@@ -31,6 +32,31 @@ inline bool KwReadHeldNumber(KwExecContext& ctxt, KwExpression* operand, double&
 // The same, and the number a literal gives.
 inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
     return operand->getLiteralNumber(r_number) || KwReadHeldNumber(ctxt, operand, r_number);
+}
+
+// The shape of an operand not null, learnt from the node (numeric-operator.cpp).
+KwOperandShape KwOperandShapeOf(KwExpression* operand);
+
+// KwReadNumberInPlace through the operand's shape, learnt at the first read: a literal's number
+// or a plain reference's variable is read without asking the node what it is.
+[[gnu::always_inline]] inline bool KwReadShapedNumberInPlace(KwExecContext& ctxt,
+                                                             KwExpression* operand,
+                                                             KwOperandShape& x_shape,
+                                                             double& r_number) {
+    switch (x_shape) {
+    case KwOperandShape::kVariable:
+        return static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
+    case KwOperandShape::kLiteral:
+        return operand->getLiteralNumber(r_number);
+    case KwOperandShape::kNever:
+        return false;
+    case KwOperandShape::kUnknown:
+        x_shape = KwOperandShapeOf(operand);
+        break;
+    case KwOperandShape::kGeneral:
+        break;
+    }
+    return KwReadNumberInPlace(ctxt, operand, r_number);
 }
 
 // The operand evaluated by one of the context's evalExprAs operations.
@@ -73,7 +99,6 @@ template <> struct KwAnswerSlot<int32_t> {
     static constexpr int32_t KwExecValuePayload::*member = &KwExecValuePayload::intValue;
     static constexpr KwExecType type = kKwExecTypeInt;
 };
-
 
 // An operator's answer becomes its value only when the operation did not fail.
 template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {
