@@ -48,6 +48,16 @@ class KwVariableRef : public KwExpression {
     bool readOwnHeldNumber(KwExecContext& ctxt, double& r_number) const {
         return readNumberOf(isPlain() ? findVariable(ctxt) : wholeParameterVariable(), r_number);
     }
+    // A by-value parameter or a local of its handler, without keys: a plain reference whose
+    // variable is in the running slots alone.
+    bool isRunSlot() const {
+        return variable_ == nullptr && handler_ != nullptr && !isScriptLocal() && isPlain();
+    }
+    // readOwnHeldNumber of such a reference, straight from the slot.
+    bool readRunSlotNumber(double& r_number) const {
+        return readNumberOf(
+            isParameter() ? findParameterVariable() : handler_->getLocalVariable(index_), r_number);
+    }
     // A number held is read where it lies, for a function or a command that asks for a real.
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override {
         r_done = readHeldNumber(ctxt, r_real);

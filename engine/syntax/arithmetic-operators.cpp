@@ -183,6 +183,9 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 
 } // namespace
 
+// A term of a long sum is one of these: the shapes take no room of their own.
+static_assert(sizeof(KwPlus) == sizeof(KwExpression));
+
 KwGrouping::KwGrouping() {
     rank = kKwRankOpenGroup;
 }

@@ -5,8 +5,8 @@
 #include "syntax/numeric-operator.h"
 
 // Every operator owns its operands through the expression base and adds no field but, for those
-// on numbers, its operands' shapes in the base's free tail. The factory
-// sets the rank too; the constructors set it so that trees built directly evaluate alike.
+// on numbers, its operands' shapes in the base's free tail. The factory sets the rank too; the
+// constructors set it so that trees built directly evaluate alike.
 
 // "(": hands back its right operand's value. It keeps the group rank until the parser closes it.
 class KwGrouping : public KwExpression {

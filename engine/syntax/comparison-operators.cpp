@@ -9,6 +9,24 @@
 
 // Two numbers read where they lie are compared as numbers, as the values would be; false when
 // either operand is not such a number.
+static inline bool CompareNumbers(KwNumberComparison comparison, double a, double b) {
+    switch (comparison) {
+    case KwNumberComparison::kEqual:
+        return KwLogicNumbersAreEqual(a, b);
+    case KwNumberComparison::kNotEqual:
+        return !KwLogicNumbersAreEqual(a, b);
+    case KwNumberComparison::kLess:
+        return KwLogicOrderOfNumbers(a, b) < 0;
+    case KwNumberComparison::kLessOrEqual:
+        return KwLogicOrderOfNumbers(a, b) <= 0;
+    case KwNumberComparison::kGreater:
+        return KwLogicOrderOfNumbers(a, b) > 0;
+    case KwNumberComparison::kGreaterOrEqual:
+        break;
+    }
+    return KwLogicOrderOfNumbers(a, b) >= 0;
+}
+
 [[gnu::always_inline]] static inline bool
 CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
                KwOperandShape& x_left_shape, KwOperandShape& x_right_shape,
@@ -19,7 +37,7 @@ CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
         !KwReadShapedNumberInPlace(ctxt, left, x_left_shape, left_number) ||
         !KwReadShapedNumberInPlace(ctxt, right, x_right_shape, right_number))
         return false;
-    r_answer = form.numbers(left_number, right_number);
+    r_answer = CompareNumbers(form.numbers, left_number, right_number);
     return true;
 }
 
@@ -51,20 +69,16 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
     EvalComparison(ctxt, left, right, left_shape, right_shape, form, r_value);
 }
 
-const KwComparisonForm kKwComparisonIsEqualTo{
-    KwLogicEvalIsEqualTo, [](double a, double b) { return KwLogicNumbersAreEqual(a, b); }};
-const KwComparisonForm kKwComparisonIsNotEqualTo{
-    KwLogicEvalIsNotEqualTo, [](double a, double b) { return !KwLogicNumbersAreEqual(a, b); }};
-const KwComparisonForm kKwComparisonIsLessThan{
-    KwLogicEvalIsLessThan, [](double a, double b) { return KwLogicOrderOfNumbers(a, b) < 0; }};
-const KwComparisonForm kKwComparisonIsLessThanOrEqualTo{
-    KwLogicEvalIsLessThanOrEqualTo,
-    [](double a, double b) { return KwLogicOrderOfNumbers(a, b) <= 0; }};
-const KwComparisonForm kKwComparisonIsGreaterThan{
-    KwLogicEvalIsGreaterThan, [](double a, double b) { return KwLogicOrderOfNumbers(a, b) > 0; }};
-const KwComparisonForm kKwComparisonIsGreaterThanOrEqualTo{
-    KwLogicEvalIsGreaterThanOrEqualTo,
-    [](double a, double b) { return KwLogicOrderOfNumbers(a, b) >= 0; }};
+const KwComparisonForm kKwComparisonIsEqualTo{KwLogicEvalIsEqualTo, KwNumberComparison::kEqual};
+const KwComparisonForm kKwComparisonIsNotEqualTo{KwLogicEvalIsNotEqualTo,
+                                                 KwNumberComparison::kNotEqual};
+const KwComparisonForm kKwComparisonIsLessThan{KwLogicEvalIsLessThan, KwNumberComparison::kLess};
+const KwComparisonForm kKwComparisonIsLessThanOrEqualTo{KwLogicEvalIsLessThanOrEqualTo,
+                                                        KwNumberComparison::kLessOrEqual};
+const KwComparisonForm kKwComparisonIsGreaterThan{KwLogicEvalIsGreaterThan,
+                                                  KwNumberComparison::kGreater};
+const KwComparisonForm kKwComparisonIsGreaterThanOrEqualTo{KwLogicEvalIsGreaterThanOrEqualTo,
+                                                           KwNumberComparison::kGreaterOrEqual};
 
 KwComparison::KwComparison(uint32_t comparison_rank, const KwComparisonForm& form) : form_(form) {
     rank = comparison_rank;

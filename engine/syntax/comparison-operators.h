@@ -5,11 +5,21 @@
 #include "script/expression.h"
 #include "syntax/numeric-operator.h"
 
+// Which comparison of two numbers an operator makes.
+enum class KwNumberComparison : uint8_t {
+    kEqual,
+    kNotEqual,
+    kLess,
+    kLessOrEqual,
+    kGreater,
+    kGreaterOrEqual
+};
+
 // One comparison of the Logic module: of two values, and of two numbers as it takes two values
-// that are numbers.
+// that are numbers (inline, chosen by a switch rather than called through a pointer).
 struct KwComparisonForm {
     void (*values)(KwExecContext&, KwValueRef, KwValueRef, bool&);
-    bool (*numbers)(double, double);
+    KwNumberComparison numbers;
 };
 extern const KwComparisonForm kKwComparisonIsEqualTo, kKwComparisonIsNotEqualTo,
     kKwComparisonIsLessThan, kKwComparisonIsLessThanOrEqualTo, kKwComparisonIsGreaterThan,

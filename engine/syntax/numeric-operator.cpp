@@ -14,6 +14,7 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand) {
     if (reference == nullptr || static_cast<KwExpression*>(reference) != operand)
         return KwOperandShape::kNever;
     // A derived reference (a deferred variable's) answers its own evalVariable.
-    return typeid(*reference) == typeid(KwVariableRef) ? KwOperandShape::kVariable
-                                                       : KwOperandShape::kGeneral;
+    if (typeid(*reference) != typeid(KwVariableRef))
+        return KwOperandShape::kGeneral;
+    return reference->isRunSlot() ? KwOperandShape::kRunSlot : KwOperandShape::kVariable;
 }

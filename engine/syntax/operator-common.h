@@ -44,6 +44,8 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand);
                                                              KwOperandShape& x_shape,
                                                              double& r_number) {
     switch (x_shape) {
+    case KwOperandShape::kRunSlot:
+        return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
     case KwOperandShape::kVariable:
         return static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
     case KwOperandShape::kLiteral:
