@@ -15,6 +15,12 @@ enum class KwOperandShape : uint8_t { kUnknown, kLiteral, kRunSlot, kVariable, k
 // as the parser left them, and finding out what an operand is each time takes two or three
 // virtual calls. The shapes sit in the expression base's free tail, so the node grows by nothing.
 class KwNumericOperator : public KwExpression {
+  public:
+    // An operator's number read in place is the double its evaluation hands out.
+    bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override {
+        return evalRealDirectly(ctxt, r_number, r_done);
+    }
+
   protected:
     KwOperandShape left_shape_ = KwOperandShape::kUnknown;
     KwOperandShape right_shape_ = KwOperandShape::kUnknown;
