@@ -5,10 +5,19 @@
 
 #include "script/expression.h"
 
-// How an operand gives a number without being evaluated: as a literal, as a variable reference
-// of the plain kind (one of a handler's run slots, or any other), through the general test of
-// both (a reference of another kind), or never.
-enum class KwOperandShape : uint8_t { kUnknown, kLiteral, kRunSlot, kVariable, kGeneral, kNever };
+// How an operand gives a number without being evaluated: as a literal (a written number, a
+// constant, or another kind), as a variable reference of the plain kind (one of a handler's run
+// slots, or any other), through the general test of both (a reference of another kind), or never.
+enum class KwOperandShape : uint8_t {
+    kUnknown,
+    kWrittenNumber,
+    kConstantNumber,
+    kLiteral,
+    kRunSlot,
+    kVariable,
+    kGeneral,
+    kNever
+};
 
 // An operator on numbers whose operands may be read in place (a literal, a variable holding a
 // number). Each operand's shape is learnt at its first read and kept: an operator's operands stay

@@ -6,6 +6,7 @@
 
 #include "exec/exec-context.h"
 #include "script/expression.h"
+#include "script/literals.h"
 #include "script/operator-ranks.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
@@ -44,6 +45,12 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand);
                                                              KwOperandShape& x_shape,
                                                              double& r_number) {
     switch (x_shape) {
+    case KwOperandShape::kWrittenNumber:
+        r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
+        return true;
+    case KwOperandShape::kConstantNumber:
+        r_number = static_cast<KwLiteral*>(operand)->getNumber();
+        return true;
     case KwOperandShape::kRunSlot:
         return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
     case KwOperandShape::kVariable:
