@@ -132,7 +132,8 @@ class KwVariableRef : public KwExpression {
     KwContainer* findParameterSlot() const;
     // Runs the operation on the reference's container: the parameter's slot, else one for the
     // operation only, whose keys need no allocation.
-    template <typename Operation> bool throughContainer(KwExecContext& ctxt, Operation operation);
+    template <typename Operation>
+    bool throughContainer(KwExecContext& ctxt, Operation operation);
     // The variable and the evaluated keys of a reference that is no parameter's slot; false when
     // there is no variable or a key fails (its error on the list), no keys then held.
     bool evalKeys(KwExecContext& ctxt, KwVariable*& r_variable, KwEvaluatedKeys& x_keys);

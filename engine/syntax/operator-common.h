@@ -109,6 +109,7 @@ template <> struct KwAnswerSlot<int32_t> {
     static constexpr KwExecType type = kKwExecTypeInt;
 };
 
+
 // An operator's answer becomes its value only when the operation did not fail.
 template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {
     if (ctxt.hasError())
