@@ -54,6 +54,11 @@ bool KwExpression::evalRealDirectly(KwExecContext&, double&, bool& r_done) {
     return false;
 }
 
+bool KwExpression::evalNumberDirectly(KwExecContext&, double&, bool& r_done) {
+    r_done = false;
+    return false;
+}
+
 bool KwExpression::evalConditionDirectly(KwExecContext&, bool&) {
     return false;
 }

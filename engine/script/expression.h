@@ -62,6 +62,9 @@ class KwExpression {
     // what the converted value would be, and false means it failed with the context in error).
     // Default: not taken, nothing evaluated.
     virtual bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done);
+    // The same where the number is the very value eval would give (a double, not a text that
+    // reads as it), for a caller that takes the value itself. Default: not taken.
+    virtual bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done);
     // The node's answer as a condition ("if", "repeat while"), where the node can give it without
     // making a value (a comparison of two numbers read where they lie): exactly what evaluating
     // it and testing the answer would give. False when not taken, nothing evaluated then.

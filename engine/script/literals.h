@@ -38,6 +38,8 @@ class KwUnquotedLiteral : public KwExpression {
     bool getLiteralNumber(double& r_number) const override;
 
     KwValueRef getValue() const { return m_value; } // lent
+    // The number of a written number (getLiteralNumber true), read without the virtual call.
+    double getWrittenNumber() const { return m_number; }
 
   private:
     bool m_has_number = false; // first, to sit in the base's tail padding

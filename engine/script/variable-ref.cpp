@@ -90,8 +90,10 @@ KwVariable* KwVariableRef::findBehaviourCopy(KwExecContext& ctxt) const {
 }
 
 KwVariable* KwVariableRef::evalVariable(KwExecContext& ctxt) {
-    if (isPlain())
-        return findVariable(ctxt);
+    return isPlain() ? findVariable(ctxt) : wholeParameterVariable();
+}
+
+KwVariable* KwVariableRef::wholeParameterVariable() const {
     KwContainer* slot = findParameterSlot();
     return slot != nullptr && slot->path_length == 0 ? slot->variable : nullptr;
 }

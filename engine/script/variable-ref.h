@@ -41,11 +41,22 @@ class KwVariableRef : public KwExpression {
     // The number the variable of evalVariable holds, read where it lies (see holdsNumber): what
     // evaluating the reference and converting its value would give. False for any other value.
     bool readHeldNumber(KwExecContext& ctxt, double& r_number) {
-        KwVariable* variable = evalVariable(ctxt);
-        if (variable == nullptr || !variable->holdsNumber())
-            return false;
-        r_number = variable->getNumber();
-        return true;
+        return readNumberOf(evalVariable(ctxt), r_number);
+    }
+    // The same for a reference known to be of this class itself (no deferred one), without the
+    // virtual call: what this class's evalVariable answers.
+    bool readOwnHeldNumber(KwExecContext& ctxt, double& r_number) const {
+        return readNumberOf(isPlain() ? findVariable(ctxt) : wholeParameterVariable(), r_number);
+    }
+    // A by-value parameter or a local of its handler, without keys: a plain reference whose
+    // variable is in the running slots alone.
+    bool isRunSlot() const {
+        return variable_ == nullptr && handler_ != nullptr && !isScriptLocal() && isPlain();
+    }
+    // readOwnHeldNumber of such a reference, straight from the slot.
+    bool readRunSlotNumber(double& r_number) const {
+        return readNumberOf(
+            isParameter() ? findParameterVariable() : handler_->getLocalVariable(index_), r_number);
     }
     // A number held is read where it lies, for a function or a command that asks for a real.
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override {
@@ -97,6 +108,14 @@ class KwVariableRef : public KwExpression {
             return findParameterVariable();
         return handler_->getLocalVariable(index_);
     }
+    static bool readNumberOf(KwVariable* variable, double& r_number) {
+        if (variable == nullptr || !variable->holdsNumber())
+            return false;
+        r_number = variable->getNumber();
+        return true;
+    }
+    // The variable of a parameter's slot that addresses all of it; null for any other slot.
+    KwVariable* wholeParameterVariable() const;
     // A script local's copy in the object whose behaviour runs.
     KwVariable* findBehaviourCopy(KwExecContext& ctxt) const;
     // The variable in a parameter's slot; null when the slot is empty.

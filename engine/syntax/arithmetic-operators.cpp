@@ -71,15 +71,27 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
 // the left one.
 enum class InPlace { kBoth, kLeftOnly, kNeither };
 
-[[gnu::always_inline]] inline InPlace ReadOperandsInPlace(KwExecContext& ctxt, KwExpression* left,
-                                                          KwExpression* right, bool left_is_zero,
-                                                          double& r_left, double& r_right) {
+// The operands and their shapes, as the node holds them.
+struct Operands {
+    KwExpression* left;
+    KwExpression* right;
+    KwOperandShape& left_shape;
+    KwOperandShape& right_shape;
+};
+
+[[gnu::always_inline]] inline InPlace ReadOperandsInPlace(KwExecContext& ctxt,
+                                                          const Operands& operands,
+                                                          bool left_is_zero, double& r_left,
+                                                          double& r_right) {
     if (left_is_zero)
         r_left = 0;
-    else if (left == nullptr || !KwReadNumberInPlace(ctxt, left, r_left))
+    else if (operands.left == nullptr ||
+             !KwReadShapedNumberInPlace(ctxt, operands.left, operands.left_shape, r_left))
         return InPlace::kNeither;
-    return right != nullptr && KwReadNumberInPlace(ctxt, right, r_right) ? InPlace::kBoth
-                                                                         : InPlace::kLeftOnly;
+    return operands.right != nullptr &&
+                   KwReadShapedNumberInPlace(ctxt, operands.right, operands.right_shape, r_right)
+               ? InPlace::kBoth
+               : InPlace::kLeftOnly;
 }
 
 // The array result of the operation chosen by the operand kinds; null after a failure.
@@ -105,21 +117,21 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 // operand's number is passed in when it was read in place already (and then the right one is
 // known not to be). Numbers stay doubles from operand to result: nothing on this path allocates.
 [[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const ArithmeticForm& form,
-                                               KwExpression* left, KwExpression* right,
-                                               bool left_read, double left_number,
-                                               KwExecValue& r_value) {
+                                               const Operands& operands, bool left_read,
+                                               double left_number, KwExecValue& r_value) {
     KwExecValue a;
     if (left_read) {
         a.payload.doubleValue = left_number;
         a.type = kKwExecTypeDouble;
-    } else if (!EvalOperand(ctxt, left, form.left_error, a)) {
+    } else if (!EvalOperand(ctxt, operands.left, form.left_error, a)) {
         return;
     }
     KwExecValue b;
-    if (!left_read && right != nullptr &&
-        KwReadNumberInPlace(ctxt, right, b.payload.doubleValue)) {
+    if (!left_read && operands.right != nullptr &&
+        KwReadShapedNumberInPlace(ctxt, operands.right, operands.right_shape,
+                                  b.payload.doubleValue)) {
         b.type = kKwExecTypeDouble;
-    } else if (!EvalOperand(ctxt, right, form.right_error, b)) {
+    } else if (!EvalOperand(ctxt, operands.right, form.right_error, b)) {
         KwExecValueRelease(a);
         return;
     }
@@ -140,12 +152,12 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 
 // Two numbers read in place are combined right here, the operation inline, without values.
 [[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form,
-                                                  KwExpression* left, KwExpression* right,
-                                                  bool left_is_zero, KwExecValue& r_value) {
+                                                  const Operands& operands, bool left_is_zero,
+                                                  KwExecValue& r_value) {
     double a = 0, b = 0;
-    InPlace read = ReadOperandsInPlace(ctxt, left, right, left_is_zero, a, b);
+    InPlace read = ReadOperandsInPlace(ctxt, operands, left_is_zero, a, b);
     if (read != InPlace::kBoth)
-        return EvalArithmeticGenerally(ctxt, form, left, right, read == InPlace::kLeftOnly, a,
+        return EvalArithmeticGenerally(ctxt, form, operands, read == InPlace::kLeftOnly, a,
                                        r_value);
     double number = 0;
     form.numbers(ctxt, a, b, number);
@@ -155,11 +167,10 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 // The same for an evaluation that asks for a real: taken only when both operands are read in
 // place (the answer eval would give, a number), nothing evaluated otherwise.
 [[gnu::always_inline]] inline bool EvalRealInPlace(KwExecContext& ctxt, const ArithmeticForm& form,
-                                                   KwExpression* left, KwExpression* right,
-                                                   bool left_is_zero, double& r_real,
-                                                   bool& r_done) {
+                                                   const Operands& operands, bool left_is_zero,
+                                                   double& r_real, bool& r_done) {
     double a = 0, b = 0;
-    r_done = ReadOperandsInPlace(ctxt, left, right, left_is_zero, a, b) == InPlace::kBoth;
+    r_done = ReadOperandsInPlace(ctxt, operands, left_is_zero, a, b) == InPlace::kBoth;
     if (!r_done)
         return false;
     double number = 0;
@@ -171,6 +182,9 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 }
 
 } // namespace
+
+// A term of a long sum is one of these: the shapes take no room of their own.
+static_assert(sizeof(KwPlus) == sizeof(KwExpression));
 
 KwGrouping::KwGrouping() {
     rank = kKwRankOpenGroup;
@@ -202,11 +216,13 @@ KwPlus::KwPlus() {
 }
 
 void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kPlusForm, left, right, rank == kKwRankUnary, r_value);
+    EvalArithmetic(ctxt, kPlusForm, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
+                   r_value);
 }
 
 bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kPlusForm, left, right, rank == kKwRankUnary, r_real, r_done);
+    return EvalRealInPlace(ctxt, kPlusForm, {left, right, left_shape_, right_shape_},
+                           rank == kKwRankUnary, r_real, r_done);
 }
 
 KwMinus::KwMinus() {
@@ -214,11 +230,13 @@ KwMinus::KwMinus() {
 }
 
 void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kMinusForm, left, right, left == nullptr, r_value);
+    EvalArithmetic(ctxt, kMinusForm, {left, right, left_shape_, right_shape_}, left == nullptr,
+                   r_value);
 }
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kMinusForm, left, right, left == nullptr, r_real, r_done);
+    return EvalRealInPlace(ctxt, kMinusForm, {left, right, left_shape_, right_shape_},
+                           left == nullptr, r_real, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -226,11 +244,12 @@ KwTimes::KwTimes() {
 }
 
 void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kTimesForm, left, right, false, r_value);
+    EvalArithmetic(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kTimesForm, left, right, false, r_real, r_done);
+    return EvalRealInPlace(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false,
+                           r_real, r_done);
 }
 
 KwOver::KwOver() {
@@ -238,11 +257,12 @@ KwOver::KwOver() {
 }
 
 void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kOverForm, left, right, false, r_value);
+    EvalArithmetic(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kOverForm, left, right, false, r_real, r_done);
+    return EvalRealInPlace(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_real,
+                           r_done);
 }
 
 KwDiv::KwDiv() {
@@ -250,11 +270,12 @@ KwDiv::KwDiv() {
 }
 
 void KwDiv::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kDivForm, left, right, false, r_value);
+    EvalArithmetic(ctxt, kDivForm, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwDiv::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kDivForm, left, right, false, r_real, r_done);
+    return EvalRealInPlace(ctxt, kDivForm, {left, right, left_shape_, right_shape_}, false, r_real,
+                           r_done);
 }
 
 KwMod::KwMod() {
@@ -262,11 +283,12 @@ KwMod::KwMod() {
 }
 
 void KwMod::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kModForm, left, right, false, r_value);
+    EvalArithmetic(ctxt, kModForm, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwMod::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kModForm, left, right, false, r_real, r_done);
+    return EvalRealInPlace(ctxt, kModForm, {left, right, left_shape_, right_shape_}, false, r_real,
+                           r_done);
 }
 
 KwWrap::KwWrap() {
@@ -274,9 +296,10 @@ KwWrap::KwWrap() {
 }
 
 void KwWrap::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kWrapForm, left, right, false, r_value);
+    EvalArithmetic(ctxt, kWrapForm, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwWrap::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kWrapForm, left, right, false, r_real, r_done);
+    return EvalRealInPlace(ctxt, kWrapForm, {left, right, left_shape_, right_shape_}, false, r_real,
+                           r_done);
 }

@@ -9,21 +9,43 @@
 
 // Two numbers read where they lie are compared as numbers, as the values would be; false when
 // either operand is not such a number.
-static bool CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
-                           const KwComparisonForm& form, bool& r_answer) {
+static inline bool CompareNumbers(KwNumberComparison comparison, double a, double b) {
+    switch (comparison) {
+    case KwNumberComparison::kEqual:
+        return KwLogicNumbersAreEqual(a, b);
+    case KwNumberComparison::kNotEqual:
+        return !KwLogicNumbersAreEqual(a, b);
+    case KwNumberComparison::kLess:
+        return KwLogicOrderOfNumbers(a, b) < 0;
+    case KwNumberComparison::kLessOrEqual:
+        return KwLogicOrderOfNumbers(a, b) <= 0;
+    case KwNumberComparison::kGreater:
+        return KwLogicOrderOfNumbers(a, b) > 0;
+    case KwNumberComparison::kGreaterOrEqual:
+        break;
+    }
+    return KwLogicOrderOfNumbers(a, b) >= 0;
+}
+
+[[gnu::always_inline]] static inline bool
+CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+               KwOperandShape& x_left_shape, KwOperandShape& x_right_shape,
+               const KwComparisonForm& form, bool& r_answer) {
     double left_number;
     double right_number;
-    if (left == nullptr || right == nullptr || !KwReadNumberInPlace(ctxt, left, left_number) ||
-        !KwReadNumberInPlace(ctxt, right, right_number))
+    if (left == nullptr || right == nullptr ||
+        !KwReadShapedNumberInPlace(ctxt, left, x_left_shape, left_number) ||
+        !KwReadShapedNumberInPlace(ctxt, right, x_right_shape, right_number))
         return false;
-    r_answer = form.numbers(left_number, right_number);
+    r_answer = CompareNumbers(form.numbers, left_number, right_number);
     return true;
 }
 
-void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
-                      const KwComparisonForm& form, KwExecValue& r_value) {
+static void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                           KwOperandShape& x_left_shape, KwOperandShape& x_right_shape,
+                           const KwComparisonForm& form, KwExecValue& r_value) {
     bool in_place;
-    if (CompareInPlace(ctxt, left, right, form, in_place)) {
+    if (CompareInPlace(ctxt, left, right, x_left_shape, x_right_shape, form, in_place)) {
         KwHandOut(ctxt, in_place, r_value);
         return;
     }
@@ -39,32 +61,35 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
     KwHandOut(ctxt, answer, r_value);
 }
 
-const KwComparisonForm kKwComparisonIsEqualTo{
-    KwLogicEvalIsEqualTo, [](double a, double b) { return KwLogicNumbersAreEqual(a, b); }};
-const KwComparisonForm kKwComparisonIsNotEqualTo{
-    KwLogicEvalIsNotEqualTo, [](double a, double b) { return !KwLogicNumbersAreEqual(a, b); }};
-const KwComparisonForm kKwComparisonIsLessThan{
-    KwLogicEvalIsLessThan, [](double a, double b) { return KwLogicOrderOfNumbers(a, b) < 0; }};
-const KwComparisonForm kKwComparisonIsLessThanOrEqualTo{
-    KwLogicEvalIsLessThanOrEqualTo,
-    [](double a, double b) { return KwLogicOrderOfNumbers(a, b) <= 0; }};
-const KwComparisonForm kKwComparisonIsGreaterThan{
-    KwLogicEvalIsGreaterThan, [](double a, double b) { return KwLogicOrderOfNumbers(a, b) > 0; }};
-const KwComparisonForm kKwComparisonIsGreaterThanOrEqualTo{
-    KwLogicEvalIsGreaterThanOrEqualTo,
-    [](double a, double b) { return KwLogicOrderOfNumbers(a, b) >= 0; }};
+void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
+                      const KwComparisonForm& form, KwExecValue& r_value) {
+    // Operands of a node that keeps no shapes are asked what they are each time.
+    KwOperandShape left_shape = KwOperandShape::kGeneral;
+    KwOperandShape right_shape = KwOperandShape::kGeneral;
+    EvalComparison(ctxt, left, right, left_shape, right_shape, form, r_value);
+}
 
-KwComparison::KwComparison(uint32_t comparison_rank, const KwComparisonForm& form)
-    : form_(form) {
+const KwComparisonForm kKwComparisonIsEqualTo{KwLogicEvalIsEqualTo, KwNumberComparison::kEqual};
+const KwComparisonForm kKwComparisonIsNotEqualTo{KwLogicEvalIsNotEqualTo,
+                                                 KwNumberComparison::kNotEqual};
+const KwComparisonForm kKwComparisonIsLessThan{KwLogicEvalIsLessThan, KwNumberComparison::kLess};
+const KwComparisonForm kKwComparisonIsLessThanOrEqualTo{KwLogicEvalIsLessThanOrEqualTo,
+                                                        KwNumberComparison::kLessOrEqual};
+const KwComparisonForm kKwComparisonIsGreaterThan{KwLogicEvalIsGreaterThan,
+                                                  KwNumberComparison::kGreater};
+const KwComparisonForm kKwComparisonIsGreaterThanOrEqualTo{KwLogicEvalIsGreaterThanOrEqualTo,
+                                                           KwNumberComparison::kGreaterOrEqual};
+
+KwComparison::KwComparison(uint32_t comparison_rank, const KwComparisonForm& form) : form_(form) {
     rank = comparison_rank;
 }
 
 void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    KwEvalComparison(ctxt, left, right, form_, r_value);
+    EvalComparison(ctxt, left, right, left_shape_, right_shape_, form_, r_value);
 }
 
 bool KwComparison::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return CompareInPlace(ctxt, left, right, form_, r_answer);
+    return CompareInPlace(ctxt, left, right, left_shape_, right_shape_, form_, r_answer);
 }
 
 KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}

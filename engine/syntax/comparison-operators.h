@@ -3,12 +3,23 @@
 
 #include "foundation.h"
 #include "script/expression.h"
+#include "syntax/numeric-operator.h"
+
+// Which comparison of two numbers an operator makes.
+enum class KwNumberComparison : uint8_t {
+    kEqual,
+    kNotEqual,
+    kLess,
+    kLessOrEqual,
+    kGreater,
+    kGreaterOrEqual
+};
 
 // One comparison of the Logic module: of two values, and of two numbers as it takes two values
-// that are numbers.
+// that are numbers (inline, chosen by a switch rather than called through a pointer).
 struct KwComparisonForm {
     void (*values)(KwExecContext&, KwValueRef, KwValueRef, bool&);
-    bool (*numbers)(double, double);
+    KwNumberComparison numbers;
 };
 extern const KwComparisonForm kKwComparisonIsEqualTo, kKwComparisonIsNotEqualTo,
     kKwComparisonIsLessThan, kKwComparisonIsLessThanOrEqualTo, kKwComparisonIsGreaterThan,
@@ -22,7 +33,7 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
 // Both operands as values (left error 198, right 199), compared by the Logic module: as numbers
 // with a tolerance when both are numbers, else as text under the context's comparison options.
 // As a condition, two numbers read where they lie give the answer without a value being made.
-class KwComparison : public KwExpression {
+class KwComparison : public KwNumericOperator {
   public:
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;

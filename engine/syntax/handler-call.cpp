@@ -50,8 +50,16 @@
             continue;
         }
         KwExecValue value;
-        if (!ctxt.evalExpr(expression, error, value))
+        bool done = false;
+        if (!ctxt.holdsOutcomeOf(expression) &&
+            expression->evalNumberDirectly(ctxt, value.payload.doubleValue, done)) {
+            value.type = kKwExecTypeDouble; // "n - 1": no evaluation's frame for the number
+        } else if (done) {
+            ctxt.throwError(error);
             return false;
+        } else if (!ctxt.evalExpr(expression, error, value)) {
+            return false;
+        }
         parameter->giveExecValue(value);
     }
     return true;

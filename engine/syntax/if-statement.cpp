@@ -136,7 +136,12 @@ uint32_t KwIf::parse(KwScriptTokenizer& sp) {
 
 void KwIf::exec(KwExecContext& ctxt) {
     bool condition;
-    if (!ctxt.tryEvalExprAsBool(condition_, line, column, kKwExecErrorIfCondition, condition))
+    // A condition that answers directly (a comparison of numbers read in place) cannot fail: it
+    // is taken here, without the call of the evaluation that offers a failure to the debugger.
+    bool answered = condition_ != nullptr && !ctxt.holdsOutcomeOf(condition_) &&
+                    condition_->evalConditionDirectly(ctxt, condition);
+    if (!answered &&
+        !ctxt.tryEvalExprAsBool(condition_, line, column, kKwExecErrorIfCondition, condition))
         return;
     KwStatement* branch = condition ? then_statements_ : else_statements_;
     ctxt.setStatus(KwExecuteStatementList(branch, ctxt, kKwExecErrorIfStatement));

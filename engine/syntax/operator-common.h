@@ -6,9 +6,11 @@
 
 #include "exec/exec-context.h"
 #include "script/expression.h"
+#include "script/literals.h"
 #include "script/operator-ranks.h"
 #include "script/variable-ref.h"
 #include "script/variable.h"
+#include "syntax/numeric-operator.h"
 
 // The parser never leaves an operand out, but a tree built by hand may: that fails with the
 // operand's code rather than crashing.
@@ -31,6 +33,39 @@ inline bool KwReadHeldNumber(KwExecContext& ctxt, KwExpression* operand, double&
 // The same, and the number a literal gives.
 inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
     return operand->getLiteralNumber(r_number) || KwReadHeldNumber(ctxt, operand, r_number);
+}
+
+// The shape of an operand not null, learnt from the node (numeric-operator.cpp).
+KwOperandShape KwOperandShapeOf(KwExpression* operand);
+
+// KwReadNumberInPlace through the operand's shape, learnt at the first read: a literal's number
+// or a plain reference's variable is read without asking the node what it is.
+[[gnu::always_inline]] inline bool KwReadShapedNumberInPlace(KwExecContext& ctxt,
+                                                             KwExpression* operand,
+                                                             KwOperandShape& x_shape,
+                                                             double& r_number) {
+    switch (x_shape) {
+    case KwOperandShape::kWrittenNumber:
+        r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
+        return true;
+    case KwOperandShape::kConstantNumber:
+        r_number = static_cast<KwLiteral*>(operand)->getNumber();
+        return true;
+    case KwOperandShape::kRunSlot:
+        return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
+    case KwOperandShape::kVariable:
+        return static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
+    case KwOperandShape::kLiteral:
+        return operand->getLiteralNumber(r_number);
+    case KwOperandShape::kNever:
+        return false;
+    case KwOperandShape::kUnknown:
+        x_shape = KwOperandShapeOf(operand);
+        break;
+    case KwOperandShape::kGeneral:
+        break;
+    }
+    return KwReadNumberInPlace(ctxt, operand, r_number);
 }
 
 // The operand evaluated by one of the context's evalExprAs operations.

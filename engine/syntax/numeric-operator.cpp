@@ -1,0 +1,27 @@
+// Learning an operand's shape.
+#include "syntax/numeric-operator.h"
+
+#include <typeinfo>
+
+#include "script/literals.h"
+#include "syntax/operator-common.h"
+
+KwOperandShape KwOperandShapeOf(KwExpression* operand) {
+    // A literal's number never changes: the two kinds of literal are read where they keep it.
+    double number;
+    if (operand->getLiteralNumber(number)) {
+        if (typeid(*operand) == typeid(KwUnquotedLiteral))
+            return KwOperandShape::kWrittenNumber;
+        if (typeid(*operand) == typeid(KwLiteral))
+            return KwOperandShape::kConstantNumber;
+        return KwOperandShape::kLiteral;
+    }
+    KwVariableRef* reference = operand->getVariableReference();
+    // A chunk answers its variable's reference too, but its value is no variable's.
+    if (reference == nullptr || static_cast<KwExpression*>(reference) != operand)
+        return KwOperandShape::kNever;
+    // A derived reference (a deferred variable's) answers its own evalVariable.
+    if (typeid(*reference) != typeid(KwVariableRef))
+        return KwOperandShape::kGeneral;
+    return reference->isRunSlot() ? KwOperandShape::kRunSlot : KwOperandShape::kVariable;
+}
