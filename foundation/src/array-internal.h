@@ -20,11 +20,19 @@ constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not 
 // which costs the store no look-up in the global name table and the release no removal from
 // it; it becomes the table's name when the array hands it out. Until then arrays do not share
 // such keys: two arrays stored by the same characters hold a record each.
+// A real number stored as plain data is held in the value word itself (holds_real): no value is
+// made, read or released for it until something takes the element as a value, and then the slot
+// gets the number value it would have held (KwArraySlotTakeValue).
 struct KwArraySlot {
     KwNameRef key;
-    KwValueRef value;
+    union {
+        KwValueRef value;
+        double real;
+    };
     hash_t hash;
+    uint32_t holds_real;
 };
+static_assert(sizeof(KwArraySlot) == 24);
 
 // Invariants: an immutable array is never indirect; an indirect array is mutable, holds one
 // reference to its target and has no table of its own.
@@ -66,6 +74,28 @@ inline KwValueRef KwArrayDeletedValue() {
 
 inline bool KwArraySlotIsLive(const KwArraySlot& slot) {
     return slot.key != nullptr;
+}
+
+// A real held in place may have the bits of a null value, so emptiness is told by the key too.
+inline bool KwArraySlotIsEmpty(const KwArraySlot& slot) {
+    return slot.key == nullptr && slot.value == nullptr;
+}
+
+// The live slot's value, lent; a real held in place first becomes the number value in the slot,
+// in place (the array's contents stay the same, so an immutable array may do it too). False only
+// when that value cannot be made.
+bool KwArraySlotTakeValue(const KwArraySlot& slot, KwValueRef& r_value);
+
+// Gives up the live slot's hold on its value (none for a real held in place).
+inline void KwArraySlotReleaseValue(const KwArraySlot& slot) {
+    if (!slot.holds_real)
+        KwValueRelease(slot.value);
+}
+
+// The value's reference, taken for another table sharing the live slot's contents.
+inline void KwArraySlotRetainValue(const KwArraySlot& slot) {
+    if (!slot.holds_real)
+        KwValueRetain(slot.value);
 }
 
 // The new record, direct and empty, with the given flags besides the kind.

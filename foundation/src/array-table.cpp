@@ -1,9 +1,23 @@
 // The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
 #include "array-internal.h"
 #include "foundation-large-memory.h"
+#include "foundation-number.h"
 #include "string-compare-internal.h"
 
 #include <cstring>
+
+bool KwArraySlotTakeValue(const KwArraySlot& slot_ref, KwValueRef& r_value) {
+    auto& slot = const_cast<KwArraySlot&>(slot_ref);
+    if (slot.holds_real) {
+        KwNumberRef number;
+        if (!KwNumberCreateWithReal(slot.real, number))
+            return false;
+        slot.value = number;
+        slot.holds_real = 0;
+    }
+    r_value = slot.value;
+    return true;
+}
 
 bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
@@ -47,7 +61,7 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
     uindex_t index = hash % capacity;
     for (uindex_t probe = 0; probe < capacity; probe++) {
         const KwArraySlot& slot = table->slots[index];
-        if (slot.value == nullptr) {
+        if (KwArraySlotIsEmpty(slot)) {
             if (r_slot == kKwArrayNoSlot)
                 r_slot = index;
             return false;
@@ -127,7 +141,7 @@ bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
         if (!KwArraySlotIsLive(entry))
             continue;
         uindex_t index = entry.hash % capacity;
-        while (slots[index].value != nullptr)
+        while (!KwArraySlotIsEmpty(slots[index]))
             index = index + 1 == capacity ? 0 : index + 1;
         slots[index] = entry;
     }
@@ -162,7 +176,7 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
         for (uindex_t index = 0; index < capacity; index++)
             if (KwArraySlotIsLive(slots[index])) {
                 KwValueRetain(slots[index].key);
-                KwValueRetain(slots[index].value);
+                KwArraySlotRetainValue(slots[index]);
             }
     }
     array->slots = slots;
