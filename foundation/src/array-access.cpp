@@ -4,6 +4,7 @@
 #include "string-compare-internal.h"
 
 #include <cstdio>
+#include <cstring>
 
 static bool IsFormSensitive(const KwArrayRecord* array) {
     return KwArrayHasFlag(array, kKwArrayFlagFormSensitive);
@@ -118,10 +119,9 @@ static bool CreateNested(bool case_sensitive, const KwNameRef* keys, uindex_t ke
     return true;
 }
 
-// The slot a new entry of the key takes, from the one its look-up gave: the table is rebuilt
-// first when it has no room. The caller fills the slot and counts the entry.
-static bool TakeNewSlot(KwArrayRecord* array, bool case_sensitive, KwNameRef key,
-                        uindex_t& x_slot) {
+// The slot a new entry of the key with the hash takes, from the one its look-up gave: the table
+// is rebuilt first when it has no room. The caller fills the slot and counts the entry.
+static bool TakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
     // Deleted slots count as used: a probe stops only at an empty slot, so a table used as a
     // queue would otherwise fill with them and every lookup would walk the whole table.
     bool reuses_deleted = x_slot != kKwArrayNoSlot && !KwArraySlotIsEmpty(array->slots[x_slot]);
@@ -130,7 +130,12 @@ static bool TakeNewSlot(KwArrayRecord* array, bool case_sensitive, KwNameRef key
          array->count + array->deleted >= KwHashTableMaxCount(KwArrayCapacityIndex(array)))) {
         if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
             return false;
-        KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), key, x_slot);
+        // The key is absent and a rebuilt table has no deleted slots: its look-up would give the
+        // first empty slot from the hash.
+        uindex_t capacity = KwArrayCapacity(array);
+        x_slot = hash % capacity;
+        while (!KwArraySlotIsEmpty(array->slots[x_slot]))
+            x_slot = x_slot + 1 == capacity ? 0 : x_slot + 1;
     } else if (reuses_deleted) {
         array->deleted -= 1;
     }
@@ -139,7 +144,7 @@ static bool TakeNewSlot(KwArrayRecord* array, bool case_sensitive, KwNameRef key
 
 static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
                      const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
-    if (!TakeNewSlot(array, case_sensitive, keys[0], slot))
+    if (!TakeNewSlot(array, KwNameRecordOf(keys[0])->hash, slot))
         return false;
     KwValueRef stored;
     if (key_count == 1)
@@ -151,6 +156,7 @@ static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
     entry.value = stored;
     entry.hash = KwNameRecordOf(keys[0])->hash;
     entry.holds_real = 0;
+    entry.key_length = 0;
     array->count += 1;
     return true;
 }
@@ -205,8 +211,9 @@ extern "C" bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameR
 }
 
 // Stores into the element of the key given as native characters: `replace` changes the live
-// slot of an existing key, `fill` a new entry's slot, which has its key and hash. A new key's name
-// is made detached: only when the array hands the key out does it need the global table's name.
+// slot of an existing key, `fill` a new entry's slot, which has its key and hash. A new key is
+// held in the slot when it is short, else made a detached name: only when the array hands the key
+// out does it need the global table's name.
 template <typename Replace, typename Fill>
 static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const char_t* chars,
                                uindex_t count, hash_t hash, Replace replace, Fill fill) {
@@ -219,16 +226,25 @@ static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const 
         replace(array->slots[slot]);
         return true;
     }
-    KwNameRef key;
-    if (!KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
+    bool held_in_slot = count != 0 && count <= kKwArraySlotKeyChars && chars[0] != 0;
+    KwNameRef key = nullptr;
+    if (!held_in_slot && !KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
         return false;
-    if (!TakeNewSlot(array, case_sensitive, key, slot)) {
-        KwValueRelease(key);
+    if (!TakeNewSlot(array, hash, slot)) {
+        if (key != nullptr)
+            KwValueRelease(key);
         return false;
     }
     KwArraySlot& entry = array->slots[slot];
-    entry.key = key;
-    entry.hash = KwNameRecordOf(key)->hash;
+    if (held_in_slot) {
+        entry.key = nullptr;
+        std::memcpy(entry.key_chars, chars, count);
+        entry.key_length = uint8_t(count);
+    } else {
+        entry.key = key;
+        entry.key_length = 0;
+    }
+    entry.hash = hash;
     fill(entry);
     array->count += 1;
     return true;
@@ -296,9 +312,10 @@ static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwName
         entry.value = KwArrayDeletedValue();
         entry.hash = 0;
         entry.holds_real = 0;
+        entry.key_length = 0;
         array->count -= 1;
         array->deleted += 1;
-        KwValueRelease(removed.key);
+        KwArraySlotReleaseKey(removed);
         KwArraySlotReleaseValue(removed);
         return ShrinkAfterRemoval(array);
     }
@@ -363,15 +380,12 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     uindex_t capacity = KwArrayCapacity(table);
     for (uindex_t index = x_iterator; index < capacity; index++) {
-        // Handing a detached key out makes it the table's name, in place: the array's contents
-        // stay the same, so an immutable array may do it too.
+        // Handing a key out makes it the table's name, in place: the array's contents stay the
+        // same, so an immutable array may do it too.
         KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
         if (KwArraySlotIsLive(slot)) {
-            if (!KwArraySlotTakeValue(slot, r_value))
+            if (!KwArraySlotTakeValue(slot, r_value) || !KwArraySlotTakeKey(slot, r_key))
                 return false;
-            if (KwNameIsDetached(slot.key))
-                slot.key = KwNameAttach(slot.key);
-            r_key = slot.key;
             x_iterator = index + 1;
             return true;
         }

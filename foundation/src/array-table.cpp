@@ -19,6 +19,21 @@ bool KwArraySlotTakeValue(const KwArraySlot& slot_ref, KwValueRef& r_value) {
     return true;
 }
 
+bool KwArraySlotTakeKey(const KwArraySlot& slot_ref, KwNameRef& r_key) {
+    auto& slot = const_cast<KwArraySlot&>(slot_ref);
+    if (KwArraySlotHoldsKeyChars(slot)) {
+        KwNameRef name;
+        if (!KwNameCreateWithNativeCharsAndHash(slot.key_chars, slot.key_length, slot.hash, name))
+            return false;
+        slot.key = name;
+        slot.key_length = 0;
+    } else if (KwNameIsDetached(slot.key)) {
+        slot.key = KwNameAttach(slot.key);
+    }
+    r_key = slot.key;
+    return true;
+}
+
 bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
         return false;
@@ -69,7 +84,7 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
         if (!KwArraySlotIsLive(slot)) {
             if (r_slot == kKwArrayNoSlot)
                 r_slot = index;
-        } else if (slot.hash == hash && matches(slot.key)) {
+        } else if (slot.hash == hash && matches(slot)) {
             r_slot = index;
             return true;
         }
@@ -78,14 +93,19 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
     return false;
 }
 
+// A key held in a slot is native text, and native texts compare by their bytes, caselessly
+// through the lower-case table: as the key's text would compare under the option.
+static bool SlotKeyIsText(const KwArraySlot& slot, KwStringRef text, KwStringOptions option) {
+    return KwArraySlotHoldsKeyChars(slot)
+               ? KwStringIsEqualToNativeChars(text, slot.key_chars, slot.key_length, option)
+               : KwStringIsEqualTo(KwNameRecordOf(slot.key)->string, text, option);
+}
+
 bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                              KwStringRef key, hash_t hash, uindex_t& r_slot) {
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
-        table, hash,
-        [&](KwNameRef slot_key) {
-            return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, key, option);
-        },
+        table, hash, [&](const KwArraySlot& slot) { return SlotKeyIsText(slot, key, option); },
         r_slot);
 }
 
@@ -93,10 +113,14 @@ bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensit
                                     bool form_sensitive, const char_t* chars, uindex_t count,
                                     hash_t hash, uindex_t& r_slot) {
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
+    bool caseless = KwStringOptionIsCaseless(option);
     return FindSlotMatching(
         table, hash,
-        [&](KwNameRef slot_key) {
-            return KwStringIsEqualToNativeChars(KwNameRecordOf(slot_key)->string, chars, count,
+        [&](const KwArraySlot& slot) {
+            if (KwArraySlotHoldsKeyChars(slot))
+                return slot.key_length == count &&
+                       KwStringNativeBytesAreEqual(slot.key_chars, chars, count, caseless);
+            return KwStringIsEqualToNativeChars(KwNameRecordOf(slot.key)->string, chars, count,
                                                 option);
         },
         r_slot);
@@ -104,12 +128,24 @@ bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensit
 
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot) {
+    KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
         table, KwNameRecordOf(key)->hash,
-        [&](KwNameRef slot_key) {
-            return KeysMatch(slot_key, key, case_sensitive, form_sensitive);
+        [&](const KwArraySlot& slot) {
+            return KwArraySlotHoldsKeyChars(slot)
+                       ? SlotKeyIsText(slot, KwNameRecordOf(key)->string, option)
+                       : KeysMatch(slot.key, key, case_sensitive, form_sensitive);
         },
         r_slot);
+}
+
+bool KwArrayFindSlotOfKey(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                          const KwArraySlot& key_slot, uindex_t& r_slot) {
+    if (!KwArraySlotHoldsKeyChars(key_slot))
+        return KwArrayFindSlot(table, case_sensitive, form_sensitive, key_slot.key, r_slot);
+    return KwArrayFindSlotWithNativeChars(table, case_sensitive, form_sensitive,
+                                          key_slot.key_chars, key_slot.key_length, key_slot.hash,
+                                          r_slot);
 }
 
 // Tables of a million keys are probed at random places: from large pages, a probe costs one cache
@@ -175,7 +211,7 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
             std::memcpy(static_cast<void*>(slots), target->slots, capacity * sizeof(KwArraySlot));
         for (uindex_t index = 0; index < capacity; index++)
             if (KwArraySlotIsLive(slots[index])) {
-                KwValueRetain(slots[index].key);
+                KwArraySlotRetainKey(slots[index]);
                 KwArraySlotRetainValue(slots[index]);
             }
     }

@@ -196,19 +196,21 @@ static void DestroyArray(KwValueRef value) {
         if (index + kReleaseLookahead < capacity) {
             const KwArraySlot& ahead = array->slots[index + kReleaseLookahead];
             if (KwArraySlotIsLive(ahead)) {
-                __builtin_prefetch(ahead.key, 1);
+                if (!KwArraySlotHoldsKeyChars(ahead))
+                    __builtin_prefetch(ahead.key, 1);
                 if (!ahead.holds_real)
                     __builtin_prefetch(ahead.value, 1);
             }
         }
         if (index + kReleaseLookahead / 2 < capacity) {
             const KwArraySlot& nearer = array->slots[index + kReleaseLookahead / 2];
-            if (KwArraySlotIsLive(nearer) && !KwNameIsDetached(nearer.key))
+            if (KwArraySlotIsLive(nearer) && !KwArraySlotHoldsKeyChars(nearer) &&
+                !KwNameIsDetached(nearer.key))
                 KwNameTablePrefetchBucket(nearer.hash);
         }
         const KwArraySlot& slot = array->slots[index];
         if (KwArraySlotIsLive(slot)) {
-            KwValueRelease(slot.key);
+            KwArraySlotReleaseKey(slot);
             KwArraySlotReleaseValue(slot);
         }
     }
@@ -261,7 +263,7 @@ static bool ArraysAreEqual(KwValueRef left_value, KwValueRef right_value) {
         const KwArraySlot& entry = left_table->slots[index];
         uindex_t slot;
         if (KwArraySlotIsLive(entry) &&
-            (!KwArrayFindSlot(right_table, true, form_sensitive, entry.key, slot) ||
+            (!KwArrayFindSlotOfKey(right_table, true, form_sensitive, entry, slot) ||
              !SlotsHoldSameValue(entry, right_table->slots[slot])))
             return false;
     }

@@ -431,12 +431,17 @@ const char_t* Chars(const std::string& text) {
 
 // The same stores and removes, with keys given by name in one array and by native characters in
 // its twin, leave the same table: the same entries in the same order, found alike by name, text
-// and characters, under every comparison. The keys include case and accent pairs, a numeric
-// pair that must stay apart, the empty key and one too long to share a block with its name.
+// and characters, under every comparison, and equal before and after their keys are handed out.
+// The keys include case and accent pairs, a numeric pair that must stay apart, the empty key, pairs
+// on either side of the longest key a slot holds itself and one too long to share a block with
+// its name.
 TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
     std::string long_key(60, 'x');
-    std::vector<std::string> keys = {"a",  "A", "\xe9", "\xc9", "k12", "K12",
-                                     "01", "1", "",     long_key, "\x80" "1"};
+    std::vector<std::string> keys = {"a",        "A",         "\xe9",      "\xc9",
+                                     "k12",      "K12",       "01",        "1",
+                                     "",         long_key,    "\x80" "1", "abcdefgh",
+                                     "ABCDEFGH", "abcdefghi", "ABCDEFGHI", "\xe9" "1234567",
+                                     "\xc9" "1234567"};
     for (bool array_case : {false, true})
         for (bool form : {false, true})
             for (bool store_case : {false, true}) {
@@ -468,6 +473,7 @@ TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
                         EXPECT_EQ(from_text, named) << each;
                         EXPECT_EQ(from_chars, named) << each;
                     }
+                EXPECT_TRUE(KwValueIsEqualTo(by_chars, by_name));
                 EXPECT_EQ(Entries(by_chars), Entries(by_name));
                 EXPECT_TRUE(KwValueIsEqualTo(by_chars, by_name));
             }
