@@ -210,20 +210,20 @@ extern "C" bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameR
     return StoreOnPath(KwArrayRecordOf(array), case_sensitive, &key, 1, value);
 }
 
-// Stores into the element of the key given as native characters: `replace` changes the live
-// slot of an existing key, `fill` a new entry's slot, which has its key and hash. A new key is
-// held in the slot when it is short, else made a detached name: only when the array hands the key
-// out does it need the global table's name.
-template <typename Replace, typename Fill>
+// Stores into the element of the key given as native characters: `put` replaces the value of a
+// live slot, an existing key's or a new entry's, which has its key and hash and holds nothing to
+// release. A new key is held in the slot when it is short, else made a detached name: only when
+// the array hands the key out does it need the global table's name.
+template <typename Put>
 static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const char_t* chars,
-                               uindex_t count, hash_t hash, Replace replace, Fill fill) {
+                               uindex_t count, hash_t hash, Put put) {
     KwArrayRecord* array = KwArrayRecordOf(array_ref);
     if (!KwArrayMakeDirect(array))
         return false;
     uindex_t slot;
     if (KwArrayFindSlotWithNativeChars(array, case_sensitive, IsFormSensitive(array), chars, count,
                                        hash, slot)) {
-        replace(array->slots[slot]);
+        put(array->slots[slot]);
         return true;
     }
     bool held_in_slot = count != 0 && count <= kKwArraySlotKeyChars && chars[0] != 0;
@@ -245,7 +245,8 @@ static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const 
         entry.key_length = 0;
     }
     entry.hash = hash;
-    fill(entry);
+    entry.holds_real = 1; // as if it held a real: nothing for `put` to release
+    put(entry);
     array->count += 1;
     return true;
 }
@@ -253,25 +254,15 @@ static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const 
 extern "C" bool KwArrayStoreValueWithNativeKey(KwArrayRef array, bool case_sensitive,
                                                const char_t* chars, uindex_t count, hash_t hash,
                                                KwValueRef value) {
-    return StoreWithNativeKey(
-        array, case_sensitive, chars, count, hash,
-        [&](KwArraySlot& x_entry) { ReplaceValue(x_entry, value); },
-        [&](KwArraySlot& x_entry) {
-            x_entry.value = KwValueRetain(value);
-            x_entry.holds_real = 0;
-        });
+    return StoreWithNativeKey(array, case_sensitive, chars, count, hash,
+                              [&](KwArraySlot& x_entry) { ReplaceValue(x_entry, value); });
 }
 
 extern "C" bool KwArrayStoreRealWithNativeKey(KwArrayRef array, bool case_sensitive,
                                               const char_t* chars, uindex_t count, hash_t hash,
                                               double real) {
-    return StoreWithNativeKey(
-        array, case_sensitive, chars, count, hash,
-        [&](KwArraySlot& x_entry) { ReplaceWithReal(x_entry, real); },
-        [&](KwArraySlot& x_entry) {
-            x_entry.real = real;
-            x_entry.holds_real = 1;
-        });
+    return StoreWithNativeKey(array, case_sensitive, chars, count, hash,
+                              [&](KwArraySlot& x_entry) { ReplaceWithReal(x_entry, real); });
 }
 
 extern "C" bool KwArrayStoreValueWithNativeChars(KwArrayRef array, bool case_sensitive,

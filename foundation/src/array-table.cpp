@@ -117,9 +117,12 @@ bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensit
     return FindSlotMatching(
         table, hash,
         [&](const KwArraySlot& slot) {
+            // Keys are mostly looked up as they were written: the exact bytes first.
             if (KwArraySlotHoldsKeyChars(slot))
                 return slot.key_length == count &&
-                       KwStringNativeBytesAreEqual(slot.key_chars, chars, count, caseless);
+                       (std::memcmp(slot.key_chars, chars, count) == 0 ||
+                        (caseless && KwStringNativeBytesAreEqual(slot.key_chars, chars, count,
+                                                                 true)));
             return KwStringIsEqualToNativeChars(KwNameRecordOf(slot.key)->string, chars, count,
                                                 option);
         },
