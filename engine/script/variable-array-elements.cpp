@@ -74,9 +74,10 @@ KwValueRef KwVariable::fetchValueWithTextKey(KwStringRef key, bool case_sensitiv
 }
 
 KwValueRef KwVariable::fetchValueWithNativeKey(const char_t* chars, uindex_t count,
-                                               bool case_sensitive) {
+                                               bool case_sensitive, double& r_real) {
     return FetchElement(value_, [&](KwArrayRef array, KwValueRef& r_element) {
-        return KwArrayFetchValueWithNativeChars(array, case_sensitive, chars, count, r_element);
+        return KwArrayFetchValueOrRealWithNativeChars(array, case_sensitive, chars, count,
+                                                      r_element, r_real);
     });
 }
 
@@ -139,10 +140,21 @@ bool KwVariable::giveExecValueWithNativeKey(KwExecContext& ctxt, KwExecValue& x_
     // value is made.
     KwArrayRef held = HeldArray(value_);
     hash_t hash = KwArrayPrefetchNativeKey(held != nullptr ? held : kKwEmptyArray, chars, count);
+    bool case_sensitive = ctxt.getCaseSensitive();
+    if (x_value.type == kKwExecTypeDouble) {
+        // A real is held by the element as it is: no number value made now, none to release.
+        double real = x_value.payload.doubleValue;
+        x_value = KwExecValue{};
+        if (!convertToMutableArray() ||
+            !KwArrayStoreRealWithNativeKey(value_.payload.arrayRef, case_sensitive, chars, count,
+                                           hash, real))
+            return false;
+        synchronize(ctxt, true);
+        return true;
+    }
     KwValueRef value;
     if (!TakeValueRef(ctxt, x_value, value))
         return false;
-    bool case_sensitive = ctxt.getCaseSensitive();
     bool stored = storeElementCopy(value, [&](KwArrayRef array, KwValueRef copy) {
         return KwArrayStoreValueWithNativeKey(array, case_sensitive, chars, count, hash, copy);
     });

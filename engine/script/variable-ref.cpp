@@ -216,17 +216,19 @@ struct NameOfNativeKey {
     }
 };
 
-// An element read by a key whose native text a join lends: its value copied, or null.
+// An element read by a key whose native text a join lends: its value copied, or null with the
+// real it holds as it is.
 struct ElementByNativeKey {
     KwVariable* variable;
     KwValueRef element = nullptr;
+    double real = 0;
 
     static bool take(void* read, KwExecContext& ctxt, const char_t* chars, uindex_t count,
                      const double*) {
         auto* self = static_cast<ElementByNativeKey*>(read);
-        KwValueRef found =
-            self->variable->fetchValueWithNativeKey(chars, count, ctxt.getCaseSensitive());
-        return KwValueCopy(found, self->element);
+        KwValueRef found = self->variable->fetchValueWithNativeKey(
+            chars, count, ctxt.getCaseSensitive(), self->real);
+        return found == nullptr || KwValueCopy(found, self->element);
     }
 };
 
@@ -341,8 +343,13 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
     ElementByNativeKey by_native{variable};
     KwValueRef key;
     if (EvalKeyOfferingText(ctxt, keys_[0], ElementByNativeKey::take, &by_native, key)) {
-        r_value.payload.valueRef = by_native.element;
-        r_value.type = kKwExecTypeValueRef;
+        if (by_native.element != nullptr) {
+            r_value.payload.valueRef = by_native.element;
+            r_value.type = kKwExecTypeValueRef;
+        } else {
+            r_value.payload.doubleValue = by_native.real;
+            r_value.type = kKwExecTypeDouble;
+        }
         r_read = true;
         return true;
     }

@@ -155,8 +155,10 @@ class KwVariable {
     KwValueRef fetchValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive);
     // The same for the one key a text gives, without making a name of it.
     KwValueRef fetchValueWithTextKey(KwStringRef key, bool case_sensitive);
-    // And for a key given as native characters.
-    KwValueRef fetchValueWithNativeKey(const char_t* chars, uindex_t count, bool case_sensitive);
+    // And for a key given as native characters; null with the real when the element holds a
+    // real as it is (no value is made of it).
+    KwValueRef fetchValueWithNativeKey(const char_t* chars, uindex_t count, bool case_sensitive,
+                                       double& r_real);
     // An empty path empties the variable (and removes an environment variable).
     bool removeAtPath(KwExecContext& ctxt, const KwNameRef* path, uint32_t path_length);
     // Ranges count UTF-16 code units of text, bytes of binary data; start is zero-based and the

@@ -10,6 +10,7 @@
 #include "script/literals.h"
 #include "script/operator-ranks.h"
 #include "script/parse-errors.h"
+#include "script/variable-ref.h"
 #include "script/script-tokenizer.h"
 #include "syntax/operator-common.h"
 
@@ -60,6 +61,15 @@ uint32_t ParseWith(KwScriptTokenizer& sp) {
 // as a number and lose how it is written.
 bool IsArithmetic(const KwExpression* expr) {
     return expr->getRank() == kKwRankAddition || expr->getRank() == kKwRankMultiplication;
+}
+
+// A variable reference itself, too, gives a real directly only when its variable holds a number
+// (never reading a text as one), and declines with nothing evaluated otherwise; a chunk of one,
+// which names its variable's reference as well, reads its text.
+bool GivesNumberDirectly(KwExpression* expr) {
+    KwVariableRef* reference = expr->getVariableReference();
+    return IsArithmetic(expr) ||
+           (reference != nullptr && static_cast<KwExpression*>(reference) == expr);
 }
 
 // An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
@@ -365,7 +375,7 @@ const KwConcat::NumberAmongTexts* KwConcat::settleNumberAmongTexts() {
         if (operand == nullptr)
             return nullptr;
         if (text == nullptr) {
-            if (found.number != nullptr || !IsArithmetic(operand))
+            if (found.number != nullptr || !GivesNumberDirectly(operand))
                 return nullptr;
             found.number = operand;
             found.number_operand = i;

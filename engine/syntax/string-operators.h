@@ -34,7 +34,7 @@ class KwConcat : public KwExpression {
     // A chain of one number among literal texts: the texts before it and after it, joined.
     struct NumberAmongTexts {
         static constexpr size_t kTextRoom = 48;
-        KwExpression* number = nullptr; // an arithmetic operator
+        KwExpression* number = nullptr; // an arithmetic operator or a variable reference
         size_t number_operand = 0;      // its place among the chain's operands, lowest first
         size_t operands = 0;
         uindex_t before_length = 0;
@@ -43,8 +43,9 @@ class KwConcat : public KwExpression {
         char_t after[kTextRoom];
     };
     static_assert(2 * NumberAmongTexts::kTextRoom < kWrittenTextRoom);
-    // The join of a chain of one number among literal native texts ("<" & i / 4 & ">", i / 4 & empty),
-    // the number an arithmetic operator's that reads its operands in place, written into text
+    // The join of a chain of one number among literal native texts ("<" & i / 4 & ">", "k" & i),
+    // the number an arithmetic operator's that reads its operands in place or a variable's that
+    // holds a number, written into text
     // without the general steps. r_number: the number the text reads back as exactly when it is
     // the number alone (every text beside it empty), kept in r_number_room; null otherwise. With
     // r_done true the answer is the general join's (false: the context in error, listed as it

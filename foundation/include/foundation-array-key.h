@@ -16,4 +16,14 @@ hash_t KwArrayPrefetchNativeKey(KwArrayRef array, const char_t* chars, uindex_t 
 // KwArrayStoreValueWithNativeChars with the hash KwArrayPrefetchNativeKey gave.
 bool KwArrayStoreValueWithNativeKey(KwArrayRef array, bool case_sensitive, const char_t* chars,
                                     uindex_t count, hash_t hash, KwValueRef value);
+// The same for a real number, which the element holds as it is: a number value is made of it
+// only when something takes the element as a value (a fetch, an iteration), and it is the value
+// a store of the real as a number would have held.
+bool KwArrayStoreRealWithNativeKey(KwArrayRef array, bool case_sensitive, const char_t* chars,
+                                   uindex_t count, hash_t hash, double real);
+// KwArrayFetchValueWithNativeChars, except that an element holding a real as it is gives that
+// real, with r_value null, and no value is made of it.
+bool KwArrayFetchValueOrRealWithNativeChars(KwArrayRef array, bool case_sensitive,
+                                            const char_t* chars, uindex_t count,
+                                            KwValueRef& r_value, double& r_real);
 }

@@ -4,6 +4,7 @@
 #include "string-compare-internal.h"
 
 #include <cstdio>
+#include <cstring>
 
 static bool IsFormSensitive(const KwArrayRecord* array) {
     return KwArrayHasFlag(array, kKwArrayFlagFormSensitive);
@@ -19,10 +20,8 @@ static bool FindValue(const KwArrayRecord* array, bool case_sensitive, KwNameRef
                       KwValueRef& r_value) {
     const KwArrayRecord* table = KwArrayResolve(array);
     uindex_t slot;
-    if (!KwArrayFindSlot(table, case_sensitive, IsFormSensitive(array), key, slot))
-        return false;
-    r_value = table->slots[slot].value;
-    return true;
+    return KwArrayFindSlot(table, case_sensitive, IsFormSensitive(array), key, slot) &&
+           KwArraySlotTakeValue(table->slots[slot], r_value);
 }
 
 extern "C" bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
@@ -35,24 +34,43 @@ extern "C" bool KwArrayFetchValueWithText(KwArrayRef array_ref, bool case_sensit
     const KwArrayRecord* array = KwArrayRecordOf(array_ref);
     const KwArrayRecord* table = KwArrayResolve(array);
     uindex_t slot;
-    if (!KwArrayFindSlotWithText(table, case_sensitive, IsFormSensitive(array), key,
-                                 KwStringHash(key, kKwNameKeyOption), slot))
-        return false;
-    r_value = table->slots[slot].value;
-    return true;
+    return KwArrayFindSlotWithText(table, case_sensitive, IsFormSensitive(array), key,
+                                   KwStringHash(key, kKwNameKeyOption), slot) &&
+           KwArraySlotTakeValue(table->slots[slot], r_value);
 }
 
-extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array_ref, bool case_sensitive,
-                                                 const char_t* chars, uindex_t count,
-                                                 KwValueRef& r_value) {
+// The live slot of the key given as native characters, or null.
+static const KwArraySlot* FindSlotWithNativeChars(KwArrayRef array_ref, bool case_sensitive,
+                                                  const char_t* chars, uindex_t count) {
     const KwArrayRecord* array = KwArrayRecordOf(array_ref);
     const KwArrayRecord* table = KwArrayResolve(array);
     uindex_t slot;
     if (!KwArrayFindSlotWithNativeChars(table, case_sensitive, IsFormSensitive(array), chars, count,
                                         KwStringHashNativeChars(chars, count, kKwNameKeyOption),
                                         slot))
+        return nullptr;
+    return &table->slots[slot];
+}
+
+extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array, bool case_sensitive,
+                                                 const char_t* chars, uindex_t count,
+                                                 KwValueRef& r_value) {
+    const KwArraySlot* slot = FindSlotWithNativeChars(array, case_sensitive, chars, count);
+    return slot != nullptr && KwArraySlotTakeValue(*slot, r_value);
+}
+
+extern "C" bool KwArrayFetchValueOrRealWithNativeChars(KwArrayRef array, bool case_sensitive,
+                                                       const char_t* chars, uindex_t count,
+                                                       KwValueRef& r_value, double& r_real) {
+    const KwArraySlot* slot = FindSlotWithNativeChars(array, case_sensitive, chars, count);
+    if (slot == nullptr)
         return false;
-    r_value = table->slots[slot].value;
+    if (slot->holds_real) {
+        r_value = nullptr;
+        r_real = slot->real;
+    } else {
+        r_value = slot->value;
+    }
     return true;
 }
 
@@ -101,35 +119,60 @@ static bool CreateNested(bool case_sensitive, const KwNameRef* keys, uindex_t ke
     return true;
 }
 
-static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
-                     const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
+// The slot a new entry of the key with the hash takes, from the one its look-up gave: the table
+// is rebuilt first when it has no room. The caller fills the slot and counts the entry.
+static bool TakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
     // Deleted slots count as used: a probe stops only at an empty slot, so a table used as a
     // queue would otherwise fill with them and every lookup would walk the whole table.
-    bool reuses_deleted = slot != kKwArrayNoSlot && array->slots[slot].value != nullptr;
-    if (slot == kKwArrayNoSlot ||
+    bool reuses_deleted = x_slot != kKwArrayNoSlot && !KwArraySlotIsEmpty(array->slots[x_slot]);
+    if (x_slot == kKwArrayNoSlot ||
         (!reuses_deleted &&
          array->count + array->deleted >= KwHashTableMaxCount(KwArrayCapacityIndex(array)))) {
         if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
             return false;
-        KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot);
+        // The key is absent and a rebuilt table has no deleted slots: its look-up would give the
+        // first empty slot from the hash.
+        uindex_t capacity = KwArrayCapacity(array);
+        x_slot = hash % capacity;
+        while (!KwArraySlotIsEmpty(array->slots[x_slot]))
+            x_slot = x_slot + 1 == capacity ? 0 : x_slot + 1;
     } else if (reuses_deleted) {
         array->deleted -= 1;
     }
+    return true;
+}
+
+static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
+                     const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
+    if (!TakeNewSlot(array, KwNameRecordOf(keys[0])->hash, slot))
+        return false;
     KwValueRef stored;
     if (key_count == 1)
         stored = KwValueRetain(value);
     else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
         return false;
-    array->slots[slot] = {KwValueRetain(keys[0]), stored, KwNameRecordOf(keys[0])->hash};
+    KwArraySlot& entry = array->slots[slot];
+    entry.key = KwValueRetain(keys[0]);
+    entry.value = stored;
+    entry.hash = KwNameRecordOf(keys[0])->hash;
+    entry.holds_real = 0;
+    entry.key_length = 0;
     array->count += 1;
     return true;
 }
 
 // Replaces the value of a live slot.
-static void ReplaceValue(KwValueRef& x_entry, KwValueRef value) {
-    KwValueRef old = x_entry;
-    x_entry = KwValueRetain(value);
-    KwValueRelease(old);
+static void ReplaceValue(KwArraySlot& x_entry, KwValueRef value) {
+    KwArraySlot old = x_entry;
+    x_entry.value = KwValueRetain(value);
+    x_entry.holds_real = 0;
+    KwArraySlotReleaseValue(old);
+}
+
+static void ReplaceWithReal(KwArraySlot& x_entry, double real) {
+    KwArraySlotReleaseValue(x_entry);
+    x_entry.real = real;
+    x_entry.holds_real = 1;
 }
 
 static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
@@ -140,19 +183,19 @@ static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameR
     if (!KwArrayFindSlot(array, case_sensitive, IsFormSensitive(array), keys[0], slot))
         return StoreNew(array, case_sensitive, slot, keys, key_count, value);
 
-    KwValueRef& entry = array->slots[slot].value;
     if (key_count == 1) {
-        ReplaceValue(entry, value);
+        ReplaceValue(array->slots[slot], value);
         return true;
     }
-    if (!IsArray(entry)) {
+    if (array->slots[slot].holds_real || !IsArray(array->slots[slot].value)) {
         KwValueRef nested;
         if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, nested))
             return false;
-        KwValueRelease(entry);
-        entry = nested;
+        ReplaceValue(array->slots[slot], nested);
+        KwValueRelease(nested);
         return true;
     }
+    KwValueRef& entry = array->slots[slot].value;
     KwArrayRef nested = static_cast<KwArrayRef>(entry);
     if (!KwArrayIsMutable(nested)) {
         if (!KwArrayMutableCopyAndRelease(nested, nested))
@@ -167,26 +210,59 @@ extern "C" bool KwArrayStoreValue(KwArrayRef array, bool case_sensitive, KwNameR
     return StoreOnPath(KwArrayRecordOf(array), case_sensitive, &key, 1, value);
 }
 
-// A new key's name is made detached: only when the array hands the key out does it need the
-// global table's name.
-extern "C" bool KwArrayStoreValueWithNativeKey(KwArrayRef array_ref, bool case_sensitive,
-                                               const char_t* chars, uindex_t count, hash_t hash,
-                                               KwValueRef value) {
+// Stores into the element of the key given as native characters: `put` replaces the value of a
+// live slot, an existing key's or a new entry's, which has its key and hash and holds nothing to
+// release. A new key is held in the slot when it is short, else made a detached name: only when
+// the array hands the key out does it need the global table's name.
+template <typename Put>
+static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const char_t* chars,
+                               uindex_t count, hash_t hash, Put put) {
     KwArrayRecord* array = KwArrayRecordOf(array_ref);
     if (!KwArrayMakeDirect(array))
         return false;
     uindex_t slot;
     if (KwArrayFindSlotWithNativeChars(array, case_sensitive, IsFormSensitive(array), chars, count,
                                        hash, slot)) {
-        ReplaceValue(array->slots[slot].value, value);
+        put(array->slots[slot]);
         return true;
     }
-    KwNameRef key;
-    if (!KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
+    bool held_in_slot = count != 0 && count <= kKwArraySlotKeyChars && chars[0] != 0;
+    KwNameRef key = nullptr;
+    if (!held_in_slot && !KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
         return false;
-    bool stored = StoreNew(array, case_sensitive, slot, &key, 1, value);
-    KwValueRelease(key);
-    return stored;
+    if (!TakeNewSlot(array, hash, slot)) {
+        if (key != nullptr)
+            KwValueRelease(key);
+        return false;
+    }
+    KwArraySlot& entry = array->slots[slot];
+    if (held_in_slot) {
+        entry.key = nullptr;
+        std::memcpy(entry.key_chars, chars, count);
+        entry.key_length = uint8_t(count);
+    } else {
+        entry.key = key;
+        entry.key_length = 0;
+    }
+    entry.hash = hash;
+    entry.holds_real = 1; // as if it held a real: nothing for `put` to release
+    put(entry);
+    array->count += 1;
+    return true;
+}
+
+extern "C" bool KwArrayStoreValueWithNativeKey(KwArrayRef array, bool case_sensitive,
+                                               const char_t* chars, uindex_t count, hash_t hash,
+                                               KwValueRef value) {
+    return StoreWithNativeKey(array, case_sensitive, chars, count, hash,
+                              [&](KwArraySlot& x_entry) { ReplaceValue(x_entry, value); });
+}
+
+extern "C" bool KwArrayStoreRealWithNativeKey(KwArrayRef array, bool case_sensitive,
+                                              const char_t* chars, uindex_t count, hash_t hash,
+                                              double real) {
+    return StoreWithNativeKey(array, case_sensitive, chars, count, hash,
+                              [&](KwArraySlot& x_entry) { ReplaceWithReal(x_entry, real); });
 }
 
 extern "C" bool KwArrayStoreValueWithNativeChars(KwArrayRef array, bool case_sensitive,
@@ -222,16 +298,19 @@ static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwName
         return true;
     KwArraySlot& entry = array->slots[slot];
     if (key_count == 1) {
-        KwNameRef key = entry.key;
-        KwValueRef value = entry.value;
-        entry = {nullptr, KwArrayDeletedValue(), 0};
+        KwArraySlot removed = entry;
+        entry.key = nullptr;
+        entry.value = KwArrayDeletedValue();
+        entry.hash = 0;
+        entry.holds_real = 0;
+        entry.key_length = 0;
         array->count -= 1;
         array->deleted += 1;
-        KwValueRelease(key);
-        KwValueRelease(value);
+        KwArraySlotReleaseKey(removed);
+        KwArraySlotReleaseValue(removed);
         return ShrinkAfterRemoval(array);
     }
-    if (!IsArray(entry.value))
+    if (entry.holds_real || !IsArray(entry.value))
         return true;
     KwArrayRef nested = static_cast<KwArrayRef>(entry.value);
     if (!KwArrayIsMutable(nested)) {
@@ -292,14 +371,12 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     uindex_t capacity = KwArrayCapacity(table);
     for (uindex_t index = x_iterator; index < capacity; index++) {
-        // Handing a detached key out makes it the table's name, in place: the array's contents
-        // stay the same, so an immutable array may do it too.
+        // Handing a key out makes it the table's name, in place: the array's contents stay the
+        // same, so an immutable array may do it too.
         KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
         if (KwArraySlotIsLive(slot)) {
-            if (KwNameIsDetached(slot.key))
-                slot.key = KwNameAttach(slot.key);
-            r_key = slot.key;
-            r_value = slot.value;
+            if (!KwArraySlotTakeValue(slot, r_value) || !KwArraySlotTakeKey(slot, r_key))
+                return false;
             x_iterator = index + 1;
             return true;
         }

@@ -1,9 +1,38 @@
 // The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
 #include "array-internal.h"
 #include "foundation-large-memory.h"
+#include "foundation-number.h"
 #include "string-compare-internal.h"
 
 #include <cstring>
+
+bool KwArraySlotTakeValue(const KwArraySlot& slot_ref, KwValueRef& r_value) {
+    auto& slot = const_cast<KwArraySlot&>(slot_ref);
+    if (slot.holds_real) {
+        KwNumberRef number;
+        if (!KwNumberCreateWithReal(slot.real, number))
+            return false;
+        slot.value = number;
+        slot.holds_real = 0;
+    }
+    r_value = slot.value;
+    return true;
+}
+
+bool KwArraySlotTakeKey(const KwArraySlot& slot_ref, KwNameRef& r_key) {
+    auto& slot = const_cast<KwArraySlot&>(slot_ref);
+    if (KwArraySlotHoldsKeyChars(slot)) {
+        KwNameRef name;
+        if (!KwNameCreateWithNativeCharsAndHash(slot.key_chars, slot.key_length, slot.hash, name))
+            return false;
+        slot.key = name;
+        slot.key_length = 0;
+    } else if (KwNameIsDetached(slot.key)) {
+        slot.key = KwNameAttach(slot.key);
+    }
+    r_key = slot.key;
+    return true;
+}
 
 bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array) {
     if (!KwValueCreateOfKind(kKwValueTypeCodeArray, r_array))
@@ -47,7 +76,7 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
     uindex_t index = hash % capacity;
     for (uindex_t probe = 0; probe < capacity; probe++) {
         const KwArraySlot& slot = table->slots[index];
-        if (slot.value == nullptr) {
+        if (KwArraySlotIsEmpty(slot)) {
             if (r_slot == kKwArrayNoSlot)
                 r_slot = index;
             return false;
@@ -55,7 +84,7 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
         if (!KwArraySlotIsLive(slot)) {
             if (r_slot == kKwArrayNoSlot)
                 r_slot = index;
-        } else if (slot.hash == hash && matches(slot.key)) {
+        } else if (slot.hash == hash && matches(slot)) {
             r_slot = index;
             return true;
         }
@@ -64,14 +93,19 @@ static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches ma
     return false;
 }
 
+// A key held in a slot is native text, and native texts compare by their bytes, caselessly
+// through the lower-case table: as the key's text would compare under the option.
+static bool SlotKeyIsText(const KwArraySlot& slot, KwStringRef text, KwStringOptions option) {
+    return KwArraySlotHoldsKeyChars(slot)
+               ? KwStringIsEqualToNativeChars(text, slot.key_chars, slot.key_length, option)
+               : KwStringIsEqualTo(KwNameRecordOf(slot.key)->string, text, option);
+}
+
 bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                              KwStringRef key, hash_t hash, uindex_t& r_slot) {
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
-        table, hash,
-        [&](KwNameRef slot_key) {
-            return KwStringIsEqualTo(KwNameRecordOf(slot_key)->string, key, option);
-        },
+        table, hash, [&](const KwArraySlot& slot) { return SlotKeyIsText(slot, key, option); },
         r_slot);
 }
 
@@ -79,10 +113,17 @@ bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensit
                                     bool form_sensitive, const char_t* chars, uindex_t count,
                                     hash_t hash, uindex_t& r_slot) {
     KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
+    bool caseless = KwStringOptionIsCaseless(option);
     return FindSlotMatching(
         table, hash,
-        [&](KwNameRef slot_key) {
-            return KwStringIsEqualToNativeChars(KwNameRecordOf(slot_key)->string, chars, count,
+        [&](const KwArraySlot& slot) {
+            // Keys are mostly looked up as they were written: the exact bytes first.
+            if (KwArraySlotHoldsKeyChars(slot))
+                return slot.key_length == count &&
+                       (std::memcmp(slot.key_chars, chars, count) == 0 ||
+                        (caseless && KwStringNativeBytesAreEqual(slot.key_chars, chars, count,
+                                                                 true)));
+            return KwStringIsEqualToNativeChars(KwNameRecordOf(slot.key)->string, chars, count,
                                                 option);
         },
         r_slot);
@@ -90,12 +131,24 @@ bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensit
 
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot) {
+    KwStringOptions option = KeyTextOption(case_sensitive, form_sensitive);
     return FindSlotMatching(
         table, KwNameRecordOf(key)->hash,
-        [&](KwNameRef slot_key) {
-            return KeysMatch(slot_key, key, case_sensitive, form_sensitive);
+        [&](const KwArraySlot& slot) {
+            return KwArraySlotHoldsKeyChars(slot)
+                       ? SlotKeyIsText(slot, KwNameRecordOf(key)->string, option)
+                       : KeysMatch(slot.key, key, case_sensitive, form_sensitive);
         },
         r_slot);
+}
+
+bool KwArrayFindSlotOfKey(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
+                          const KwArraySlot& key_slot, uindex_t& r_slot) {
+    if (!KwArraySlotHoldsKeyChars(key_slot))
+        return KwArrayFindSlot(table, case_sensitive, form_sensitive, key_slot.key, r_slot);
+    return KwArrayFindSlotWithNativeChars(table, case_sensitive, form_sensitive,
+                                          key_slot.key_chars, key_slot.key_length, key_slot.hash,
+                                          r_slot);
 }
 
 // Tables of a million keys are probed at random places: from large pages, a probe costs one cache
@@ -127,7 +180,7 @@ bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
         if (!KwArraySlotIsLive(entry))
             continue;
         uindex_t index = entry.hash % capacity;
-        while (slots[index].value != nullptr)
+        while (!KwArraySlotIsEmpty(slots[index]))
             index = index + 1 == capacity ? 0 : index + 1;
         slots[index] = entry;
     }
@@ -161,8 +214,8 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
             std::memcpy(static_cast<void*>(slots), target->slots, capacity * sizeof(KwArraySlot));
         for (uindex_t index = 0; index < capacity; index++)
             if (KwArraySlotIsLive(slots[index])) {
-                KwValueRetain(slots[index].key);
-                KwValueRetain(slots[index].value);
+                KwArraySlotRetainKey(slots[index]);
+                KwArraySlotRetainValue(slots[index]);
             }
     }
     array->slots = slots;

@@ -1,7 +1,10 @@
 // Array values: creation, immutable and mutable copies, flags and the value behaviour.
 #include "array-internal.h"
+#include "foundation-number.h"
 #include "foundation-string-edit.h"
 #include "foundation-string.h"
+
+#include <cstring>
 
 KwArrayRef kKwEmptyArray = nullptr;
 
@@ -61,7 +64,7 @@ static bool MakeValuesImmutable(KwArrayRecord* array) {
     for (uindex_t index = 0; index < capacity; index++) {
         KwArraySlot& slot = array->slots[index];
         KwValueRef copy;
-        if (!KwArraySlotIsLive(slot))
+        if (!KwArraySlotIsLive(slot) || slot.holds_real)
             continue;
         if (!KwValueCopyByKind(slot.value, true, copy))
             return false;
@@ -193,19 +196,22 @@ static void DestroyArray(KwValueRef value) {
         if (index + kReleaseLookahead < capacity) {
             const KwArraySlot& ahead = array->slots[index + kReleaseLookahead];
             if (KwArraySlotIsLive(ahead)) {
-                __builtin_prefetch(ahead.key, 1);
-                __builtin_prefetch(ahead.value, 1);
+                if (!KwArraySlotHoldsKeyChars(ahead))
+                    __builtin_prefetch(ahead.key, 1);
+                if (!ahead.holds_real)
+                    __builtin_prefetch(ahead.value, 1);
             }
         }
         if (index + kReleaseLookahead / 2 < capacity) {
             const KwArraySlot& nearer = array->slots[index + kReleaseLookahead / 2];
-            if (KwArraySlotIsLive(nearer) && !KwNameIsDetached(nearer.key))
+            if (KwArraySlotIsLive(nearer) && !KwArraySlotHoldsKeyChars(nearer) &&
+                !KwNameIsDetached(nearer.key))
                 KwNameTablePrefetchBucket(nearer.hash);
         }
         const KwArraySlot& slot = array->slots[index];
         if (KwArraySlotIsLive(slot)) {
-            KwValueRelease(slot.key);
-            KwValueRelease(slot.value);
+            KwArraySlotReleaseKey(slot);
+            KwArraySlotReleaseValue(slot);
         }
     }
     KwArrayDeleteSlots(array->slots, capacity);
@@ -220,21 +226,45 @@ static bool CopyArray(KwValueRef value, bool release, KwValueRef& r_copy) {
     return true;
 }
 
-// Values are compared by identity: the same keys must hold the very same value records.
-static bool ArraysAreEqual(KwValueRef left_value, KwValueRef right_value) {
-    KwArrayRef left = static_cast<KwArrayRef>(left_value);
-    KwArrayRef right = static_cast<KwArrayRef>(right_value);
-    const KwArrayRecord* right_table = KwArrayResolve(KwArrayRecordOf(right));
-    if (KwArrayGetCount(left) != right_table->count)
+// The real a slot holds in place, or that of the real number value it holds.
+static bool SlotReal(const KwArraySlot& slot, double& r_real) {
+    if (slot.holds_real) {
+        r_real = slot.real;
+        return true;
+    }
+    if (KwValueKindOf(slot.value) != kKwValueTypeCodeNumber ||
+        (slot.value->flags & kKwNumberFlagReal) == 0)
         return false;
-    bool form_sensitive = KwArrayHasFlag(KwArrayRecordOf(right), kKwArrayFlagFormSensitive);
-    uindex_t iterator = 0;
-    KwNameRef key;
-    KwValueRef value;
-    while (KwArrayIterate(left, iterator, key, value)) {
+    r_real = static_cast<const KwNumberRecord*>(slot.value)->real;
+    return true;
+}
+
+// Values are compared by identity: the same keys must hold the very same value records. A real
+// held in place is its own record: a copy of the table holds the same one, which either copy may
+// since have made into a value, so reals held in place compare by their bits.
+static bool SlotsHoldSameValue(const KwArraySlot& left, const KwArraySlot& right) {
+    if (!left.holds_real && !right.holds_real)
+        return left.value == right.value;
+    double left_real, right_real;
+    return SlotReal(left, left_real) && SlotReal(right, right_real) &&
+           std::memcmp(&left_real, &right_real, sizeof(double)) == 0;
+}
+
+static bool ArraysAreEqual(KwValueRef left_value, KwValueRef right_value) {
+    const KwArrayRecord* left_table =
+        KwArrayResolve(KwArrayRecordOf(static_cast<KwArrayRef>(left_value)));
+    const KwArrayRecord* right = KwArrayRecordOf(static_cast<KwArrayRef>(right_value));
+    const KwArrayRecord* right_table = KwArrayResolve(right);
+    if (left_table->count != right_table->count)
+        return false;
+    bool form_sensitive = KwArrayHasFlag(right, kKwArrayFlagFormSensitive);
+    uindex_t capacity = left_table->slots != nullptr ? KwArrayCapacity(left_table) : 0;
+    for (uindex_t index = 0; index < capacity; index++) {
+        const KwArraySlot& entry = left_table->slots[index];
         uindex_t slot;
-        if (!KwArrayFindSlot(right_table, true, form_sensitive, key, slot) ||
-            right_table->slots[slot].value != value)
+        if (KwArraySlotIsLive(entry) &&
+            (!KwArrayFindSlotOfKey(right_table, true, form_sensitive, entry, slot) ||
+             !SlotsHoldSameValue(entry, right_table->slots[slot])))
             return false;
     }
     return true;

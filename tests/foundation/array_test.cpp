@@ -1,11 +1,13 @@
 // Arrays: caseless keys, key paths with nested arrays, copy on first change, table sizing.
 #include "array-internal.h"
+#include "foundation-array-key.h"
 #include "foundation.h"
 #include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -429,12 +431,17 @@ const char_t* Chars(const std::string& text) {
 
 // The same stores and removes, with keys given by name in one array and by native characters in
 // its twin, leave the same table: the same entries in the same order, found alike by name, text
-// and characters, under every comparison. The keys include case and accent pairs, a numeric
-// pair that must stay apart, the empty key and one too long to share a block with its name.
+// and characters, under every comparison, and equal before and after their keys are handed out.
+// The keys include case and accent pairs, a numeric pair that must stay apart, the empty key, pairs
+// on either side of the longest key a slot holds itself and one too long to share a block with
+// its name.
 TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
     std::string long_key(60, 'x');
-    std::vector<std::string> keys = {"a",  "A", "\xe9", "\xc9", "k12", "K12",
-                                     "01", "1", "",     long_key, "\x80" "1"};
+    std::vector<std::string> keys = {"a",        "A",         "\xe9",      "\xc9",
+                                     "k12",      "K12",       "01",        "1",
+                                     "",         long_key,    "\x80" "1", "abcdefgh",
+                                     "ABCDEFGH", "abcdefghi", "ABCDEFGHI", "\xe9" "1234567",
+                                     "\xc9" "1234567"};
     for (bool array_case : {false, true})
         for (bool form : {false, true})
             for (bool store_case : {false, true}) {
@@ -466,6 +473,7 @@ TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
                         EXPECT_EQ(from_text, named) << each;
                         EXPECT_EQ(from_chars, named) << each;
                     }
+                EXPECT_TRUE(KwValueIsEqualTo(by_chars, by_name));
                 EXPECT_EQ(Entries(by_chars), Entries(by_name));
                 EXPECT_TRUE(KwValueIsEqualTo(by_chars, by_name));
             }
@@ -537,4 +545,78 @@ TEST_F(Array, KeysStoredByCharsBecomeTheTablesNamesWhenHandedOut) {
     EXPECT_FALSE(KwArrayFetchValue(changed, true, named_later, found));
     for (auto& [handed, value] : Entries(changed))
         EXPECT_EQ(KwNameLookup(KwNameGetString(handed)), KwNameRecordOf(handed)->key);
+}
+
+namespace {
+
+// The real an element gives when read by its characters as the join's read does, or NaN with the
+// element's value when it is one.
+double RealOf(KwArrayRef array, const std::string& key, KwValueRef& r_value) {
+    double real = 0;
+    r_value = nullptr;
+    EXPECT_TRUE(KwArrayFetchValueOrRealWithNativeChars(array, false, Chars(key),
+                                                       uindex_t(key.size()), r_value, real));
+    return r_value == nullptr ? real : std::nan("");
+}
+
+bool StoreReal(KwArrayRef array, const std::string& key, double real) {
+    uindex_t count = uindex_t(key.size());
+    return KwArrayStoreRealWithNativeKey(array, false, Chars(key), count,
+                                         KwArrayPrefetchNativeKey(array, Chars(key), count), real);
+}
+
+bool SameBits(double left, double right) {
+    return std::memcmp(&left, &right, sizeof(double)) == 0;
+}
+
+} // namespace
+
+// Reals stored by characters are held in their slots through growth, removals and refills (zero,
+// whose bits are those of no value, among them); taken as a value, an element becomes the real
+// number value a store of a number would have held, in every table that shares it, and copies
+// of the table stay equal whichever of them made the value.
+TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
+    KwArrayRef array = mutable_array();
+    for (int i = 0; i < 3000; i++)
+        ASSERT_TRUE(StoreReal(array, "k" + std::to_string(i), i == 1 ? 0.0 : i / 4.0));
+    for (int i = 0; i < 3000; i += 2)
+        ASSERT_TRUE(KwArrayRemoveValue(array, false, key(("K" + std::to_string(i)).c_str())));
+    for (int i = 0; i < 3000; i += 4)
+        ASSERT_TRUE(StoreReal(array, "k" + std::to_string(i), -double(i)));
+    EXPECT_EQ(KwArrayGetCount(array), 2250u);
+    KwValueRef value;
+    EXPECT_TRUE(SameBits(RealOf(array, "k0", value), -0.0));
+    EXPECT_TRUE(SameBits(RealOf(array, "k1", value), 0.0));
+    EXPECT_EQ(RealOf(array, "K2999", value), 2999 / 4.0);
+    EXPECT_EQ(fetch(array, "k2"), nullptr);
+
+    KwArrayRef shared = copy(array);
+    KwArrayRef changed = mutable_copy(shared);
+    ASSERT_TRUE(StoreReal(changed, "k3", 9));
+    KwValueRef taken = fetch(shared, "k5");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(KwNumberIsReal(static_cast<KwNumberRef>(taken)));
+    EXPECT_EQ(KwNumberFetchAsReal(static_cast<KwNumberRef>(taken)), 5 / 4.0);
+    EXPECT_TRUE(std::isnan(RealOf(array, "k5", value)));
+    EXPECT_EQ(value, taken);
+    EXPECT_EQ(RealOf(changed, "k3", value), 9);
+    EXPECT_EQ(RealOf(array, "k3", value), 3 / 4.0);
+
+    KwArrayRef twin = mutable_copy(array);
+    ASSERT_TRUE(KwArrayStoreValue(twin, false, key("k9"), fetch(array, "k9")));
+    EXPECT_NE(fetch(twin, "k7"), nullptr); // made in the twin's own table only
+    EXPECT_TRUE(KwValueIsEqualTo(twin, array));
+    ASSERT_TRUE(StoreReal(twin, "k7", 7 / 4.0 + 1));
+    EXPECT_FALSE(KwValueIsEqualTo(twin, array));
+
+    // A real replaced by a value, by a nested array and back, then released with its table.
+    ASSERT_TRUE(KwArrayStoreValue(array, false, key("k11"), text("v")));
+    KwNameRef path[] = {key("k13"), key("q")};
+    ASSERT_TRUE(KwArrayStoreValueOnPath(array, false, path, 2, kKwTrue));
+    ASSERT_TRUE(StoreReal(array, "k11", 1));
+    EXPECT_EQ(RealOf(array, "k11", value), 1);
+    KwValueRef nested = fetch(array, "k13");
+    ASSERT_EQ(KwValueGetTypeCode(nested), kKwValueTypeCodeArray);
+    EXPECT_EQ(fetch(static_cast<KwArrayRef>(nested), "q"), kKwTrue);
+    EXPECT_EQ(Entries(array).size(), 2250u);
 }
