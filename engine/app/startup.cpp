@@ -321,6 +321,7 @@ int32_t KwStartupShutdown() {
 
     // Entries that handlers marked removed since the last turn are destroyed, as a turn does.
     Call(Kwmainloopservices.purgeScriptLists);
+    KwStartupDropEnvironmentGlobals();
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwPaintSettingsFinalize();

@@ -26,9 +26,8 @@ bool KwStartupAddArgumentVariable(KwStringRef argument);
 // variables and are appended to the list. False (with the message printed) for a bad option.
 bool KwStartupReadArguments(uint32_t argument_count, const KwStringRef* arguments,
                             KwProperListRef list);
-// The environment array and the "$" globals from the name=value strings.
+// The environment array and the "$" globals from the name=value strings (the globals made when
+// the global list is first used).
 bool KwStartupImportEnvironment(const KwStringRef* environment);
-// One entry: the first occurrence of a name wins; with make_variable and a name that reads as one
-// identifier (not starting with "#" or a digit) also the global "$" + name.
-bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwStringRef value,
-                                    bool make_variable);
+// Shutdown: the "$" globals that no one asked for are never made.
+void KwStartupDropEnvironmentGlobals();
