@@ -17,8 +17,10 @@ void KwStartupReleaseSettings();
 // Creates the global objects in their fixed order and hands over to the installer start.
 bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment);
-// Closes and frees everything; answers the exit code the quit command stored.
-int32_t KwStartupShutdown();
+// Closes and frees everything; answers the exit code the quit command stored. When the process
+// exits next, the name constants, which only memory holds, are left for its exit to take back
+// (but under the leak check).
+int32_t KwStartupShutdown(bool process_exits = false);
 
 // Makes the next argument variable ($0, $1, ...) holding the string.
 bool KwStartupAddArgumentVariable(KwStringRef argument);
