@@ -25,8 +25,9 @@ void KwScriptLibraryFinalizeModules();
 // Loads the built-in images, builds "__builtin__" and creates the run-time error types; false ends
 // the process. Finalising releases the modules and the error types.
 bool KwScriptInitializeBuiltinModule();
-// The same, but the images and "__builtin__" wait for the first use of the module list: a run
-// that loads no compiled module never writes and reads them (most of the program's start-up).
+// The same, but the images, "__builtin__" and the error types wait for the first use of the
+// module list: a run that loads no compiled module never makes them (most of the program's
+// start-up once).
 bool KwScriptDeferBuiltinModule();
 // Called before KwScriptDeferBuiltinModule in place of KwScriptLibraryInitializeModules, the
 // native libraries wait with the images: a run that loads no compiled module neither starts nor

@@ -160,8 +160,6 @@ extern "C" void KwScriptDeferLibraryModules() {
 }
 
 extern "C" bool KwScriptDeferBuiltinModule() {
-    if (!KwScriptCreateRuntimeErrorTypes())
-        return false;
     KwScriptSetLoadLibraryCallback(nullptr);
     s_loading_deferred = true;
     return true;
@@ -172,6 +170,9 @@ bool KwScriptLoadDeferredBuiltinModules() {
     if (!s_loading_deferred)
         return true;
     s_loading_deferred = false; // the loads below use the module list themselves
+    // Only compiled code raises the run time's errors, and none runs before its module is read.
+    if (!KwScriptCreateRuntimeErrorTypes())
+        return false;
     // Started before their images are written, in the order an eager start keeps.
     if (std::exchange(s_libraries_deferred, false) && !KwScriptLibraryInitializeModules())
         return false;

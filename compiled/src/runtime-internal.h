@@ -15,8 +15,8 @@ bool KwScriptWriteBuiltinModuleImages();
 void KwScriptReleaseBuiltinModuleImages();
 
 // After KwScriptDeferBuiltinModule, the first use of the module list (a lookup, a module loaded)
-// writes and loads the built-in images and "__builtin__" here first; false with the error pending
-// when they cannot be loaded. At once true otherwise.
+// makes the error types and writes and loads the built-in images and "__builtin__" here first;
+// false with the error pending when they cannot be loaded. At once true otherwise.
 bool KwScriptLoadDeferredBuiltinModules();
 
 // Loads module images in order into a new array of one reference each (freed with

@@ -2,6 +2,7 @@
 #include "app/process-entry.h"
 
 #include "app/executable-path.h"
+#include "app/leak-check.h"
 #include "app/main-loop.h"
 #include "app/startup-services.h"
 #include "app/startup.h"
@@ -162,13 +163,15 @@ int KwEngineMain(int argc, const char* const* argv, const char* const* envp) {
             return KwExitStatusAsSeen(-1);
         Kwstackbottom = __builtin_frame_address(0);
         Kwerrnolocation = &errno;
-        exit_code = KwStartupShutdown();
+        exit_code = KwStartupShutdown(true);
         if (exit_code == 0 && Kwscriptfailurereported)
             exit_code = kKwExitStatusScriptFailed;
     }
     if (Kwstartupservices.finalizeModules != nullptr)
         Kwstartupservices.finalizeModules();
     KwSFinalize();
-    KwFinalize();
+    // The foundation's constants and tables are memory alone, which the exit takes back.
+    if (kKwLeakChecked)
+        KwFinalize();
     return KwExitStatusAsSeen(exit_code);
 }

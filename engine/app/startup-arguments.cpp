@@ -122,17 +122,20 @@ bool KwStartupReadArguments(uint32_t count, const KwStringRef* arguments, KwProp
     return true;
 }
 
-bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwStringRef value,
-                                    bool make_variable) {
-    KwNameRef key = nullptr;
-    if (!KwNameCreate(name, key))
-        return false;
-    KwValueRef existing = nullptr;
-    bool stored =
-        KwArrayFetchValue(array, true, key, existing) || KwArrayStoreValue(array, true, key, value);
-    KwValueRelease(key);
-    if (!stored || existing != nullptr || !make_variable)
-        return stored;
+// The names and values of the environment's "$" globals, in the environment's order, while they
+// wait for the global list's first use: an empty script never names one, and making them (each
+// name tokenised, two names made, the global's entry) was a tenth of its run.
+namespace {
+struct WaitingGlobal {
+    KwStringRef name;
+    KwStringRef value;
+};
+WaitingGlobal* s_waiting_globals = nullptr;
+uindex_t s_waiting_count = 0;
+uindex_t s_waiting_capacity = 0;
+} // namespace
+
+static bool MakeEnvironmentGlobal(KwStringRef name, KwStringRef value) {
     if (KwStringGetLength(name) == 0)
         return true;
     codepoint_t first = KwStringGetCharAtIndex(name, 0);
@@ -147,6 +150,53 @@ bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwString
     return made;
 }
 
+static void ReleaseWaitingGlobals(WaitingGlobal* waiting, uindex_t count) {
+    for (uindex_t i = 0; i < count; i++) {
+        KwValueRelease(waiting[i].name);
+        KwValueRelease(waiting[i].value);
+    }
+    delete[] waiting;
+}
+
+static void MakeWaitingGlobals() {
+    WaitingGlobal* waiting = s_waiting_globals;
+    uindex_t count = s_waiting_count;
+    s_waiting_globals = nullptr;
+    s_waiting_count = s_waiting_capacity = 0;
+    // Memory that runs out here leaves the rest unmade, like globals the environment lacks.
+    bool made = true;
+    for (uindex_t i = 0; made && i < count; i++)
+        made = MakeEnvironmentGlobal(waiting[i].name, waiting[i].value);
+    ReleaseWaitingGlobals(waiting, count);
+}
+
+void KwStartupDropEnvironmentGlobals() {
+    KwVariableDeferGlobals(nullptr);
+    ReleaseWaitingGlobals(s_waiting_globals, s_waiting_count);
+    s_waiting_globals = nullptr;
+    s_waiting_count = s_waiting_capacity = 0;
+}
+
+// One entry: the first occurrence of a name wins; with make_variable and a name that reads as
+// one identifier (not starting with "#" or a digit) also the global "$" + name, made when the
+// global list is first used.
+static bool StoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwStringRef value,
+                                  bool make_variable) {
+    KwNameRef key = nullptr;
+    if (!KwNameCreate(name, key))
+        return false;
+    KwValueRef existing = nullptr;
+    bool stored =
+        KwArrayFetchValue(array, true, key, existing) || KwArrayStoreValue(array, true, key, value);
+    KwValueRelease(key);
+    if (!stored || existing != nullptr || !make_variable)
+        return stored;
+    if (s_waiting_count == s_waiting_capacity) // the import gave room for every entry
+        return false;
+    s_waiting_globals[s_waiting_count++] = {KwValueRetain(name), KwValueRetain(value)};
+    return true;
+}
+
 static bool SplitEntry(KwStringRef entry, KwArrayRef array, KwProperListRef unvalued) {
     uindex_t equals = 0;
     if (!KwStringFirstIndexOfChar(entry, '=', 0, kKwStringOptionExact, equals))
@@ -154,7 +204,7 @@ static bool SplitEntry(KwStringRef entry, KwArrayRef array, KwProperListRef unva
     KwStringRef name = nullptr, value = nullptr;
     bool stored = KwStringCopySubstring(entry, 0, equals, name) &&
                   KwStringCopySubstring(entry, equals + 1, UINT32_MAX, value) &&
-                  KwStartupStoreEnvironmentEntry(name, array, value, true);
+                  StoreEnvironmentEntry(name, array, value, true);
     if (name != nullptr)
         KwValueRelease(name);
     if (value != nullptr)
@@ -163,8 +213,17 @@ static bool SplitEntry(KwStringRef entry, KwArrayRef array, KwProperListRef unva
 }
 
 bool KwStartupImportEnvironment(const KwStringRef* environment) {
+    KwStartupDropEnvironmentGlobals(); // an earlier start-up's, in a process that starts twice
     if (environment == nullptr)
         return KwArrayCreateMutable(Kwenvironment);
+    uindex_t count = 0;
+    while (environment[count] != nullptr)
+        count++;
+    s_waiting_globals = new (std::nothrow) WaitingGlobal[count];
+    if (s_waiting_globals == nullptr)
+        return false;
+    s_waiting_capacity = count;
+    KwVariableDeferGlobals(MakeWaitingGlobals);
     KwArrayRef array = nullptr;
     KwProperListRef unvalued = nullptr;
     bool imported =
@@ -172,7 +231,7 @@ bool KwStartupImportEnvironment(const KwStringRef* environment) {
     for (const KwStringRef* entry = environment; imported && *entry != nullptr; entry++)
         imported = SplitEntry(*entry, array, unvalued);
     for (uindex_t i = 0; imported && i < KwProperListGetLength(unvalued); i++)
-        imported = KwStartupStoreEnvironmentEntry(
+        imported = StoreEnvironmentEntry(
             static_cast<KwStringRef>(KwProperListFetchElementAtIndex(unvalued, i)), array,
             kKwEmptyString, false);
     if (imported)

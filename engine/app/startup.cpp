@@ -4,6 +4,7 @@
 #include "app/display-base.h"
 #include "app/engine-services.h"
 #include "app/interface-global-properties.h"
+#include "app/leak-check.h"
 #include "app/main-loop.h"
 #include "app/pixel-scale.h"
 #include "app/startup-services.h"
@@ -278,7 +279,7 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     return Kwstartupservices.startInstaller() == 0;
 }
 
-int32_t KwStartupShutdown() {
+int32_t KwStartupShutdown(bool process_exits) {
     if (!Kwnoui && Kwscreen != nullptr) {
         Kwscreen->disableBackdrop(false);
         Kwscreen->disableBackdrop(true);
@@ -321,6 +322,7 @@ int32_t KwStartupShutdown() {
 
     // Entries that handlers marked removed since the last turn are destroyed, as a turn does.
     Call(Kwmainloopservices.purgeScriptLists);
+    KwStartupDropEnvironmentGlobals();
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwPaintSettingsFinalize();
@@ -352,7 +354,8 @@ int32_t KwStartupShutdown() {
     KwLogicalFontTableClear();
     Call(Kwstartupservices.finalizeFontList);
     Call(Kwstartupservices.finalizeGraphics);
-    KwFinalizeNames();
+    if (!process_exits || kKwLeakChecked)
+        KwFinalizeNames();
     ReleaseLocale(user_locale);
     ReleaseLocale(basic_locale);
     return Kwexitcode;

@@ -17,8 +17,10 @@ void KwStartupReleaseSettings();
 // Creates the global objects in their fixed order and hands over to the installer start.
 bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
                    const KwStringRef* environment);
-// Closes and frees everything; answers the exit code the quit command stored.
-int32_t KwStartupShutdown();
+// Closes and frees everything; answers the exit code the quit command stored. When the process
+// exits next, the name constants, which only memory holds, are left for its exit to take back
+// (but under the leak check).
+int32_t KwStartupShutdown(bool process_exits = false);
 
 // Makes the next argument variable ($0, $1, ...) holding the string.
 bool KwStartupAddArgumentVariable(KwStringRef argument);
@@ -26,9 +28,8 @@ bool KwStartupAddArgumentVariable(KwStringRef argument);
 // variables and are appended to the list. False (with the message printed) for a bad option.
 bool KwStartupReadArguments(uint32_t argument_count, const KwStringRef* arguments,
                             KwProperListRef list);
-// The environment array and the "$" globals from the name=value strings.
+// The environment array and the "$" globals from the name=value strings (the globals made when
+// the global list is first used).
 bool KwStartupImportEnvironment(const KwStringRef* environment);
-// One entry: the first occurrence of a name wins; with make_variable and a name that reads as one
-// identifier (not starting with "#" or a digit) also the global "$" + name.
-bool KwStartupStoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwStringRef value,
-                                    bool make_variable);
+// Shutdown: the "$" globals that no one asked for are never made.
+void KwStartupDropEnvironmentGlobals();

@@ -1,7 +1,10 @@
 // Finding a named section of an ELF executable through its section headers, and mapping it.
 #include "installer/executable-section.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -39,15 +42,23 @@ bool IsUsableHeader(const Elf64_Ehdr& header, uint64_t file_size) {
 }
 
 // Whether the section's name, at the offset in the name table, begins with the given name.
-bool NameMatches(int descriptor, const Elf64_Shdr& names, uint32_t name_offset, const char* name,
-                 uint64_t file_size) {
+bool NameMatches(const std::unique_ptr<char[]>& names, uint64_t names_size, uint32_t name_offset,
+                 const char* name) {
     size_t length = strnlen(name, kComparedNameLength);
-    char stored[kComparedNameLength];
-    if (name_offset > names.sh_size || length > names.sh_size - name_offset ||
-        !LiesWithin(names.sh_offset + name_offset, length, file_size))
-        return false;
-    return ReadAt(descriptor, names.sh_offset + name_offset, stored, length) &&
-           std::memcmp(stored, name, length) == 0;
+    return name_offset <= names_size && length <= names_size - name_offset &&
+           std::memcmp(names.get() + name_offset, name, length) == 0;
+}
+
+// The bytes of a range of the file in one read: the program looks through its own section
+// headers and their names at every start, and a read of each costs a system call.
+std::unique_ptr<char[]> ReadRange(int descriptor, uint64_t offset, uint64_t length,
+                                  uint64_t file_size) {
+    if (!LiesWithin(offset, length, file_size) || length > SIZE_MAX)
+        return nullptr;
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length) + 1]);
+    if (bytes != nullptr && !ReadAt(descriptor, offset, bytes.get(), size_t(length)))
+        bytes.reset();
+    return bytes;
 }
 
 bool MapRange(int descriptor, uint64_t offset, uint32_t size, KwExecutableSection& r_section) {
@@ -69,17 +80,25 @@ bool FindAndMap(int descriptor, const char* name, KwExecutableSection& r_section
     Elf64_Ehdr header;
     if (!ReadAt(descriptor, 0, &header, sizeof header) || !IsUsableHeader(header, file_size))
         return false;
-    Elf64_Shdr names;
-    if (!ReadAt(descriptor, header.e_shoff + uint64_t(header.e_shstrndx) * sizeof(Elf64_Shdr),
-                &names, sizeof names))
+    std::unique_ptr<char[]> headers =
+        ReadRange(descriptor, header.e_shoff, uint64_t(header.e_shnum) * sizeof(Elf64_Shdr),
+                  file_size);
+    if (headers == nullptr)
+        return false;
+    auto section_at = [&headers](uint32_t index) {
+        Elf64_Shdr section;
+        std::memcpy(&section, headers.get() + size_t(index) * sizeof section, sizeof section);
+        return section;
+    };
+    Elf64_Shdr names = section_at(header.e_shstrndx);
+    std::unique_ptr<char[]> name_bytes =
+        ReadRange(descriptor, names.sh_offset, names.sh_size, file_size);
+    if (name_bytes == nullptr)
         return false;
     for (uint32_t index = 0; index < header.e_shnum; index++) {
-        Elf64_Shdr section;
-        if (!ReadAt(descriptor, header.e_shoff + uint64_t(index) * sizeof(Elf64_Shdr), &section,
-                    sizeof section))
-            return false;
-        if (section.sh_type == SHT_NULL || !NameMatches(descriptor, names, section.sh_name, name,
-                                                         file_size))
+        Elf64_Shdr section = section_at(index);
+        if (section.sh_type == SHT_NULL ||
+            !NameMatches(name_bytes, names.sh_size, section.sh_name, name))
             continue;
         // A section without file contents, or one that claims bytes the file lacks, is unusable.
         if (section.sh_type == SHT_NOBITS || section.sh_size == 0 ||

@@ -52,15 +52,31 @@ bool Reserve() {
     return true;
 }
 
+void (*s_deferred_maker)() = nullptr;
+
+void MakeDeferredGlobals() {
+    if (s_deferred_maker != nullptr) [[unlikely]] {
+        void (*make)() = s_deferred_maker;
+        s_deferred_maker = nullptr; // its globals are made through the calls below
+        make();
+    }
+}
+
 } // namespace
 
+void KwVariableDeferGlobals(void (*make)()) {
+    s_deferred_maker = make;
+}
+
 KwVariable* KwVariableLookupGlobal(KwNameRef name) {
+    MakeDeferredGlobals();
     if (s_count == 0)
         return nullptr;
     return Probe(s_slots, s_bits, KeyOf(name))->global;
 }
 
 KwVariable* KwVariableLookupGlobalByCString(const char* name) {
+    MakeDeferredGlobals(); // before the name's lookup: a deferred global makes its name
     KwStringRef string;
     if (!KwStringCreateWithCString(name, string))
         return nullptr;
@@ -76,6 +92,7 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
 }
 
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment) {
+    MakeDeferredGlobals();
     KwVariable* global = KwVariableLookupGlobal(name);
     if (global == nullptr) {
         if (!Reserve() || !KwVariableCreateWithName(name, global))
@@ -104,10 +121,12 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool 
 }
 
 KwVariable* KwVariableGetFirstGlobal() {
+    MakeDeferredGlobals();
     return s_first_global;
 }
 
 void KwVariableDestroyGlobals() {
+    s_deferred_maker = nullptr;
     KwMemoryDeleteArray(s_slots);
     s_slots = nullptr;
     s_bits = 0;

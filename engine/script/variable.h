@@ -307,5 +307,10 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment);
 // The newest global, then on through getNext().
 KwVariable* KwVariableGetFirstGlobal();
-// Shutdown: destroys every global.
+// Globals made only when the global list is first used: `make` runs once, before the first
+// lookup, creation or listing of any global, so the globals it makes come in the order, and
+// with the values, they would have had if made at once (start-up's "$" globals of the
+// environment, which most runs never name). A null `make` drops what waits.
+void KwVariableDeferGlobals(void (*make)());
+// Shutdown: destroys every global (what waits to be made is dropped).
 void KwVariableDestroyGlobals();

@@ -44,7 +44,18 @@ static void WriteUnit(uint32_t value, uint8_t* bytes, const UnitLayout& layout) 
     }
 }
 
+static bool IsAscii(const uint8_t* bytes, uindex_t byte_count) {
+    uint8_t any = 0;
+    for (uindex_t i = 0; i < byte_count; i++)
+        any |= bytes[i];
+    return any < 0x80;
+}
+
 static bool CreateWithUTF8(const uint8_t* bytes, uindex_t byte_count, KwStringRef& r_string) {
+    // ASCII is the same characters in every native encoding: no UTF-16 copy to make and narrow
+    // (the process's arguments and environment, at every start, are nearly always ASCII).
+    if (IsAscii(bytes, byte_count))
+        return KwStringCreateWithNativeChars(bytes, byte_count, r_string);
     uindex_t unit_count = KwUTF8DecodeUnits(bytes, byte_count, nullptr, 0);
     unichar_t* units;
     if (!KwMemoryNewArray(unit_count, units))

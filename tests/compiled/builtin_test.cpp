@@ -272,9 +272,9 @@ uint32_t WrittenImageCount() {
     return count;
 }
 
-// A deferred start writes no image until the module list is first used, by a lookup or by a
-// module being read (even one that then fails to read); from then on every built-in module is
-// there, "__builtin__" among them.
+// A deferred start writes no image, and makes none of the run time's error types, until the
+// module list is first used, by a lookup or by a module being read (even one that then fails to
+// read); from then on every built-in module is there, "__builtin__" among them.
 TEST(ModuleImages, DeferredStartLoadsThemAtTheFirstUseOfTheModuleList) {
     const std::pair<const char*, bool (*)()> first_uses[] = {
         {"lookup",
@@ -303,8 +303,11 @@ TEST(ModuleImages, DeferredStartLoadsThemAtTheFirstUseOfTheModuleList) {
         KwScriptFinalizeBuiltinModule();
         ASSERT_TRUE(KwScriptDeferBuiltinModule());
         EXPECT_EQ(WrittenImageCount(), 0u);
+        EXPECT_EQ(kKwScriptHandlerNotFoundErrorTypeInfo, nullptr);
         EXPECT_TRUE(run());
         EXPECT_EQ(WrittenImageCount(), eager_count);
+        EXPECT_NE(kKwScriptInParameterNotDefinedErrorTypeInfo, nullptr);
+        EXPECT_NE(kKwScriptPropertyNotFoundErrorTypeInfo, nullptr);
         EXPECT_NE(Builtin(), nullptr);
     }
     KwScriptFinalizeBuiltinModule();

@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#ifndef _WIN32
+#include <elf.h>
+#endif
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -290,6 +297,69 @@ TEST_F(InstallerStartupTest, AProgramCarriesItsCapsuleOrTheMarker) {
               std::string("\0\0\0\x80", 4));
     KwExecutableSectionUnmap(section);
     EXPECT_FALSE(KwExecutableSectionMap(capsule.c_str(), ".project", section)); // not ELF
+}
+
+// The section finder reads the header table and the name table whole: a table or a name that
+// runs past what the file or the name table holds finds nothing, whichever field claims it.
+TEST_F(InstallerStartupTest, SectionTablesRunningOutsideTheFileFindNothing) {
+    std::string program = folder_ + "/program";
+    std::string tool = ORVANE_SOURCE_DIR "/tools/make-capsule";
+    ASSERT_EQ(::system(("cp /bin/true '" + program + "' && '" + tool + "' embed '" + program +
+                        "'").c_str()),
+              0);
+    std::ifstream in(program, std::ios::binary);
+    const std::string intact((std::istreambuf_iterator<char>(in)), {});
+    Elf64_Ehdr header;
+    std::memcpy(&header, intact.data(), sizeof header);
+    auto header_offset = [&header](uint32_t index) {
+        return size_t(header.e_shoff) + size_t(index) * sizeof(Elf64_Shdr);
+    };
+    auto section_at = [&](uint32_t index) {
+        Elf64_Shdr section;
+        std::memcpy(&section, intact.data() + header_offset(index), sizeof section);
+        return section;
+    };
+    const Elf64_Shdr names = section_at(header.e_shstrndx);
+    uint32_t project = 0;
+    while (project < header.e_shnum &&
+           intact.compare(names.sh_offset + section_at(project).sh_name, 9,
+                          std::string(".project\0", 9)) != 0)
+        project++;
+    ASSERT_LT(project, header.e_shnum);
+    const uint64_t past_end = intact.size();
+
+    struct Case {
+        const char* what;
+        size_t offset; // where the changed field lies in the file
+        uint64_t value;
+        size_t width;
+    };
+    const Case cases[] = {
+        {"intact", 0, 0, 0},
+        {"headers past the end", offsetof(Elf64_Ehdr, e_shoff), past_end - 64, 8},
+        {"names past the end", header_offset(header.e_shstrndx) + offsetof(Elf64_Shdr, sh_offset),
+         past_end, 8},
+        {"name table longer than the file",
+         header_offset(header.e_shstrndx) + offsetof(Elf64_Shdr, sh_size), past_end + 1, 8},
+        {"name past the name table", header_offset(project) + offsetof(Elf64_Shdr, sh_name),
+         uint32_t(names.sh_size - 4), 4},
+        {"section past the end", header_offset(project) + offsetof(Elf64_Shdr, sh_offset),
+         past_end - 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = intact;
+        std::memcpy(bytes.data() + c.offset, &c.value, c.width);
+        writeFile(program, bytes);
+        KwExecutableSection section{};
+        bool found = KwExecutableSectionMap(program.c_str(), ".project", section);
+        EXPECT_EQ(found, c.width == 0);
+        if (found) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(section.data), section.size),
+                      std::string("\0\0\0\x80", 4));
+        }
+        KwExecutableSectionUnmap(section);
+    }
 }
 #endif
 

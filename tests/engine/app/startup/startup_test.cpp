@@ -263,6 +263,40 @@ TEST_F(StartupTest, EnvironmentEntriesAndTheirVariables) {
     EXPECT_EQ(GlobalText("$ORVANE_E"), "");
 }
 
+// The "$" globals are made when the global list is first used, whichever use comes first: the
+// list then reads as if they had been made during start-up, in the environment's order, before
+// anything made after it, each with its entry's value (the test's entries are not the process's
+// own environment, which a global made later would read).
+TEST_F(StartupTest, EnvironmentGlobalsComeBeforeAnyMadeLater) {
+    enum class FirstUse { kCreate, kList, kLookup };
+    for (FirstUse use : {FirstUse::kCreate, FirstUse::kList, FirstUse::kLookup}) {
+        SCOPED_TRACE(int(use));
+        ASSERT_TRUE(Start({"-u", "arg"}, {"ORVANE_A=1", "ORVANE_B=2", "1X=no", "ORVANE_A=3"}));
+        if (use == FirstUse::kCreate) {
+            KwNameRef name = nullptr;
+            KwVariable* later = nullptr;
+            ASSERT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("gLater"), 6,
+                                                    name));
+            EXPECT_TRUE(KwVariableFindOrCreateGlobal(name, later));
+            KwValueRelease(name);
+        } else if (use == FirstUse::kLookup) {
+            EXPECT_EQ(GlobalText("$ORVANE_A"), "1");
+        }
+        std::vector<std::string> names;
+        for (KwVariable* global = KwVariableGetFirstGlobal(); global != nullptr;
+             global = global->getNext())
+            names.push_back(TextOf(KwNameGetString(global->getName())));
+        std::vector<std::string> expected{"$ORVANE_B", "$ORVANE_A", "each", "msg", "$#", "$1",
+                                          "$0"};
+        if (use == FirstUse::kCreate)
+            expected.insert(expected.begin(), "gLater");
+        EXPECT_EQ(names, expected) << "newest first";
+        EXPECT_EQ(GlobalText("$ORVANE_B"), "2");
+        TearDown(); // each use in a start-up of its own
+        SetUp();
+    }
+}
+
 TEST_F(StartupTest, NoFilesTurnsSecureModeOnUnlessItBeginsWithZero) {
     const std::pair<const char*, uint32_t> cases[] = {{"KwNOFILES=0", 0},
                                                       {"KwNOFILES=01", 0},
