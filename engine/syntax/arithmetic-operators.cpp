@@ -183,8 +183,9 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 
 } // namespace
 
-// A term of a long sum is one of these: the shapes take no room of their own.
-static_assert(sizeof(KwPlus) == sizeof(KwExpression));
+// A term of a long sum is one of these: on 64-bit builds the shapes take no room of their own
+// (a 32-bit base has no free tail, and its operators are a word larger).
+static_assert(sizeof(void*) == 4 || sizeof(KwPlus) == sizeof(KwExpression));
 
 KwGrouping::KwGrouping() {
     rank = kKwRankOpenGroup;

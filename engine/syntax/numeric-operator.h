@@ -22,7 +22,8 @@ enum class KwOperandShape : uint8_t {
 // An operator on numbers whose operands may be read in place (a literal, a variable holding a
 // number). Each operand's shape is learnt at its first read and kept: an operator's operands stay
 // as the parser left them, and finding out what an operand is each time takes two or three
-// virtual calls. The shapes sit in the expression base's free tail, so the node grows by nothing.
+// virtual calls. The shapes sit in the expression base's free tail on 64-bit builds, so the node
+// grows by nothing there; a 32-bit base has no spare bytes and its operators grow by one word.
 class KwNumericOperator : public KwExpression {
   public:
     // An operator's number read in place is the double its evaluation hands out.
