@@ -20,7 +20,9 @@ KwVariableRef::KwVariableRef(KwVariable* variable) : variable_(variable) {}
 
 KwVariableRef::KwVariableRef(KwHandler* handler, uint32_t index, bool parameter, bool by_value)
     : handler_(handler), index_(index),
-      flags_(parameter ? uint8_t(kFlagParameter | (by_value ? kFlagByValue : 0)) : 0) {}
+      flags_(parameter            ? uint8_t(kFlagParameter | (by_value ? kFlagByValue : 0))
+             : handler != nullptr ? uint8_t(kFlagRunLocal)
+                                  : uint8_t(0)) {}
 
 KwVariableRef* KwVariableRef::newScriptLocal(KwVariable* variable, uint32_t index) {
     KwVariableRef* ref = new (std::nothrow) KwVariableRef(variable);
@@ -80,6 +82,7 @@ bool KwVariableRef::appendKey(KwExpression* key) {
         return false;
     }
     keys_[key_count_++] = key;
+    flags_ &= uint8_t(~kFlagRunLocal); // an element is no longer the slot's whole variable
     return true;
 }
 

@@ -79,6 +79,8 @@ class KwVariableRef : public KwExpression {
     // otherwise (also for a script local running under a behaviour, whose clearing of the own-name flag reaches the
     // handler list's variable rather than the copy that is read).
     KwVariable* directVariable(KwExecContext& ctxt) const {
+        if (isRunLocal())
+            return handler_->getLocalVariable(index_);
         if (!isPlain() || (isScriptLocal() && ctxt.getParentScript() != nullptr))
             return nullptr;
         return findVariable(ctxt);
@@ -93,11 +95,19 @@ class KwVariableRef : public KwExpression {
         kFlagParameter = 1 << 0,
         kFlagScriptLocal = 1 << 1,
         kFlagByValue = 1 << 2, // with kFlagParameter
+        // A handler's local named without keys: its variable is the run's slot itself. Known
+        // when the reference is made and dropped with its first key, so that the commands'
+        // reads and writes of such a local test one flag instead of the reference's every kind.
+        kFlagRunLocal = 1 << 3,
     };
+
+    bool isRunLocal() const { return (flags_ & kFlagRunLocal) != 0; }
 
     // The variable meant by a plain reference (a by-value parameter's is its slot's); null when
     // the handler is not running. Every plain read and write asks it, so it stays inline.
     KwVariable* findVariable(KwExecContext& ctxt) const {
+        if (isRunLocal())
+            return handler_->getLocalVariable(index_);
         if (isScriptLocal() && ctxt.getParentScript() != nullptr)
             return findBehaviourCopy(ctxt);
         if (variable_ != nullptr)

@@ -211,6 +211,25 @@ TEST_F(VariableRefTest, HandlerSlotsExistOnlyWhileTheHandlerRuns) {
     EXPECT_EQ(local.evalVariable(ctxt), variable);
 }
 
+// A local named without keys is its run slot's variable, which the commands change in place; the
+// same local named with a key is that variable's element, never the variable itself.
+TEST_F(VariableRefTest, LocalWithAKeyIsItsElementNotItsSlotsVariable) {
+    KwHandler handler;
+    KwVariable* locals[] = {variable};
+    handler.setRunningSlots(locals, 1, nullptr, 0);
+    KwVariableRef local(&handler, 0, false);
+    EXPECT_EQ(local.directVariable(ctxt), variable);
+
+    KwVariableRef element(&handler, 0, false);
+    ASSERT_TRUE(element.appendKey(Key("k")));
+    EXPECT_EQ(element.directVariable(ctxt), nullptr);
+    EXPECT_EQ(element.evalVariable(ctxt), nullptr);
+    put(element, "inner");
+    KwNameRef path[] = {KwNAME("k")};
+    EXPECT_EQ(text(variable->fetchValueAtPath(path, 1, false)), "inner");
+    EXPECT_EQ(evalText(element), "inner");
+}
+
 // An argument passed by reference as element 1 of the caller's variable, read with the key 2
 // inside the handler, is element 1, 2 of the caller's variable.
 TEST_F(VariableRefTest, ByReferenceParameterExtendsTheCallersPath) {
