@@ -76,32 +76,34 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
+// 10^0 to 10^19, every power of ten a uint64_t holds.
+constexpr uint64_t kWholePowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+
 // The number of decimal digits of value (one for zero), from its bit length without a loop.
 static size_t DigitCount(uint64_t value) {
-    static constexpr uint64_t kPowersOfTen[] = {1ull,
-                                                10ull,
-                                                100ull,
-                                                1000ull,
-                                                10000ull,
-                                                100000ull,
-                                                1000000ull,
-                                                10000000ull,
-                                                100000000ull,
-                                                1000000000ull,
-                                                10000000000ull,
-                                                100000000000ull,
-                                                1000000000000ull,
-                                                10000000000000ull,
-                                                100000000000000ull,
-                                                1000000000000000ull,
-                                                10000000000000000ull,
-                                                100000000000000000ull,
-                                                1000000000000000000ull,
-                                                10000000000000000000ull};
     uint64_t odd = value | 1; // the same count (every power of ten from 10 on is even), no zero
     size_t bits = size_t(64 - __builtin_clzll(odd));
     size_t below = (bits * 1233) >> 12; // 1233 / 4096 is just above log10(2)
-    return below + (odd >= kPowersOfTen[below] ? 1 : 0);
+    return below + (odd >= kWholePowersOfTen[below] ? 1 : 0);
 }
 
 // The last count decimal digits of value, zeros leading where it has fewer, ending at end; two at
@@ -147,12 +149,13 @@ static void TrimZeroDecimals(KnownDigits& x_number, size_t forced) {
     x_number.places = decimals;
 }
 
-// The text "%0*.*f" gives once the zero decimals beyond the forced ones are trimmed: the sign, the
-// zero padding (counted, as the C library counts it, with every decimal of the precision), the
-// whole digits and the decimals kept, written straight into the buffer once their count is known.
+// The text "%0*.*f" gives, of digits whose zero decimals beyond the forced ones are trimmed: the
+// sign, the zero padding (counted, as the C library counts it, with every decimal of the
+// precision), the whole digits and the decimals kept, written straight into the buffer once their
+// count is known.
 // False when the text does not fit. r_complete: the text is the number's digits alone, no zero
 // leading or trailing them, as a reading of the text that gives the number itself needs. Inline
-// in both callers: passing the number and the format costs a call about a tenth of the text.
+// in its callers: passing the number and the format costs a call about a tenth of the text.
 [[gnu::always_inline]] static inline bool WriteFixedText(KnownDigits number, KwNumberFormat format,
                                                          char* buffer, size_t size,
                                                          size_t& r_length, bool& r_complete) {
@@ -232,13 +235,11 @@ static bool FormatFixedNumber(bool negative, double magnitude, uint64_t whole, d
 // exact and the general path, which rounds the exact binary value to the precision, writes them
 // all and nothing else, with no half to round and no zero to trim but the forced ones. The text
 // denotes the value itself, and so reads back as it. False, nothing written, when the fraction has
-// more places than the format writes or than eight.
+// more places than the format writes or than eight, or when more than eight places are forced.
 static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double decimals,
                                       KwNumberFormat format, char* buffer, size_t size,
                                       size_t& r_length, bool& r_complete) {
     static constexpr uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
-    static constexpr uint32_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
-                                                100000, 1000000, 10000000, 100000000};
     uint64_t bits;
     memcpy(&bits, &decimals, sizeof bits);
     // decimals lies in (0, 1) and is normal: its significand with the leading bit, times 2 to its
@@ -247,13 +248,13 @@ static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double deci
     int trailing = __builtin_ctzll(significand);
     int places = 1075 - int(bits >> 52) - trailing;
     size_t forced = std::min(format.forced, format.precision);
-    if (places > int(format.precision) || places >= int(std::size(kPowersOfFive)) ||
-        forced >= std::size(kPowersOfTen))
+    constexpr int kMostPlaces = 8; // the digits stay below 10^8, within 32 bits
+    if (places > int(format.precision) || places > kMostPlaces || forced > size_t(kMostPlaces))
         return false; // also a subnormal fraction, whose places are over a thousand
     uint32_t fraction = uint32_t(significand >> trailing) * kPowersOfFive[places];
     size_t written = size_t(places);
     if (forced > written) { // zeros after the digits, as the format asks
-        fraction *= kPowersOfTen[forced - written];
+        fraction *= uint32_t(kWholePowersOfTen[forced - written]);
         written = forced;
     }
     return WriteFixedText({negative, whole, fraction, written}, format, buffer, size, r_length,

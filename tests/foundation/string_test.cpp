@@ -872,16 +872,42 @@ TEST(StringReuse, ASoleRecordTakesTheTextInPlace) {
             << before.what;
         KwValueRelease(before.string);
     }
-    // A text whose index walk is remembered is forgotten by the walk as it takes the new one.
-    KwStringRef walked = MakeUnits(u"a\U0001F600bc");
-    KwRange range;
-    ASSERT_TRUE(KwStringMapCodepointIndices(walked, 2, 1, range));
-    ASSERT_EQ(g_kw_index_remembered_string, RecordOf(walked));
-    ASSERT_TRUE(
-        KwStringReuseWithNativeChars(walked, reinterpret_cast<const char_t*>("0.75"), 4, nullptr));
-    EXPECT_EQ(g_kw_index_remembered_string, nullptr);
-    EXPECT_EQ(NativeTextOf(walked), "0.75");
-    KwValueRelease(walked);
+    // A text that any of the three memos remembers (the index mapping, the chunk finder, a
+    // caller's walk) is forgotten by that memo as it takes the new text: a stale position would
+    // be read against the new characters.
+    KwStringRef comma = MakeNative(",");
+    const struct {
+        const char* memo;
+        const void* const& remembered;
+        void (*remember)(KwStringRef text, KwStringRef comma);
+    } memos[] = {
+        {"index", g_kw_index_remembered_string,
+         [](KwStringRef text, KwStringRef) {
+             KwRange range;
+             ASSERT_TRUE(KwStringMapCodepointIndices(text, 2, 1, range));
+         }},
+        {"chunk", g_kw_chunk_remembered_text,
+         [](KwStringRef text, KwStringRef delimiter) {
+             KwRange range;
+             ASSERT_TRUE(KwTextChunkFindDelimited(text, kKwTextUnitItem, delimiter,
+                                                  kKwStringOptionCaseless, 1, 1, range));
+         }},
+        {"walk", g_kw_walk_remembered_text,
+         [](KwStringRef text, KwStringRef delimiter) {
+             KwTextWalkRemember(text, kKwTextUnitItem, delimiter, kKwStringOptionCaseless, 1, 3);
+         }},
+    };
+    for (const auto& m : memos) {
+        KwStringRef walked = MakeUnits(u"a\U0001F600,bc");
+        m.remember(walked, comma);
+        ASSERT_EQ(m.remembered, RecordOf(walked)) << m.memo;
+        ASSERT_TRUE(KwStringReuseWithNativeChars(walked, reinterpret_cast<const char_t*>("0.75"), 4,
+                                                 nullptr));
+        EXPECT_EQ(m.remembered, nullptr) << m.memo;
+        EXPECT_EQ(NativeTextOf(walked), "0.75") << m.memo;
+        KwValueRelease(walked);
+    }
+    KwValueRelease(comma);
 }
 
 // Anything another holder may see, or that cannot take the text in its own room, is left as it was.

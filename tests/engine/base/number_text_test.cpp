@@ -351,7 +351,10 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
         double unit = double(state >> 11) / double(1ull << 53);
         values.push_back((i % 2 ? -1 : 1) * std::pow(10.0, -9 + 22 * unit));
     }
-    const KwNumberFormat formats[] = {{8, 6, 0}, {1, 0, 0}, {5, 2, 2}, {14, 9, 3}, {3, 1, 0}};
+    // Fifteen places and more show the tiny negative values that shorter formats write as plain
+    // zero anyway, so the bound below which a negative value is written as zero is checked there.
+    const KwNumberFormat formats[] = {{8, 6, 0},  {1, 0, 0}, {5, 2, 2},
+                                      {14, 9, 3}, {3, 1, 0}, {1, 20, 0}};
     int answered = 0;
     for (double value : values)
         for (const KwNumberFormat& format : formats) {
@@ -366,9 +369,11 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
             answered++;
             ASSERT_EQ(std::string(buffer, length), TextOf(text.get()))
                 << value << " width " << format.width << " places " << format.precision;
-            // FormatReal answers through the quick path itself: the C library says what is right.
+            // FormatReal answers through the quick path itself: the C library says what is right,
+            // once a tiny negative value is taken as zero.
             std::string expected;
-            if (LibraryTextOf(value, format, expected)) {
+            bool tiny_negative = value >= -2.220446049250313e-15 && value < 0;
+            if (LibraryTextOf(tiny_negative ? 0.0 : value, format, expected)) {
                 ASSERT_EQ(std::string(buffer, length), expected)
                     << value << " width " << format.width << " places " << format.precision;
             }
