@@ -47,10 +47,11 @@ const char* HandlerKindWord(uint32_t kind) {
 }
 
 // A running-handler guard: the object outlives the handlers it runs, and is not torn down under
-// them.
+// them. Its record is taken inline: every call of a handler makes a guard.
 class RunningGuard {
   public:
-    explicit RunningGuard(KwObject* object) : holder_(object), object_(object) {
+    explicit RunningGuard(KwObject* object)
+        : holder_(object->getHandleRecord()), object_(object) {
         object->enterHandler();
     }
     ~RunningGuard() { object_->leaveHandler(); }

@@ -4,6 +4,7 @@
 #include "exec/exec-empty-value.h"
 
 #include "script/chain-links.h"
+#include "script/evaluate-inline.h"
 #include "script/expression.h"
 
 bool KwExecContext::fail(uint16_t error) {
@@ -20,14 +21,7 @@ bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
         return takeHeldOperand(r_value);
     if (IsChainLink(expr) && IsChainLink(expr->getLeft()) && !expr->evaluatesItsChain())
         return evalChain(expr, r_value);
-    KwExecValue value;
-    expr->eval(*this, value);
-    if (hasError()) {
-        KwExecValueRelease(value);
-        return false;
-    }
-    r_value = value;
-    return true;
+    return KwEvalNodeItself(*this, expr, r_value);
 }
 
 bool KwExecContext::takeHeldOperand(KwExecValue& r_value) {

@@ -5,6 +5,7 @@
 #include "base/exec-errors.h"
 #include "exec/exec-context.h"
 #include "exec/exec-math.h"
+#include "script/evaluate-inline.h"
 #include "script/operator-ranks.h"
 #include "syntax/operator-common.h"
 
@@ -54,7 +55,7 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
 [[gnu::always_inline]] inline bool EvalOperand(KwExecContext& ctxt, KwExpression* operand,
                                                uint16_t error, KwExecValue& r_value) {
     KwExecValue value;
-    if (!KwOperandIsPresent(ctxt, operand, error) || !ctxt.evalExpr(operand, error, value))
+    if (!KwOperandIsPresent(ctxt, operand, error) || !KwEvalExprInline(ctxt, operand, error, value))
         return false;
     // A number (a function's answer, say) needs no conversion: no call to say so.
     if (value.type != kKwExecTypeDouble && !ctxt.convertForArithmetic(value)) {

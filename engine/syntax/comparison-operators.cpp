@@ -8,7 +8,9 @@
 #include "syntax/operator-common.h"
 
 // Two numbers read where they lie are compared as numbers, as the values would be; false when
-// either operand is not such a number.
+// either operand is not such a number. Each order test answers as the order would (equal within
+// the tolerance, else below when a < b and above otherwise, a NaN too), asking the tolerance only
+// where the answer turns on it: 5 < 2 is false without it.
 static inline bool CompareNumbers(KwNumberComparison comparison, double a, double b) {
     switch (comparison) {
     case KwNumberComparison::kEqual:
@@ -16,15 +18,15 @@ static inline bool CompareNumbers(KwNumberComparison comparison, double a, doubl
     case KwNumberComparison::kNotEqual:
         return !KwLogicNumbersAreEqual(a, b);
     case KwNumberComparison::kLess:
-        return KwLogicOrderOfNumbers(a, b) < 0;
+        return a < b && !KwLogicNumbersAreEqual(a, b);
     case KwNumberComparison::kLessOrEqual:
-        return KwLogicOrderOfNumbers(a, b) <= 0;
+        return a < b || KwLogicNumbersAreEqual(a, b);
     case KwNumberComparison::kGreater:
-        return KwLogicOrderOfNumbers(a, b) > 0;
+        return !(a < b) && !KwLogicNumbersAreEqual(a, b);
     case KwNumberComparison::kGreaterOrEqual:
         break;
     }
-    return KwLogicOrderOfNumbers(a, b) >= 0;
+    return !(a < b) || KwLogicNumbersAreEqual(a, b);
 }
 
 [[gnu::always_inline]] static inline bool

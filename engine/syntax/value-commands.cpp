@@ -6,6 +6,7 @@
 #include "exec/exec-context.h"
 #include "exec/exec-value.h"
 #include "objects/exec-engine.h"
+#include "script/evaluate-inline.h"
 #include "script/exec-variable-stores.h"
 #include "script/handler.h"
 #include "script/keyword-tables.h"
@@ -18,6 +19,7 @@
 #include "script/variable.h"
 #include "syntax/chunk.h"
 #include "syntax/destination-variable.h"
+#include "syntax/operator-common.h"
 #include "syntax/property.h"
 #include "syntax/string-operators.h"
 
@@ -380,16 +382,38 @@ uint32_t KwReturn::parse(KwScriptTokenizer& sp) {
     return kKwParseOk;
 }
 
+// A number returned plainly stays a double in the result, unboxed: a function call hands it on as
+// it stands, and a reader of the result boxes it only when it asks for a value.
+static void ReturnNumber(KwExecContext& ctxt, double number) {
+    KwScriptSetResultNumber(number); // setTheResultToNumber, inline
+    Kwresultmode = kKwResultModePlain;
+    ctxt.setStatus(kKwExecStatusReturnHandler);
+}
+
+// "return n": a parameter or a variable holding a number gives the number it holds, which is the
+// value its evaluation gives, read where it lies. A literal is evaluated (its value is its text).
+// The value is the statement's own expression, never a held operand of a chain. Inline: every
+// return of a handler asks it.
+[[gnu::always_inline]] inline bool KwReturn::readHeldNumber(KwExecContext& ctxt, double& r_number) {
+    if (value_shape_ == KwOperandShape::kUnknown)
+        value_shape_ = KwOperandShapeOf(value_);
+    if (value_shape_ == KwOperandShape::kRunSlot)
+        return static_cast<KwVariableRef*>(value_)->readRunSlotNumber(r_number);
+    return value_shape_ == KwOperandShape::kVariable &&
+           static_cast<KwVariableRef*>(value_)->readOwnHeldNumber(ctxt, r_number);
+}
+
 void KwReturn::exec(KwExecContext& ctxt) {
-    KwExecValue evaluated;
-    if (!ctxt.evalExpr(value_, kKwExecErrorReturnValue, evaluated))
+    double held;
+    if (mode_ == kPlain && readHeldNumber(ctxt, held)) {
+        ReturnNumber(ctxt, held);
         return;
-    // A number returned plainly stays a double in the result, unboxed: a function call hands it
-    // on as it stands, and a reader of the result boxes it only when it asks for a value.
+    }
+    KwExecValue evaluated;
+    if (!KwEvalExprInline(ctxt, value_, kKwExecErrorReturnValue, evaluated))
+        return;
     if (mode_ == kPlain && evaluated.type == kKwExecTypeDouble) {
-        KwScriptSetResultNumber(evaluated.payload.doubleValue); // setTheResultToNumber, inline
-        Kwresultmode = kKwResultModePlain;
-        ctxt.setStatus(kKwExecStatusReturnHandler);
+        ReturnNumber(ctxt, evaluated.payload.doubleValue);
         return;
     }
     KwValueRef value = nullptr;

@@ -5,6 +5,7 @@
 
 #include "foundation.h"
 #include "script/statement.h"
+#include "syntax/numeric-operator.h"
 
 class KwConcat;
 struct KwExecValue;
@@ -100,7 +101,10 @@ class KwReturn : public KwStatement {
     Mode getMode() const { return mode_; }
 
   private:
+    bool readHeldNumber(KwExecContext& ctxt, double& r_number);
+
     KwExpression* value_ = nullptr;
     KwExpression* url_result_ = nullptr;
     Mode mode_ = kPlain;
+    KwOperandShape value_shape_ = KwOperandShape::kUnknown; // learnt at the first return
 };

@@ -527,6 +527,35 @@ TEST_F(OperatorsTest, Comparisons) {
     EXPECT_EQ(run(*bad_right), "1000,7,3\n199,7,3");
 }
 
+// Numbers read in place are compared inline, asking the tolerance only where the answer turns on
+// it; the same numbers as evaluated values take the Logic module's order. Both must agree for
+// every comparison, as a value and as a condition, on numbers equal within the tolerance, signed
+// zeros, infinities and not-a-number.
+TEST_F(OperatorsTest, ComparisonsReadInPlaceAgreeWithEvaluatedOperands) {
+    const double values[] = {0,   -0.0, 1, 1 + 1e-12, 1 - 1e-12, 2,   -2, 1e-12,
+                             1e300, INFINITY, -INFINITY, NAN};
+    const struct {
+        const char* name;
+        Make make;
+    } comparisons[] = {{"=", Binary<KwEqual>},          {"<>", Binary<KwNotEqual>},
+                       {"<", Binary<KwLessThan>},       {"<=", Binary<KwLessThanOrEqual>},
+                       {">", Binary<KwGreaterThan>},    {">=", Binary<KwGreaterThanOrEqual>}};
+    for (const auto& op : comparisons)
+        for (double a : values)
+            for (double b : values) {
+                SCOPED_TRACE(std::to_string(a) + " " + op.name + " " + std::to_string(b));
+                auto general = op.make(Num(a), Num(b));
+                ASSERT_EQ(run(*general), "");
+                bool expected = truth();
+                auto in_place = op.make(InPlace(a), InPlace(b));
+                ASSERT_EQ(run(*in_place), "");
+                EXPECT_EQ(truth(), expected);
+                bool condition = !expected;
+                EXPECT_TRUE(in_place->evalConditionDirectly(ctxt, condition));
+                EXPECT_EQ(condition, expected);
+            }
+}
+
 TEST_F(OperatorsTest, AndOrShortCircuit) {
     Leaf* unused = Failing();
     auto and_false = Binary<KwAnd>(Text("false"), unused);
