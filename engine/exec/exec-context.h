@@ -318,6 +318,9 @@ class KwExecContext {
                      KwValueRef& r_value);
     bool tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
                            bool& r_value);
+    // The same without first asking the condition for a direct answer, for a caller that asked.
+    bool tryEvalExprAsBoolGenerally(KwExpression* expr, uint32_t line, uint32_t column,
+                                    uint16_t error, bool& r_value);
     bool tryEvalExprAsDouble(KwExpression* expr, uint32_t line, uint32_t column, uint16_t error,
                              double& r_value);
     // A handler-call parameter's exec value: its held value, else its expression evaluated, else

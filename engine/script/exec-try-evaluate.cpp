@@ -35,6 +35,11 @@ bool KwExecContext::tryEvalExprAsBool(KwExpression* expr, uint32_t line, uint32_
                                       uint16_t error, bool& r_value) {
     if (expr != nullptr && expr != held_node_ && expr->evalConditionDirectly(*this, r_value))
         return true;
+    return tryEvalExprAsBoolGenerally(expr, line, column, error, r_value);
+}
+
+bool KwExecContext::tryEvalExprAsBoolGenerally(KwExpression* expr, uint32_t line, uint32_t column,
+                                               uint16_t error, bool& r_value) {
     return tryEvaluate(line, column, error, [&] {
         // A comparison's answer is taken as it is; any other value is true when its text is.
         KwExecValue value;

@@ -168,6 +168,14 @@ class KwVariableRef : public KwExpression {
     uint8_t flags_ = 0;
 };
 
+// The reference an expression is itself, null for any other: a chunk answers its variable's
+// reference too, but its value is no variable's.
+inline KwVariableRef* KwWholeVariableReferenceOf(KwExpression* expr) {
+    KwVariableRef* reference = expr->getVariableReference();
+    return reference != nullptr && static_cast<KwExpression*>(reference) == expr ? reference
+                                                                                   : nullptr;
+}
+
 // The reference of a deferred variable: its first evaluation computes the value.
 class KwDeferredVariableRef : public KwVariableRef {
   public:

@@ -402,7 +402,7 @@ bool KwChunk::markVariableTextInPlace(KwExecContext& ctxt, KwChunkTextRange& r_r
     constexpr uint32_t kItemLevel = 1u << (kKwChunkTypeItem - kKwChunkTypeLine);
     if ((level_mask_ != kLineLevel && level_mask_ != kItemLevel) ||
         source_kind_ != kKwChunkSourceExpression || dest_variable_ != nullptr || url_ != nullptr ||
-        !hasNoObjectPart() || source_ == nullptr || source_->getVariableReference() != source_)
+        !hasNoObjectPart() || source_ == nullptr || KwWholeVariableReferenceOf(source_) == nullptr)
         return false;
     uint32_t index = uint32_t(std::countr_zero(level_mask_));
     KwChunkRef& level = *levels_[index];

@@ -32,9 +32,7 @@
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        // A chunk answers its variable's reference too, but its value is no variable's.
-        KwVariableRef* reference = expression->getVariableReference();
-        if (reference != nullptr && static_cast<KwExpression*>(reference) == expression) {
+        if (KwVariableRef* reference = KwWholeVariableReferenceOf(expression)) {
             // A whole variable binds without a new container; one still to be computed goes
             // through evalContainer, which reports a failure of the computation.
             if (KwVariable* whole = reference->evalVariable(ctxt)) {

@@ -140,8 +140,8 @@ void KwIf::exec(KwExecContext& ctxt) {
     // is taken here, without the call of the evaluation that offers a failure to the debugger.
     bool answered = condition_ != nullptr && !ctxt.holdsOutcomeOf(condition_) &&
                     condition_->evalConditionDirectly(ctxt, condition);
-    if (!answered &&
-        !ctxt.tryEvalExprAsBool(condition_, line, column, kKwExecErrorIfCondition, condition))
+    if (!answered && !ctxt.tryEvalExprAsBoolGenerally(condition_, line, column,
+                                                      kKwExecErrorIfCondition, condition))
         return;
     KwStatement* branch = condition ? then_statements_ : else_statements_;
     ctxt.setStatus(KwExecuteStatementList(branch, ctxt, kKwExecErrorIfStatement));

@@ -16,9 +16,8 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand) {
             return KwOperandShape::kConstantNumber;
         return KwOperandShape::kLiteral;
     }
-    KwVariableRef* reference = operand->getVariableReference();
-    // A chunk answers its variable's reference too, but its value is no variable's.
-    if (reference == nullptr || static_cast<KwExpression*>(reference) != operand)
+    KwVariableRef* reference = KwWholeVariableReferenceOf(operand);
+    if (reference == nullptr)
         return KwOperandShape::kNever;
     // A derived reference (a deferred variable's) answers its own evalVariable.
     if (typeid(*reference) != typeid(KwVariableRef))

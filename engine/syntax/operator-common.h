@@ -25,9 +25,8 @@ inline bool KwOperandIsPresent(KwExecContext& ctxt, KwExpression* operand, uint1
 // evaluation and conversion would give. False for every other node (a chunk answers its
 // variable's reference too, but its value is no variable's).
 inline bool KwReadHeldNumber(KwExecContext& ctxt, KwExpression* operand, double& r_number) {
-    KwVariableRef* reference = operand->getVariableReference();
-    return reference != nullptr && static_cast<KwExpression*>(reference) == operand &&
-           reference->readHeldNumber(ctxt, r_number);
+    KwVariableRef* reference = KwWholeVariableReferenceOf(operand);
+    return reference != nullptr && reference->readHeldNumber(ctxt, r_number);
 }
 
 // The same, and the number a literal gives.

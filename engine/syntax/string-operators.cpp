@@ -67,9 +67,7 @@ bool IsArithmetic(const KwExpression* expr) {
 // (never reading a text as one), and declines with nothing evaluated otherwise; a chunk of one,
 // which names its variable's reference as well, reads its text.
 bool GivesNumberDirectly(KwExpression* expr) {
-    KwVariableRef* reference = expr->getVariableReference();
-    return IsArithmetic(expr) ||
-           (reference != nullptr && static_cast<KwExpression*>(reference) == expr);
+    return IsArithmetic(expr) || KwWholeVariableReferenceOf(expr) != nullptr;
 }
 
 // An operand of a chain of "&" as evalExprAsValue gives it, except that a real stays a number,
