@@ -169,10 +169,11 @@ extern "C" bool KwScriptDeferBuiltinModule() {
 bool KwScriptLoadDeferredBuiltinModules() {
     if (!s_loading_deferred)
         return true;
-    s_loading_deferred = false; // the loads below use the module list themselves
     // Only compiled code raises the run time's errors, and none runs before its module is read.
+    // Made before the start stops waiting, so that a use after a failure to make them tries again.
     if (!KwScriptCreateRuntimeErrorTypes())
         return false;
+    s_loading_deferred = false; // the loads below use the module list themselves
     // Started before their images are written, in the order an eager start keeps.
     if (std::exchange(s_libraries_deferred, false) && !KwScriptLibraryInitializeModules())
         return false;

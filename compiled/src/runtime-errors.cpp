@@ -73,10 +73,17 @@ const RuntimeError kRuntimeErrors[] = {
 } // namespace
 
 bool KwScriptCreateRuntimeErrorTypes() {
-    for (const RuntimeError& error : kRuntimeErrors)
-        if (!KwNamedErrorTypeInfoCreate(KwNAME(error.id), KwNAME("runtime"), KwSTR(error.message),
-                                        *error.slot))
+    KwNameRef domain = KwNAME("runtime");
+    for (const RuntimeError& error : kRuntimeErrors) {
+        // A literal is null when memory runs out while it is made.
+        KwNameRef id = KwNAME(error.id);
+        KwStringRef message = KwSTR(error.message);
+        if (domain == nullptr || id == nullptr || message == nullptr ||
+            !KwNamedErrorTypeInfoCreate(id, domain, message, *error.slot)) {
+            KwScriptReleaseRuntimeErrorTypes(); // all or none
             return false;
+        }
+    }
     return true;
 }
 

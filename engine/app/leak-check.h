@@ -3,15 +3,6 @@
 // system otherwise takes back with the process.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KW_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KW_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef KW_LEAK_CHECKED
-inline constexpr bool kKwLeakChecked = true;
-#else
-inline constexpr bool kKwLeakChecked = false;
-#endif
+#include "foundation-sanitizers.h"
+
+inline constexpr bool kKwLeakChecked = kKwAddressSanitized;

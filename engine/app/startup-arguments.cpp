@@ -2,7 +2,6 @@
 #include "app/startup.h"
 #include "base/engine-settings.h"
 #include "base/secure-mode.h"
-#include "script/script-tokenizer.h"
 #include "script/variable.h"
 #include "system/system-settings.h"
 
@@ -122,61 +121,6 @@ bool KwStartupReadArguments(uint32_t count, const KwStringRef* arguments, KwProp
     return true;
 }
 
-// The names and values of the environment's "$" globals, in the environment's order, while they
-// wait for the global list's first use: an empty script never names one, and making them (each
-// name tokenised, two names made, the global's entry) was a tenth of its run.
-namespace {
-struct WaitingGlobal {
-    KwStringRef name;
-    KwStringRef value;
-};
-WaitingGlobal* s_waiting_globals = nullptr;
-uindex_t s_waiting_count = 0;
-uindex_t s_waiting_capacity = 0;
-} // namespace
-
-static bool MakeEnvironmentGlobal(KwStringRef name, KwStringRef value) {
-    if (KwStringGetLength(name) == 0)
-        return true;
-    codepoint_t first = KwStringGetCharAtIndex(name, 0);
-    if (first == '#' || (first >= '0' && first <= '9') || !KwIsSingleToken(name))
-        return true;
-    KwStringRef variable_name = nullptr;
-    KwVariable* variable = nullptr;
-    bool made = KwStringCreateWithStrings(variable_name, KwSTR("$"), name) &&
-                FindOrCreateGlobal(variable_name, variable) && variable->setValueRef(value);
-    if (variable_name != nullptr)
-        KwValueRelease(variable_name);
-    return made;
-}
-
-static void ReleaseWaitingGlobals(WaitingGlobal* waiting, uindex_t count) {
-    for (uindex_t i = 0; i < count; i++) {
-        KwValueRelease(waiting[i].name);
-        KwValueRelease(waiting[i].value);
-    }
-    delete[] waiting;
-}
-
-static void MakeWaitingGlobals() {
-    WaitingGlobal* waiting = s_waiting_globals;
-    uindex_t count = s_waiting_count;
-    s_waiting_globals = nullptr;
-    s_waiting_count = s_waiting_capacity = 0;
-    // Memory that runs out here leaves the rest unmade, like globals the environment lacks.
-    bool made = true;
-    for (uindex_t i = 0; made && i < count; i++)
-        made = MakeEnvironmentGlobal(waiting[i].name, waiting[i].value);
-    ReleaseWaitingGlobals(waiting, count);
-}
-
-void KwStartupDropEnvironmentGlobals() {
-    KwVariableDeferGlobals(nullptr);
-    ReleaseWaitingGlobals(s_waiting_globals, s_waiting_count);
-    s_waiting_globals = nullptr;
-    s_waiting_count = s_waiting_capacity = 0;
-}
-
 // One entry: the first occurrence of a name wins; with make_variable and a name that reads as
 // one identifier (not starting with "#" or a digit) also the global "$" + name, made when the
 // global list is first used.
@@ -191,10 +135,7 @@ static bool StoreEnvironmentEntry(KwStringRef name, KwArrayRef array, KwStringRe
     KwValueRelease(key);
     if (!stored || existing != nullptr || !make_variable)
         return stored;
-    if (s_waiting_count == s_waiting_capacity) // the import gave room for every entry
-        return false;
-    s_waiting_globals[s_waiting_count++] = {KwValueRetain(name), KwValueRetain(value)};
-    return true;
+    return KwVariableDeferEnvironmentGlobal(name, value);
 }
 
 static bool SplitEntry(KwStringRef entry, KwArrayRef array, KwProperListRef unvalued) {
@@ -213,17 +154,8 @@ static bool SplitEntry(KwStringRef entry, KwArrayRef array, KwProperListRef unva
 }
 
 bool KwStartupImportEnvironment(const KwStringRef* environment) {
-    KwStartupDropEnvironmentGlobals(); // an earlier start-up's, in a process that starts twice
     if (environment == nullptr)
         return KwArrayCreateMutable(Kwenvironment);
-    uindex_t count = 0;
-    while (environment[count] != nullptr)
-        count++;
-    s_waiting_globals = new (std::nothrow) WaitingGlobal[count];
-    if (s_waiting_globals == nullptr)
-        return false;
-    s_waiting_capacity = count;
-    KwVariableDeferGlobals(MakeWaitingGlobals);
     KwArrayRef array = nullptr;
     KwProperListRef unvalued = nullptr;
     bool imported =

@@ -322,7 +322,6 @@ int32_t KwStartupShutdown(bool process_exits) {
 
     // Entries that handlers marked removed since the last turn are destroyed, as a turn does.
     Call(Kwmainloopservices.purgeScriptLists);
-    KwStartupDropEnvironmentGlobals();
     KwVariableDestroyGlobals();
     KwStartupReleaseSettings();
     KwPaintSettingsFinalize();

@@ -31,5 +31,3 @@ bool KwStartupReadArguments(uint32_t argument_count, const KwStringRef* argument
 // The environment array and the "$" globals from the name=value strings (the globals made when
 // the global list is first used).
 bool KwStartupImportEnvironment(const KwStringRef* environment);
-// Shutdown: the "$" globals that no one asked for are never made.
-void KwStartupDropEnvironmentGlobals();

@@ -8,9 +8,9 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "foundation-sanitizers.h"
+#ifdef KW_ADDRESS_SANITIZED
 #include <sanitizer/common_interface_defs.h>
-#define KW_FIBER_ASAN 1
 #endif
 
 size_t KwFiberPageSize() {
@@ -42,7 +42,7 @@ struct KwFiber {
     bool ended;
     void (*routine)(void*);
     void* routine_context;
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     void* caller_fake_stack;
     const void* caller_stack_bottom;
     size_t caller_stack_size;
@@ -51,7 +51,7 @@ struct KwFiber {
 
 // Called on the fiber's side just after a switch arrives there.
 static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     __sanitizer_finish_switch_fiber(nullptr, &fiber->caller_stack_bottom,
                                     &fiber->caller_stack_size);
 #endif
@@ -60,7 +60,7 @@ static void FinishSwitchIntoFiber([[maybe_unused]] KwFiber* fiber) {
 // The fiber's last switch: it is never resumed.
 static void EndFiber(KwFiber* fiber) {
     fiber->ended = true;
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     // A null save slot tells the sanitizer that this stack is done with.
     __sanitizer_start_switch_fiber(nullptr, fiber->caller_stack_bottom, fiber->caller_stack_size);
 #endif
@@ -108,24 +108,24 @@ KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void*), void* contex
 void KwFiberRun(KwFiber* fiber) {
     if (fiber->ended)
         return;
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     void* fake_stack = nullptr;
     __sanitizer_start_switch_fiber(&fake_stack, fiber->stack, fiber->stack_size);
 #endif
     swapcontext(&fiber->caller, &fiber->context);
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
 #endif
     Kwerrnolocation = &errno;
 }
 
 void KwFiberSuspend(KwFiber* fiber) {
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     void* fake_stack = nullptr;
     __sanitizer_start_switch_fiber(&fake_stack, fiber->caller_stack_bottom, fiber->caller_stack_size);
 #endif
     swapcontext(&fiber->context, &fiber->caller);
-#ifdef KW_FIBER_ASAN
+#ifdef KW_ADDRESS_SANITIZED
     __sanitizer_finish_switch_fiber(fake_stack, &fiber->caller_stack_bottom, &fiber->caller_stack_size);
 #endif
     Kwerrnolocation = &errno;

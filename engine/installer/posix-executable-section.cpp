@@ -55,7 +55,7 @@ std::unique_ptr<char[]> ReadRange(int descriptor, uint64_t offset, uint64_t leng
                                   uint64_t file_size) {
     if (!LiesWithin(offset, length, file_size) || length > SIZE_MAX)
         return nullptr;
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length) + 1]);
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length)]);
     if (bytes != nullptr && !ReadAt(descriptor, offset, bytes.get(), size_t(length)))
         bytes.reset();
     return bytes;

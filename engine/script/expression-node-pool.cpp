@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #endif
 
-#ifdef KW_EXPRESSION_NODES_ON_HEAP
+#ifdef KW_ADDRESS_SANITIZED
 #include <sanitizer/asan_interface.h>
 #define KW_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define KW_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)

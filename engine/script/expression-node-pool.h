@@ -1,6 +1,8 @@
 // Storage for expression nodes: slots of a few fixed sizes carved from large blocks.
 #pragma once
 
+#include "foundation-sanitizers.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -62,15 +64,4 @@ KwExpressionNodePool& KwExpressionNodes();
 
 // Under the address sanitizer each node is a heap block of its own, so that the sanitizer sees
 // every node's lifetime and reports a node left unreleased.
-#if defined(__SANITIZE_ADDRESS__)
-#define KW_EXPRESSION_NODES_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KW_EXPRESSION_NODES_ON_HEAP 1
-#endif
-#endif
-#ifdef KW_EXPRESSION_NODES_ON_HEAP
-inline constexpr bool kKwExpressionNodesOnHeap = true;
-#else
-inline constexpr bool kKwExpressionNodesOnHeap = false;
-#endif
+inline constexpr bool kKwExpressionNodesOnHeap = kKwAddressSanitized;

@@ -16,3 +16,10 @@ bool KwEnvironmentCopyValue(KwNameRef name, KwValueRef& r_value);
 // not mirrored or the value holds a NUL, which the environment cannot carry.
 bool KwEnvironmentStore(KwNameRef name, KwStringRef value);
 bool KwEnvironmentRemove(KwNameRef name);
+
+// The "$" globals that start-up left waiting (see KwVariableDeferEnvironmentGlobal), made by the
+// global list before its first use. True when none wait; false with the error pending when
+// memory ran out, the ones not made still waiting.
+bool KwVariableMakeWaitingEnvironmentGlobals();
+// Shutdown: what still waits is never made.
+void KwVariableDropWaitingEnvironmentGlobals();

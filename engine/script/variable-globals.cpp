@@ -52,31 +52,29 @@ bool Reserve() {
     return true;
 }
 
-void (*s_deferred_maker)() = nullptr;
-
-void MakeDeferredGlobals() {
-    if (s_deferred_maker != nullptr) [[unlikely]] {
-        void (*make)() = s_deferred_maker;
-        s_deferred_maker = nullptr; // its globals are made through the calls below
-        make();
+// Start-up's waiting "$" globals, made before a use of the list that cannot fail (a lookup, the
+// listing). When memory runs out that use answers from the globals made so far, and its error is
+// dropped rather than left pending in whatever command looked: nothing is lost, the globals not
+// made still wait, and the next use makes them (a creation fails with the error).
+void MakeWaitingGlobals() {
+    if (!KwVariableMakeWaitingEnvironmentGlobals()) [[unlikely]] {
+        KwErrorRef error;
+        if (KwErrorCatch(error))
+            KwValueRelease(error);
     }
 }
 
 } // namespace
 
-void KwVariableDeferGlobals(void (*make)()) {
-    s_deferred_maker = make;
-}
-
 KwVariable* KwVariableLookupGlobal(KwNameRef name) {
-    MakeDeferredGlobals();
+    MakeWaitingGlobals();
     if (s_count == 0)
         return nullptr;
     return Probe(s_slots, s_bits, KeyOf(name))->global;
 }
 
 KwVariable* KwVariableLookupGlobalByCString(const char* name) {
-    MakeDeferredGlobals(); // before the name's lookup: a deferred global makes its name
+    MakeWaitingGlobals(); // before the name's lookup: a waiting global makes its name
     KwStringRef string;
     if (!KwStringCreateWithCString(name, string))
         return nullptr;
@@ -92,7 +90,8 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable) {
 }
 
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment) {
-    MakeDeferredGlobals();
+    if (!KwVariableMakeWaitingEnvironmentGlobals())
+        return false;
     KwVariable* global = KwVariableLookupGlobal(name);
     if (global == nullptr) {
         if (!Reserve() || !KwVariableCreateWithName(name, global))
@@ -121,12 +120,12 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool 
 }
 
 KwVariable* KwVariableGetFirstGlobal() {
-    MakeDeferredGlobals();
+    MakeWaitingGlobals();
     return s_first_global;
 }
 
 void KwVariableDestroyGlobals() {
-    s_deferred_maker = nullptr;
+    KwVariableDropWaitingEnvironmentGlobals();
     KwMemoryDeleteArray(s_slots);
     s_slots = nullptr;
     s_bits = 0;

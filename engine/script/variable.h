@@ -307,10 +307,11 @@ bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable);
 bool KwVariableFindOrCreateGlobal(KwNameRef name, KwVariable*& r_variable, bool read_environment);
 // The newest global, then on through getNext().
 KwVariable* KwVariableGetFirstGlobal();
-// Globals made only when the global list is first used: `make` runs once, before the first
-// lookup, creation or listing of any global, so the globals it makes come in the order, and
-// with the values, they would have had if made at once (start-up's "$" globals of the
-// environment, which most runs never name). A null `make` drops what waits.
-void KwVariableDeferGlobals(void (*make)());
+// Start-up's global "$" + name of an environment entry, made only when the global list is first
+// used (most runs never name one): before the first lookup, creation or listing of any global,
+// in the order they were deferred, so that they come in the order, and with the values, they
+// would have had if made at once. A name that does not read as one identifier (or starts with
+// "#" or a digit) makes none. False when memory runs out.
+bool KwVariableDeferEnvironmentGlobal(KwStringRef name, KwStringRef value);
 // Shutdown: destroys every global (what waits to be made is dropped).
 void KwVariableDestroyGlobals();

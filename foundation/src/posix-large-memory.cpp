@@ -3,6 +3,7 @@
 #include "foundation-error.h"
 #include "foundation-large-memory.h"
 #include "foundation-memory.h"
+#include "foundation-sanitizers.h"
 #include "memory-internal.h"
 
 #include <cstdint>
@@ -15,11 +16,7 @@ constexpr size_t kLargePage = size_t(2) << 20;
 size_t MappedSize(size_t size) { return (size + kLargePage - 1) & ~(kLargePage - 1); }
 
 // Under the address sanitizer every block comes from the heap, where it sees each use and leak.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapLargeBlocks = false;
-#else
-constexpr bool kMapLargeBlocks = true;
-#endif
+constexpr bool kMapLargeBlocks = !kKwAddressSanitized;
 
 bool IsMapped(size_t size) { return kMapLargeBlocks && size >= kLargePage; }
 

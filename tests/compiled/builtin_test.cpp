@@ -2,6 +2,7 @@
 // types, the loading of module images and the source positions of errors.
 #include "compiled-test-support.h"
 #include "library-caller.h"
+#include "memory-internal.h"
 #include "runtime-internal.h"
 
 #include <cmath>
@@ -308,6 +309,36 @@ TEST(ModuleImages, DeferredStartLoadsThemAtTheFirstUseOfTheModuleList) {
         EXPECT_EQ(WrittenImageCount(), eager_count);
         EXPECT_NE(kKwScriptInParameterNotDefinedErrorTypeInfo, nullptr);
         EXPECT_NE(kKwScriptPropertyNotFoundErrorTypeInfo, nullptr);
+        EXPECT_NE(Builtin(), nullptr);
+    }
+    KwScriptFinalizeBuiltinModule();
+    ASSERT_TRUE(KwScriptInitializeBuiltinModule());
+}
+
+// Memory that runs out while the run time's error types are made, at each of their allocations in
+// turn, makes none of them and leaves the start waiting: the next use of the module list makes
+// them all and loads every module.
+TEST(ModuleImages, DeferredStartThatRanOutOfMemoryStartsAtTheNextUse) {
+    uint32_t eager_count = WrittenImageCount();
+    for (uint32_t n = 1;; n++) {
+        SCOPED_TRACE(n);
+        KwScriptFinalizeBuiltinModule();
+        ASSERT_TRUE(KwScriptDeferBuiltinModule());
+        KwMemoryFailAllocation(n);
+        bool loaded = KwScriptLoadDeferredBuiltinModules();
+        bool reached = KwMemoryDisarmFailure();
+        KwErrorRef error;
+        EXPECT_EQ(KwErrorCatch(error), !loaded);
+        if (!loaded)
+            KwValueRelease(error);
+        if (!reached || kKwScriptPropertyNotFoundErrorTypeInfo != nullptr)
+            break; // the failure came past the error types (or none came)
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(kKwScriptInParameterNotDefinedErrorTypeInfo, nullptr) << "all or none";
+        EXPECT_TRUE(KwScriptLoadDeferredBuiltinModules());
+        EXPECT_NE(kKwScriptInParameterNotDefinedErrorTypeInfo, nullptr);
+        EXPECT_NE(kKwScriptPropertyNotFoundErrorTypeInfo, nullptr);
+        EXPECT_EQ(WrittenImageCount(), eager_count);
         EXPECT_NE(Builtin(), nullptr);
     }
     KwScriptFinalizeBuiltinModule();

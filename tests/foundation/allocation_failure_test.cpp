@@ -2,10 +2,10 @@
 #include "foundation-stream.h"
 #include "memory-internal.h"
 #include "sample-module.h"
-#include "sanitizers.h"
+#include "foundation-sanitizers.h"
 #include "value-test-helpers.h"
 
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -108,7 +108,7 @@ void ExpectCleanFailures(const std::vector<FailureCase>& cases) {
         }
         EXPECT_LT(n, kMostAllocations);
     }
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif
 }

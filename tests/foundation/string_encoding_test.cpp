@@ -15,6 +15,7 @@ using test_values::UnitsOf;
 using test_values::MakeUnits;
 
 using Bytes = std::vector<uint8_t>;
+using namespace std::string_literals;
 
 
 
@@ -61,6 +62,11 @@ TEST(StringEncoding, UTF8DecodesToTheNarrowestForm) {
         std::u16string units;
         bool native;
     } cases[] = {
+        // ASCII up to 0x7F, a NUL kept; a lone 0x80 is a stray continuation, not a character.
+        {{}, u"", true},
+        {{0x61, 0x00, 0x7F}, u"a\0\x7F"s, true},
+        {{0x80}, u"", true},
+        {{0x41, 0x80}, u"A", true},
         {{0xC3, 0xA9}, u"\u00E9", true},
         {{0xE2, 0x82, 0xAC}, u"\u20AC", true}, // the native byte 0x80
         {{0xF0, 0x9F, 0x98, 0x80}, u"\xD83D\xDE00", false},

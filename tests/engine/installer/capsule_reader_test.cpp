@@ -4,7 +4,7 @@
 #include "capsule_test_support.h"
 #include "engine_test_support.h"
 #include "installer/capsule-reader.h"
-#include "sanitizers.h"
+#include "foundation-sanitizers.h"
 #include "system/file-handle.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
 // The sanitizer's own count of heap bytes in use (its header does not come with every compiler).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -147,7 +147,7 @@ TEST_F(CapsuleReaderTest, PiecesGiveTheSameSectionsAsOneBlock) {
 }
 
 size_t HeapInUse() {
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
     return __sanitizer_get_current_allocated_bytes();
 #elif defined(_WIN32)
     size_t used = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine_test_support.h"
+#include "foundation-sanitizers.h"
 #include "system/io-primitives.h"
 #include "system/object-stream.h"
 
@@ -130,7 +131,7 @@ inline KwNameRef MakeName(const std::string& text) {
     return name;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KW_ADDRESS_SANITIZED)
 // The sanitizer runtime's allocation hooks.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              size_t),
@@ -142,7 +143,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 class LargestAllocation {
   public:
     LargestAllocation() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KW_ADDRESS_SANITIZED)
         static bool installed = __sanitizer_install_malloc_and_free_hooks(Record, Ignore) != 0;
         (void)installed;
 #endif
@@ -156,7 +157,7 @@ class LargestAllocation {
         return s_largest;
     }
     static bool available() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KW_ADDRESS_SANITIZED)
         return true;
 #else
         return false;

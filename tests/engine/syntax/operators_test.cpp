@@ -3,7 +3,7 @@
 #include "base/script-error-globals.h"
 #include "engine_test_support.h"
 #include "exec/exec-context.h"
-#include "sanitizers.h"
+#include "foundation-sanitizers.h"
 #include "script/expression.h"
 #include "script/literals.h"
 #include "script/script-constants.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
 // The sanitizer runtime's allocation hooks (its header is not always installed).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
                                                          void (*)(const volatile void*));
@@ -205,7 +205,7 @@ TEST_F(OperatorsTest, ArithmeticOnNumbersStaysInDoubles) {
     }
 }
 
-#if defined(ORVANE_ADDRESS_SANITIZER)
+#if defined(KW_ADDRESS_SANITIZED)
 // The sanitizer's allocation hooks count every allocation while counting is on.
 int g_allocations = 0;
 bool g_counting = false;

@@ -20,6 +20,8 @@
 #include "stacks/stack.h"
 #include "system/system-settings.h"
 
+#include "memory-internal.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,6 +46,22 @@ std::string TextOf(KwValueRef value) {
 std::string GlobalText(const char* name) {
     KwVariable* variable = KwVariableLookupGlobalByCString(name);
     return variable != nullptr ? TextOf(variable->getValueRef()) : "<no global>";
+}
+
+// The globals' names, newest first.
+std::vector<std::string> GlobalNames() {
+    std::vector<std::string> names;
+    for (KwVariable* global = KwVariableGetFirstGlobal(); global != nullptr;
+         global = global->getNext())
+        names.push_back(TextOf(KwNameGetString(global->getName())));
+    return names;
+}
+
+KwNameRef NameOf(const char* text) {
+    KwNameRef name = nullptr;
+    EXPECT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(text),
+                                            uindex_t(strlen(text)), name));
+    return name;
 }
 
 std::string EnvironmentText(const char* name) {
@@ -273,27 +291,57 @@ TEST_F(StartupTest, EnvironmentGlobalsComeBeforeAnyMadeLater) {
         SCOPED_TRACE(int(use));
         ASSERT_TRUE(Start({"-u", "arg"}, {"ORVANE_A=1", "ORVANE_B=2", "1X=no", "ORVANE_A=3"}));
         if (use == FirstUse::kCreate) {
-            KwNameRef name = nullptr;
+            KwNameRef name = NameOf("gLater");
             KwVariable* later = nullptr;
-            ASSERT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("gLater"), 6,
-                                                    name));
             EXPECT_TRUE(KwVariableFindOrCreateGlobal(name, later));
             KwValueRelease(name);
         } else if (use == FirstUse::kLookup) {
             EXPECT_EQ(GlobalText("$ORVANE_A"), "1");
         }
-        std::vector<std::string> names;
-        for (KwVariable* global = KwVariableGetFirstGlobal(); global != nullptr;
-             global = global->getNext())
-            names.push_back(TextOf(KwNameGetString(global->getName())));
         std::vector<std::string> expected{"$ORVANE_B", "$ORVANE_A", "each", "msg", "$#", "$1",
                                           "$0"};
         if (use == FirstUse::kCreate)
             expected.insert(expected.begin(), "gLater");
-        EXPECT_EQ(names, expected) << "newest first";
+        EXPECT_EQ(GlobalNames(), expected) << "newest first";
         EXPECT_EQ(GlobalText("$ORVANE_B"), "2");
         TearDown(); // each use in a start-up of its own
         SetUp();
+    }
+}
+
+// Memory that runs out while the waiting "$" globals are made, at each allocation in turn, loses
+// none of them: a creation fails with the error, a lookup answers with no error left pending, and
+// the next use makes the rest, in the environment's order and with their values.
+TEST_F(StartupTest, EnvironmentGlobalsNotMadeForLackOfMemoryWaitForTheNextUse) {
+    for (bool create : {true, false}) {
+        bool reached = true;
+        for (uint32_t n = 1; reached; n++) {
+            SCOPED_TRACE(testing::Message() << (create ? "create" : "lookup") << ", allocation " << n);
+            ASSERT_TRUE(Start({"-u"}, {"ORVANE_A=1", "ORVANE_B=2", "ORVANE_C=3"}));
+            KwNameRef name = NameOf(create ? "gLater" : "$ORVANE_C");
+            KwVariable* global = nullptr;
+            KwMemoryFailAllocation(n);
+            bool done = true;
+            if (create)
+                done = KwVariableFindOrCreateGlobal(name, global);
+            else
+                KwVariableLookupGlobal(name);
+            reached = KwMemoryDisarmFailure();
+            KwValueRelease(name);
+            KwErrorRef error = nullptr;
+            EXPECT_EQ(KwErrorCatch(error), !done) << "the error pending exactly when it failed";
+            if (error != nullptr)
+                KwValueRelease(error);
+            std::vector<std::string> expected{"$ORVANE_C", "$ORVANE_B", "$ORVANE_A", "each", "msg",
+                                              "$#", "$0"};
+            if (create && done)
+                expected.insert(expected.begin(), "gLater");
+            EXPECT_EQ(GlobalNames(), expected);
+            EXPECT_EQ(GlobalText("$ORVANE_A"), "1");
+            EXPECT_EQ(GlobalText("$ORVANE_C"), "3");
+            TearDown();
+            SetUp();
+        }
     }
 }
 
