@@ -241,11 +241,11 @@ static bool SlotReal(const KwArraySlot& slot, double& r_real) {
 }
 
 // Values are compared by identity: the same keys must hold the very same value records. A real
-// held in place is its own record: a copy of the table holds the same one, which either copy may
-// since have made into a value, so reals held in place compare by their bits.
+// held in place is its own record: copies of the table hold the same one, and each copy may since
+// have made its own number value of it, so reals compare by their bits, in place or made values.
 static bool SlotsHoldSameValue(const KwArraySlot& left, const KwArraySlot& right) {
-    if (!left.holds_real && !right.holds_real)
-        return left.value == right.value;
+    if (!left.holds_real && !right.holds_real && left.value == right.value)
+        return true;
     double left_real, right_real;
     return SlotReal(left, left_real) && SlotReal(right, right_real) &&
            std::memcmp(&left_real, &right_real, sizeof(double)) == 0;

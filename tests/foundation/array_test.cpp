@@ -574,7 +574,7 @@ bool SameBits(double left, double right) {
 // Reals stored by characters are held in their slots through growth, removals and refills (zero,
 // whose bits are those of no value, among them); taken as a value, an element becomes the real
 // number value a store of a number would have held, in every table that shares it, and copies
-// of the table stay equal whichever of them made the value.
+// of the table stay equal whichever of them made values of it.
 TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
     KwArrayRef array = mutable_array();
     for (int i = 0; i < 3000; i++)
@@ -606,6 +606,9 @@ TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
     ASSERT_TRUE(KwArrayStoreValue(twin, false, key("k9"), fetch(array, "k9")));
     EXPECT_NE(fetch(twin, "k7"), nullptr); // made in the twin's own table only
     EXPECT_TRUE(KwValueIsEqualTo(twin, array));
+    EXPECT_NE(fetch(array, "k7"), nullptr); // and now a value of its own in each table
+    EXPECT_TRUE(KwValueIsEqualTo(twin, array));
+    EXPECT_TRUE(KwValueIsEqualTo(array, twin));
     ASSERT_TRUE(StoreReal(twin, "k7", 7 / 4.0 + 1));
     EXPECT_FALSE(KwValueIsEqualTo(twin, array));
 
