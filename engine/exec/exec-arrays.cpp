@@ -3,6 +3,7 @@
 
 #include "exec/exec-arrays-support.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-strings-support.h"
 
 #include <algorithm>
@@ -50,13 +51,14 @@ bool AppendElementText(KwExecContext& ctxt, KwStringRef x_text, KwValueRef eleme
     return appended;
 }
 
-// The finished text into r_result; on failure the status error.
+// The finished text into r_result; on failure the status error, listing memory that ran out.
+// The entries may have ended early on an element that could not be handed out.
 void Finish(KwExecContext& ctxt, bool built, KwStringRef text, KwStringRef& r_result) {
-    if (built && KwStringCopyAndRelease(text, r_result))
+    if (built && !KwErrorIsPending() && KwStringCopyAndRelease(text, r_result))
         return;
     if (text != nullptr)
         KwValueRelease(text);
-    ctxt.setStatus(kKwExecStatusError);
+    KwExecThrowFailure(ctxt, 0);
 }
 
 void CombineInKeyOrder(KwExecContext& ctxt, KwArrayRef array, KwStringRef delimiter,
@@ -195,7 +197,7 @@ void KwArraysHandOver(KwExecContext& ctxt, bool built, KwArrayRef array, KwArray
 }
 
 void KwArraysEvalKeys(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_result) {
-    KwArraysExecCombineAsSet(ctxt, array, KwSTR("\n"), r_result);
+    KwArraysExecCombineAsSet(ctxt, array, kKwStringNewLine, r_result);
 }
 
 void KwArraysEvalIsAnArray(KwExecContext&, KwValueRef value, bool& r_result) {
@@ -307,9 +309,10 @@ void KwArraysExecCombineAsSet(KwExecContext& ctxt, KwArrayRef array, KwStringRef
     bool built = true;
     for (const Entry& entry : EntriesOf(array))
         built = built && KwListAppend(keys, KwNameGetString(entry.key));
-    if (!built || !KwListCopyAsStringAndRelease(keys, r_result)) {
+    // The entries end early on a key that could not be made a name, its error pending.
+    if (!built || KwErrorIsPending() || !KwListCopyAsStringAndRelease(keys, r_result)) {
         KwValueRelease(keys);
-        ctxt.setStatus(kKwExecStatusError);
+        KwExecThrowFailure(ctxt, 0);
     }
 }
 

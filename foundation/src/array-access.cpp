@@ -1,6 +1,7 @@
 // Fetching, storing and removing array entries by key, by key path and by index, and iteration.
 #include "array-internal.h"
 #include "foundation-array-key.h"
+#include "foundation-error.h"
 #include "string-compare-internal.h"
 
 #include <cstdio>
@@ -392,5 +393,5 @@ extern "C" bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, vo
     while (KwArrayIterate(array, iterator, key, value))
         if (!callback(context, array, key, value))
             return false;
-    return true;
+    return !KwErrorIsPending(); // an entry that could not be handed out ended the loop
 }

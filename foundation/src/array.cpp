@@ -1,5 +1,6 @@
 // Array values: creation, immutable and mutable copies, flags and the value behaviour.
 #include "array-internal.h"
+#include "foundation-error.h"
 #include "foundation-number.h"
 #include "foundation-string-edit.h"
 #include "foundation-string.h"
@@ -240,11 +241,11 @@ static bool SlotReal(const KwArraySlot& slot, double& r_real) {
 }
 
 // Values are compared by identity: the same keys must hold the very same value records. A real
-// held in place is its own record: a copy of the table holds the same one, which either copy may
-// since have made into a value, so reals held in place compare by their bits.
+// held in place is its own record: copies of the table hold the same one, and each copy may since
+// have made its own number value of it, so reals compare by their bits, in place or made values.
 static bool SlotsHoldSameValue(const KwArraySlot& left, const KwArraySlot& right) {
-    if (!left.holds_real && !right.holds_real)
-        return left.value == right.value;
+    if (!left.holds_real && !right.holds_real && left.value == right.value)
+        return true;
     double left_real, right_real;
     return SlotReal(left, left_real) && SlotReal(right, right_real) &&
            std::memcmp(&left_real, &right_real, sizeof(double)) == 0;
@@ -287,7 +288,8 @@ static bool DescribeArray(KwValueRef value, KwStringRef& r_description) {
     bool described = true;
     for (bool first = true; described && KwArrayIterate(array, iterator, key, entry); first = false)
         described = KwStringAppendFormat(entries, first ? "%@: %@" : ", %@: %@", key, entry);
-    described = described && KwStringFormat(r_description, "{%@}", entries);
+    // An entry that could not be handed out ends the loop early, with its error pending.
+    described = described && !KwErrorIsPending() && KwStringFormat(r_description, "{%@}", entries);
     KwValueRelease(entries);
     return described;
 }

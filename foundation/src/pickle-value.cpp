@@ -1,6 +1,7 @@
 // Tagged values in pickles: the shared constants, numbers, names, strings, data, arrays and lists.
 #include "foundation-array.h"
 #include "foundation-data.h"
+#include "foundation-error.h"
 #include "foundation-memory.h"
 #include "foundation-name.h"
 #include "foundation-number.h"
@@ -197,7 +198,7 @@ static bool WriteArray(KwStreamRef stream, KwArrayRef array) {
     while (KwArrayIterate(array, iterator, key, element))
         if (!KwPickleWriteString(stream, KwNameGetString(key)) || !KwPickleWriteValue(stream, element))
             return false;
-    return true;
+    return !KwErrorIsPending(); // an entry that could not be handed out ended the loop
 }
 
 static bool WriteProperList(KwStreamRef stream, KwProperListRef list) {

@@ -28,6 +28,13 @@ using test_values::MakeNative;
 class Array : public testing::Test {
   protected:
     KwNameRef key(const char* text) { return keep(Name(text)); }
+    // The name of the native characters, which may hold NUL.
+    KwNameRef key(const std::string& chars) {
+        KwNameRef name;
+        EXPECT_TRUE(KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(chars.data()),
+                                                uindex_t(chars.size()), name));
+        return keep(name);
+    }
     KwValueRef text(const char* text) { return keep(MakeNative(text)); }
     KwArrayRef mutable_array(bool case_sensitive = false, bool form_sensitive = false) {
         KwArrayRef array;
@@ -432,16 +439,17 @@ const char_t* Chars(const std::string& text) {
 // The same stores and removes, with keys given by name in one array and by native characters in
 // its twin, leave the same table: the same entries in the same order, found alike by name, text
 // and characters, under every comparison, and equal before and after their keys are handed out.
-// The keys include case and accent pairs, a numeric pair that must stay apart, the empty key, pairs
-// on either side of the longest key a slot holds itself and one too long to share a block with
-// its name.
+// The keys include case and accent pairs, a numeric pair that must stay apart, the empty key, keys
+// starting with NUL, pairs on either side of the longest key a slot holds itself and one too long
+// to share a block with its name.
 TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
     std::string long_key(60, 'x');
     std::vector<std::string> keys = {"a",        "A",         "\xe9",      "\xc9",
                                      "k12",      "K12",       "01",        "1",
                                      "",         long_key,    "\x80" "1", "abcdefgh",
                                      "ABCDEFGH", "abcdefghi", "ABCDEFGHI", "\xe9" "1234567",
-                                     "\xc9" "1234567"};
+                                     "\xc9" "1234567", std::string(1, '\0'),
+                                     std::string("\0" "1", 2)};
     for (bool array_case : {false, true})
         for (bool form : {false, true})
             for (bool store_case : {false, true}) {
@@ -451,8 +459,7 @@ TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
                 KwArrayRef by_chars = mutable_array(array_case, form);
                 for (size_t i = 0; i < keys.size(); i++) {
                     KwValueRef value = text(std::to_string(i).c_str());
-                    ASSERT_TRUE(KwArrayStoreValue(by_name, store_case, key(keys[i].c_str()),
-                                                  value));
+                    ASSERT_TRUE(KwArrayStoreValue(by_name, store_case, key(keys[i]), value));
                     ASSERT_TRUE(KwArrayStoreValueWithNativeChars(
                         by_chars, store_case, Chars(keys[i]), uindex_t(keys[i].size()), value));
                 }
@@ -463,8 +470,8 @@ TEST_F(Array, StoresByNativeCharsMatchStoresByName) {
                     for (const std::string& each : keys) {
                         KwValueRef named = nullptr, from_name = nullptr, from_text = nullptr,
                                    from_chars = nullptr;
-                        KwArrayFetchValue(by_name, fetch_case, key(each.c_str()), named);
-                        KwArrayFetchValue(by_chars, fetch_case, key(each.c_str()), from_name);
+                        KwArrayFetchValue(by_name, fetch_case, key(each), named);
+                        KwArrayFetchValue(by_chars, fetch_case, key(each), from_name);
                         KwArrayFetchValueWithText(by_chars, fetch_case, keep(MakeNative(each)),
                                                   from_text);
                         KwArrayFetchValueWithNativeChars(by_chars, fetch_case, Chars(each),
@@ -574,7 +581,7 @@ bool SameBits(double left, double right) {
 // Reals stored by characters are held in their slots through growth, removals and refills (zero,
 // whose bits are those of no value, among them); taken as a value, an element becomes the real
 // number value a store of a number would have held, in every table that shares it, and copies
-// of the table stay equal whichever of them made the value.
+// of the table stay equal whichever of them made values of it.
 TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
     KwArrayRef array = mutable_array();
     for (int i = 0; i < 3000; i++)
@@ -606,6 +613,9 @@ TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
     ASSERT_TRUE(KwArrayStoreValue(twin, false, key("k9"), fetch(array, "k9")));
     EXPECT_NE(fetch(twin, "k7"), nullptr); // made in the twin's own table only
     EXPECT_TRUE(KwValueIsEqualTo(twin, array));
+    EXPECT_NE(fetch(array, "k7"), nullptr); // and now a value of its own in each table
+    EXPECT_TRUE(KwValueIsEqualTo(twin, array));
+    EXPECT_TRUE(KwValueIsEqualTo(array, twin));
     ASSERT_TRUE(StoreReal(twin, "k7", 7 / 4.0 + 1));
     EXPECT_FALSE(KwValueIsEqualTo(twin, array));
 
