@@ -529,11 +529,14 @@ TEST_F(OperatorsTest, Comparisons) {
 
 // Numbers read in place are compared inline, asking the tolerance only where the answer turns on
 // it; the same numbers as evaluated values take the Logic module's order. Both must agree for
-// every comparison, as a value and as a condition, on numbers equal within the tolerance, signed
-// zeros, infinities and not-a-number.
+// every comparison, as a value and as a condition, on numbers equal within the tolerance (by its
+// relative test near 1 and 1e300, by its absolute one near 0) and just outside it, signed zeros,
+// infinities and not-a-number.
 TEST_F(OperatorsTest, ComparisonsReadInPlaceAgreeWithEvaluatedOperands) {
-    const double values[] = {0,   -0.0, 1, 1 + 1e-12, 1 - 1e-12, 2,   -2, 1e-12,
-                             1e300, INFINITY, -INFINITY, NAN};
+    const double values[] = {0,         -0.0,  1,     std::nextafter(1.0, 2.0),
+                             1 + 1e-12, 1 - 1e-12, 2, -2,
+                             1e-12,     1e-16, 1e300, 1e300 * (1 + 4e-16),
+                             INFINITY,  -INFINITY, NAN};
     const struct {
         const char* name;
         Make make;
