@@ -3,7 +3,6 @@
 
 #include "exec/exec-arrays-support.h"
 #include "exec/exec-context.h"
-#include "exec/exec-failures.h"
 #include "exec/exec-strings-support.h"
 
 #include <algorithm>
@@ -51,14 +50,13 @@ bool AppendElementText(KwExecContext& ctxt, KwStringRef x_text, KwValueRef eleme
     return appended;
 }
 
-// The finished text into r_result; on failure the status error, listing memory that ran out.
-// The entries may have ended early on an element that could not be handed out.
+// The finished text into r_result; on failure the status error.
 void Finish(KwExecContext& ctxt, bool built, KwStringRef text, KwStringRef& r_result) {
-    if (built && !KwErrorIsPending() && KwStringCopyAndRelease(text, r_result))
+    if (built && KwStringCopyAndRelease(text, r_result))
         return;
     if (text != nullptr)
         KwValueRelease(text);
-    KwExecThrowFailure(ctxt, 0);
+    ctxt.setStatus(kKwExecStatusError);
 }
 
 void CombineInKeyOrder(KwExecContext& ctxt, KwArrayRef array, KwStringRef delimiter,
@@ -309,10 +307,9 @@ void KwArraysExecCombineAsSet(KwExecContext& ctxt, KwArrayRef array, KwStringRef
     bool built = true;
     for (const Entry& entry : EntriesOf(array))
         built = built && KwListAppend(keys, KwNameGetString(entry.key));
-    // The entries end early on a key that could not be made a name, its error pending.
-    if (!built || KwErrorIsPending() || !KwListCopyAsStringAndRelease(keys, r_result)) {
+    if (!built || !KwListCopyAsStringAndRelease(keys, r_result)) {
         KwValueRelease(keys);
-        KwExecThrowFailure(ctxt, 0);
+        ctxt.setStatus(kKwExecStatusError);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
-#include "exec/exec-failures.h"
 #include "exec/exec-logic.h"
 #include "exec/exec-strings-support.h"
 #include "script/statement-list.h"
@@ -273,9 +272,7 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
     bool by_index = !keys && IsSequence(ctxt, array, first);
     uindex_t count = KwArrayGetCount(array);
     uindex_t iterator = 0;
-    // The count bounds the loop: a fetch or step that finds nothing is an entry that could not
-    // be handed out, memory having run out.
-    bool going = !KwErrorIsPending();
+    bool going = true;
     for (uindex_t i = 0; i < count && going; i++) {
         KwNameRef key = nullptr;
         KwValueRef value = nullptr;
@@ -283,15 +280,9 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
             going = KwArrayFetchValueAtIndex(array, index_t(first + double(i)), value);
         else
             going = KwArrayIterate(array, iterator, key, value);
-        if (!going) {
-            KwExecThrowFailure(ctxt, 0);
-            break;
-        }
-        going = StorePiece(ctxt, variable, keys ? KwValueRef(key) : value) &&
+        going = going && StorePiece(ctxt, variable, keys ? KwValueRef(key) : value) &&
                 RunBody(ctxt, body, line, column);
     }
-    if (!going && KwErrorIsPending()) // from the look at the keys, before the loop
-        KwExecThrowFailure(ctxt, 0);
     KwValueRelease(array);
     if (going)
         ctxt.setStatus(kKwExecStatusNormal);

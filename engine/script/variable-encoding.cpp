@@ -96,10 +96,6 @@ bool WriteLegacyArray(KwStreamRef stream, KwArrayRef array) {
         count++;
         long_elements = long_elements || element.value_length > 0xFFFF;
     }
-    if (KwErrorIsPending()) { // an entry that could not be handed out ended the loop
-        FreeElements(elements, count);
-        return false;
-    }
     bool written = KwStreamWriteUInt32(stream, (count & kArrayCountMask) |
                                                    (long_elements ? kArrayLongElements : 0));
     for (uint32_t i = 0; written && i < count; i++) {

@@ -71,8 +71,6 @@ static bool IsSequence(KwArrayRef array) {
     if (count == 0)
         return WriteTag(kKwIOValueTagEmptyArray, handle);
     bool sequence = IsSequence(array);
-    if (KwErrorIsPending()) // an entry that could not be handed out
-        return kKwIOStatusError;
     KwIOStatus status =
         WriteTag(sequence ? kKwIOValueTagSequenceArray : kKwIOValueTagKeyedArray, handle);
     if (status == kKwIOStatusNormal)
@@ -94,7 +92,7 @@ static bool IsSequence(KwArrayRef array) {
         if (status == kKwIOStatusNormal)
             status = WriteValue(element, handle, depth + 1);
     }
-    return status == kKwIOStatusNormal && KwErrorIsPending() ? kKwIOStatusError : status;
+    return status;
 }
 
 [[gnu::noinline]] static KwIOStatus WriteProperList(KwProperListRef list, KwFileHandle* handle,

@@ -5,9 +5,7 @@
 
 // Fetches lend their value; stores and removes require a mutable array. A key path reaches into
 // nested arrays, and stores along it make the nested arrays mutable as needed. An absent key is
-// not an error: fetches answer false with nothing pending, removes answer true. A fetch that
-// cannot hand out what it found (a real held in place made a number value when memory has run
-// out) answers false with the error pending: callers tell the two apart by KwErrorIsPending.
+// not an error: fetches answer false with nothing pending, removes answer true.
 
 extern "C" {
 
@@ -60,10 +58,7 @@ bool KwArrayStoreValueAtIndex(KwArrayRef array, index_t index, KwValueRef value)
 bool KwArrayRemoveValueAtIndex(KwArrayRef array, index_t index);
 
 // Visit the live entries in slot order, keys and values lent. Apply stops when the callback
-// answers false and then answers false itself; Iterate answers false at the end. Handing an entry
-// out may make its key a name and its real a number value: when that fails, Iterate answers false
-// with the error pending, and a loop that ends must ask KwErrorIsPending whether it reached the
-// end; Apply answers false then too.
+// answers false and then answers false itself; Iterate answers false at the end.
 bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, void* context);
 bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef& r_key, KwValueRef& r_value);
 }

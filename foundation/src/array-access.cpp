@@ -1,7 +1,6 @@
 // Fetching, storing and removing array entries by key, by key path and by index, and iteration.
 #include "array-internal.h"
 #include "foundation-array-key.h"
-#include "foundation-error.h"
 #include "string-compare-internal.h"
 
 #include <cstdio>
@@ -393,5 +392,5 @@ extern "C" bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, vo
     while (KwArrayIterate(array, iterator, key, value))
         if (!callback(context, array, key, value))
             return false;
-    return !KwErrorIsPending(); // an entry that could not be handed out ended the loop
+    return true;
 }

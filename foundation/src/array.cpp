@@ -1,6 +1,5 @@
 // Array values: creation, immutable and mutable copies, flags and the value behaviour.
 #include "array-internal.h"
-#include "foundation-error.h"
 #include "foundation-number.h"
 #include "foundation-string-edit.h"
 #include "foundation-string.h"
@@ -288,8 +287,7 @@ static bool DescribeArray(KwValueRef value, KwStringRef& r_description) {
     bool described = true;
     for (bool first = true; described && KwArrayIterate(array, iterator, key, entry); first = false)
         described = KwStringAppendFormat(entries, first ? "%@: %@" : ", %@: %@", key, entry);
-    // An entry that could not be handed out ends the loop early, with its error pending.
-    described = described && !KwErrorIsPending() && KwStringFormat(r_description, "{%@}", entries);
+    described = described && KwStringFormat(r_description, "{%@}", entries);
     KwValueRelease(entries);
     return described;
 }

@@ -1,7 +1,6 @@
 // Tagged values in pickles: the shared constants, numbers, names, strings, data, arrays and lists.
 #include "foundation-array.h"
 #include "foundation-data.h"
-#include "foundation-error.h"
 #include "foundation-memory.h"
 #include "foundation-name.h"
 #include "foundation-number.h"
@@ -198,7 +197,7 @@ static bool WriteArray(KwStreamRef stream, KwArrayRef array) {
     while (KwArrayIterate(array, iterator, key, element))
         if (!KwPickleWriteString(stream, KwNameGetString(key)) || !KwPickleWriteValue(stream, element))
             return false;
-    return !KwErrorIsPending(); // an entry that could not be handed out ended the loop
+    return true;
 }
 
 static bool WriteProperList(KwStreamRef stream, KwProperListRef list) {

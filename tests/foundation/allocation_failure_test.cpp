@@ -1,8 +1,6 @@
 // Out of memory anywhere: each call runs with its n-th allocation failing, for every n in turn.
-#include "foundation-array-key.h"
 #include "foundation-stream.h"
 #include "memory-internal.h"
-#include "pickle-internal.h"
 #include "sample-module.h"
 #include "foundation-sanitizers.h"
 #include "value-test-helpers.h"
@@ -198,41 +196,6 @@ bool FinishAsData(KwStreamRef stream, bool written, Values& values) {
         return false;
     }
     values.result = data;
-    return true;
-}
-
-// A mutable array of reals stored by short keys' characters: both held in their slots until the
-// array hands an entry out, making the real a number value and the key a name. Made inside the
-// run, as an input's description would hand every entry out beforehand.
-bool CreateArrayOfHeldReals(KwArrayRef& r_array) {
-    if (!KwArrayCreateMutable(r_array))
-        return false;
-    for (int i = 1; i <= 4; i++) {
-        std::string key = "k" + std::to_string(i);
-        auto chars = reinterpret_cast<const char_t*>(key.data());
-        uindex_t count = uindex_t(key.size());
-        if (!KwArrayStoreRealWithNativeKey(r_array, false, chars, count,
-                                           KwArrayPrefetchNativeKey(r_array, chars, count),
-                                           i / 4.0)) {
-            KwValueRelease(r_array);
-            return false;
-        }
-    }
-    return true;
-}
-
-// Runs the read on a new array of held reals.
-template <typename Read> bool ReadHeldReals(Read read) {
-    KwArrayRef array;
-    if (!CreateArrayOfHeldReals(array))
-        return false;
-    bool done = read(array);
-    KwValueRelease(array);
-    return done;
-}
-
-bool CountEntry(void* context, KwArrayRef, KwNameRef, KwValueRef) {
-    *static_cast<int*>(context) += 1;
     return true;
 }
 
@@ -501,31 +464,6 @@ TEST(AllocationFailure, Arrays) {
                              return false;
                          v.result = KwValueRetain(v[0]);
                          return true;
-                     }});
-    // Handing out entries held in slots may fail: that is no early end of the array.
-    auto none = [](Values&) {};
-    cases.push_back({"visiting entries held in slots", none, [](Values& v) {
-                         return ReadHeldReals([&](KwArrayRef array) {
-                             int visited = 0;
-                             return KwArrayApply(array, CountEntry, &visited) &&
-                                    Keep<KwNumberRef>(v, [&](KwNumberRef& r) {
-                                        return KwNumberCreateWithInteger(visited, r);
-                                    });
-                         });
-                     }});
-    cases.push_back({"describing entries held in slots", none, [](Values& v) {
-                         return ReadHeldReals([&](KwArrayRef array) {
-                             return Keep<KwStringRef>(v, [&](KwStringRef& r) {
-                                 return KwValueCopyDescription(array, r);
-                             });
-                         });
-                     }});
-    cases.push_back({"pickling entries held in slots", none, [](Values& v) {
-                         return ReadHeldReals([&](KwArrayRef array) {
-                             KwStreamRef stream;
-                             return KwMemoryOutputStreamCreate(stream) &&
-                                    FinishAsData(stream, KwPickleWriteValue(stream, array), v);
-                         });
                      }});
     ExpectCleanFailures(cases);
 }

@@ -100,20 +100,6 @@ TEST_F(ScriptAllocationFailure, LoopsTryAndScriptText) {
         ExpectEveryFailureReported(body);
 }
 
-// Reads that hand out an element stored by its characters make the number value of its real,
-// or the name of its key, then: a failure there is the error, never an early end of the array.
-TEST_F(ScriptAllocationFailure, ReadsOfElementsHeldInSlots) {
-    const std::string fill = "repeat with i = 1 to 5\nput i into x[\"k\" & i]\nend repeat\n";
-    for (const char* read : {
-             "repeat for each element e in x\nadd e to n\nend repeat\nput n into gResult",
-             "repeat for each key k in x\nput k after n\nend repeat\nput the length of n into gResult",
-             "put the keys of x into k\nsort k\nput k into gResult",
-             "put the length of arrayEncode(x) into gResult",
-             "put x[\"k\" & \"3\"] into gResult",
-         })
-        ExpectEveryFailureReported((fill + read).c_str());
-}
-
 // Memory that runs out inside a try is caught there, as any error is.
 TEST_F(ScriptAllocationFailure, ATryCatchesRunningOutOfMemory) {
     ScriptObject object("on run\nglobal gResult\ntry\nput \"ab\" into x\nput x after x\n"
