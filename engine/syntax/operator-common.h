@@ -37,6 +37,16 @@ inline bool KwReadNumberInPlace(KwExecContext& ctxt, KwExpression* operand, doub
 // The shape of an operand not null, learnt from the node (numeric-operator.cpp).
 KwOperandShape KwOperandShapeOf(KwExpression* operand);
 
+// The number a reference of a variable's shape (a run's slot, another plain variable) holds, read
+// where it lies; false for the other shapes and when the variable holds no number.
+inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operand,
+                                       KwOperandShape shape, double& r_number) {
+    if (shape == KwOperandShape::kRunSlot)
+        return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
+    return shape == KwOperandShape::kVariable &&
+           static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
+}
+
 // KwReadNumberInPlace through the operand's shape, learnt at the first read: a literal's number
 // or a plain reference's variable is read without asking the node what it is.
 [[gnu::always_inline]] inline bool KwReadShapedNumberInPlace(KwExecContext& ctxt,
@@ -51,9 +61,8 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand);
         r_number = static_cast<KwLiteral*>(operand)->getNumber();
         return true;
     case KwOperandShape::kRunSlot:
-        return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
     case KwOperandShape::kVariable:
-        return static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
+        return KwReadVariableShapedNumber(ctxt, operand, x_shape, r_number);
     case KwOperandShape::kLiteral:
         return operand->getLiteralNumber(r_number);
     case KwOperandShape::kNever:

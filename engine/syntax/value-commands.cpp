@@ -397,10 +397,7 @@ static void ReturnNumber(KwExecContext& ctxt, double number) {
 [[gnu::always_inline]] inline bool KwReturn::readHeldNumber(KwExecContext& ctxt, double& r_number) {
     if (value_shape_ == KwOperandShape::kUnknown)
         value_shape_ = KwOperandShapeOf(value_);
-    if (value_shape_ == KwOperandShape::kRunSlot)
-        return static_cast<KwVariableRef*>(value_)->readRunSlotNumber(r_number);
-    return value_shape_ == KwOperandShape::kVariable &&
-           static_cast<KwVariableRef*>(value_)->readOwnHeldNumber(ctxt, r_number);
+    return KwReadVariableShapedNumber(ctxt, value_, value_shape_, r_number);
 }
 
 void KwReturn::exec(KwExecContext& ctxt) {
