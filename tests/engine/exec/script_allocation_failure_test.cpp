@@ -111,6 +111,7 @@ const char* const kReadsOfHeldReals[] = {
     "repeat for each key k in x\nput k after n\nend repeat\nput the length of n into gResult",
     "put the keys of x into k\nsort k\nput k into gResult",
     "put the length of arrayEncode(x) into gResult",
+    "put the length of arrayEncode(x, \"6.5\") into gResult",
     "put \"k3\" into t\nput x[t] into gResult",
     "put sum(x) into gResult",
     "put (x = y) into gResult",
