@@ -48,11 +48,13 @@ KwProperListRef Entries(KwArrayRef target, bool keys) {
     uindex_t iterator = 0;
     KwNameRef key;
     KwValueRef value;
-    while (KwArrayIterate(target, iterator, key, value))
-        if (!KwProperListPushElementOntoBack(entries, keys ? KwNameGetString(key) : value)) {
-            KwValueRelease(entries);
-            return nullptr;
-        }
+    bool listed = true;
+    while (listed && KwArrayIterate(target, iterator, key, value))
+        listed = KwProperListPushElementOntoBack(entries, keys ? KwNameGetString(key) : value);
+    if (!listed || KwArrayIterationFailed(iterator)) {
+        KwValueRelease(entries);
+        return nullptr;
+    }
     return KwLibraryFinish(entries);
 }
 
@@ -109,7 +111,8 @@ void KwArrayEvalIsAmongTheKeysOfCaseless(KwStringRef needle, bool is_not, KwArra
     if (!KwNameCreate(needle, key))
         return;
     KwValueRef value;
-    r_result = KwArrayFetchValue(target, CaseSensitive(target), key, value) != is_not;
+    // A fetch that fails leaves its error pending, which fails the call.
+    r_result = bool(KwArrayFetchValue(target, CaseSensitive(target), key, value)) != is_not;
     KwValueRelease(key);
 }
 
@@ -123,9 +126,10 @@ void KwArrayFetchElementOfCaseless(KwArrayRef target, KwStringRef key, KwValueRe
     if (!KwNameCreate(key, name))
         return;
     KwValueRef value;
-    if (KwArrayFetchValue(target, CaseSensitive(target), name, value))
+    KwArrayFetchResult found = KwArrayFetchValue(target, CaseSensitive(target), name, value);
+    if (found)
         r_value = KwValueRetain(value);
-    else
+    else if (!found.failed()) // a failure leaves its own error pending
         KwLibraryThrow("array key does not exist");
     KwValueRelease(name);
 }

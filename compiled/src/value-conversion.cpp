@@ -105,8 +105,9 @@ bool ConvertToList(const KwExtensionConversionContext& context, KwValueRef value
     std::vector<KwValueRef> elements(KwArrayGetCount(array));
     r_converted = false;
     for (uindex_t i = 0; i < elements.size(); i++)
-        if (!KwArrayFetchValueAtIndex(array, index_t(i + 1), elements[i]))
-            return true; // a key that is not 1 to n
+        if (KwArrayFetchResult found = KwArrayFetchValueAtIndex(array, index_t(i + 1), elements[i]);
+            !found)
+            return !found.failed(); // else a key that is not 1 to n
     KwProperListRef list;
     if (!KwProperListCreate(elements.data(), uindex_t(elements.size()), list))
         return false;
@@ -132,7 +133,10 @@ bool ConvertToRecord(const KwExtensionConversionContext& context, KwTypeInfoRef 
     bool ok = true, converted = true;
     for (uindex_t i = 0; ok && converted && i < count; i++) {
         KwValueRef element;
-        converted = KwArrayFetchValue(array, false, KwRecordTypeInfoGetFieldName(type, i), element);
+        KwArrayFetchResult found =
+            KwArrayFetchValue(array, false, KwRecordTypeInfoGetFieldName(type, i), element);
+        ok = !found.failed();
+        converted = bool(found);
         if (!converted)
             break;
         fields.push_back(KwValueRetain(element));
@@ -310,6 +314,10 @@ template <typename Map> bool MapArray(KwArrayRef array, Map map, KwArrayRef& r_m
             KwValueRelease(copy);
             return false;
         }
+    }
+    if (KwArrayIterationFailed(iterator)) {
+        KwValueRelease(copy);
+        return false;
     }
     r_mapped = nullptr;
     return copy == nullptr || KwArrayCopyAndRelease(copy, r_mapped);

@@ -157,7 +157,7 @@ bool KwPopupWidgetStack::createWidget(KwNameRef kind, KwArrayRef properties) {
     while (properties != nullptr && KwArrayIterate(properties, iterator, key, value))
         if (!KwEngineSetPropertyOfObject(value, KwNameGetString(key), widget, 0))
             return false;
-    return true;
+    return !KwArrayIterationFailed(iterator);
 }
 
 bool KwPopupWidgetStack::getPreferredSize(uint16_t& r_width, uint16_t& r_height) {
@@ -240,12 +240,18 @@ KwPoint KwWidgetClampPointToShorts(float x, float y) {
 bool KwWidgetParseSizeList(KwValueRef value, uint16_t& r_width, uint16_t& r_height) {
     auto* array = static_cast<KwArrayRef>(value);
     KwValueRef width, height;
-    if (KwValueGetTypeCode(value) == kKwValueTypeCodeArray && KwArrayGetCount(array) == 2 &&
-        KwArrayFetchValueAtIndex(array, 1, width) && KwArrayFetchValueAtIndex(array, 2, height) &&
-        KwValueGetTypeCode(width) == kKwValueTypeCodeNumber && KwValueGetTypeCode(height) == kKwValueTypeCodeNumber) {
-        r_width = SizeFrom(width);
-        r_height = SizeFrom(height);
-        return true;
+    if (KwValueGetTypeCode(value) == kKwValueTypeCodeArray && KwArrayGetCount(array) == 2) {
+        KwArrayFetchResult found = KwArrayFetchValueAtIndex(array, 1, width);
+        if (found)
+            found = KwArrayFetchValueAtIndex(array, 2, height);
+        if (found.failed())
+            return false; // memory ran out, its error pending
+        if (found && KwValueGetTypeCode(width) == kKwValueTypeCodeNumber &&
+            KwValueGetTypeCode(height) == kKwValueTypeCodeNumber) {
+            r_width = SizeFrom(width);
+            r_height = SizeFrom(height);
+            return true;
+        }
     }
     return KwErrorCreateAndThrow(kKwWidgetSizeFormatErrorTypeInfo, nullptr);
 }

@@ -25,13 +25,11 @@ bool KwArrayCombineElements(KwArrayRef array, char_t delimiter, KwStringRef& r_s
     uindex_t iterator = 0;
     KwNameRef key;
     KwValueRef value;
-    while (KwArrayIterate(array, iterator, key, value)) {
-        if (!KwListAppend(list, value)) {
-            KwValueRelease(list);
-            return false;
-        }
-    }
-    if (!KwListCopyAsStringAndRelease(list, r_string)) {
+    bool listed = true;
+    while (listed && KwArrayIterate(array, iterator, key, value))
+        listed = KwListAppend(list, value);
+    if (!listed || KwArrayIterationFailed(iterator) ||
+        !KwListCopyAsStringAndRelease(list, r_string)) {
         KwValueRelease(list);
         return false;
     }

@@ -34,7 +34,8 @@ bool KwArrayKeyToIndex(KwNameRef key, int32_t& r_index) {
     return true;
 }
 
-bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first) {
+bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first, bool& r_failed) {
+    r_failed = false;
     int64_t smallest = INT64_MAX, largest = INT64_MIN;
     uindex_t iterator = 0;
     KwNameRef key;
@@ -46,15 +47,16 @@ bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first) {
         smallest = index < smallest ? index : smallest;
         largest = index > largest ? index : largest;
     }
-    if (KwArrayGetCount(array) == 0 || largest - smallest + 1 != KwArrayGetCount(array))
+    r_failed = KwArrayIterationFailed(iterator);
+    if (r_failed || KwArrayGetCount(array) == 0 || largest - smallest + 1 != KwArrayGetCount(array))
         return false;
     r_first = int32_t(smallest);
     return true;
 }
 
-bool KwArrayIsSequence(KwArrayRef array) {
+bool KwArrayIsSequence(KwArrayRef array, bool& r_failed) {
     int32_t first;
-    return KwArrayIsContiguous(array, first) && first == 1;
+    return KwArrayIsContiguous(array, first, r_failed) && first == 1;
 }
 
 bool KwArrayHasNestedArrays(KwArrayRef array) {
@@ -64,5 +66,5 @@ bool KwArrayHasNestedArrays(KwArrayRef array) {
     while (KwArrayIterate(array, iterator, key, value))
         if (KwValueIsArray(value))
             return true;
-    return false;
+    return KwArrayIterationFailed(iterator);
 }

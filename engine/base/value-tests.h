@@ -11,8 +11,10 @@ bool KwValueIsArray(KwValueRef value);
 // neither is one beyond 32 bits.
 bool KwArrayKeyToIndex(KwNameRef key, int32_t& r_index);
 // Every key an index, and the keys as many as the span from the smallest to the largest. Empty
-// arrays are neither.
-bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first);
+// arrays are neither. False too, r_failed set, when an entry could not be handed out.
+bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first, bool& r_failed);
 // Contiguous from 1.
-bool KwArrayIsSequence(KwArrayRef array);
+bool KwArrayIsSequence(KwArrayRef array, bool& r_failed);
+// True also when an entry could not be handed out: the caller's own walk of the entries, which
+// looks at them all, meets that failure then.
 bool KwArrayHasNestedArrays(KwArrayRef array);

@@ -244,7 +244,8 @@ void KwCanvasEffectMakeWithPropertyArray(int32_t type, KwArrayRef properties,
     while (KwArrayIterate(properties, iterator, key, value))
         if (!ApplyEntry(e, key, value))
             return;
-    Make(e, r_effect);
+    if (!KwArrayIterationFailed(iterator))
+        Make(e, r_effect);
 }
 
 void KwCanvasEffectGetTypeAsString(KwValueRef effect, KwStringRef& r_type) {

@@ -611,7 +611,7 @@ bool OptionTexts(KwArrayRef options, std::vector<std::string>& r_keys, std::vect
         r_keys.push_back(KwUTF8TextOf(KwNameGetString(key)));
         r_values.push_back(KwUTF8TextOf(text));
     }
-    return true;
+    return !KwArrayIterationFailed(iterator);
 }
 } // namespace
 

@@ -236,8 +236,12 @@ void StoreArray(KwExecContext& ctxt, KwBitmapEffect& x_effect, uint32_t kind, Kw
     bool failed = false;
     for (const PropertyRow& row : kProperties) {
         KwValueRef element;
-        if ((row.kinds & Bit(kind)) == 0 ||
-            !KwArrayFetchValue(array, case_sensitive, KwNAME(row.name), element))
+        if ((row.kinds & Bit(kind)) == 0)
+            continue;
+        KwArrayFetchResult found =
+            KwArrayFetchValue(array, case_sensitive, KwNAME(row.name), element);
+        failed |= found.failed();
+        if (!found)
             continue;
         ctxt.setStatus(kKwExecStatusNormal);
         failed |= !StoreProperty(ctxt, x_effect, row.property, element);

@@ -5,9 +5,10 @@
 #include "exec/exec-read-text.h"
 #include "system/system-paths.h"
 
-// The element, lent; false when the key is absent.
-static bool FetchElement(KwArrayRef array, bool case_sensitive, KwNameRef key,
-                         KwValueRef& r_value) {
+// The element, lent; false when the key is absent or the element could not be handed out, which
+// an optional element's default must not hide.
+static KwArrayFetchResult FetchElement(KwArrayRef array, bool case_sensitive, KwNameRef key,
+                                       KwValueRef& r_value) {
     return KwArrayFetchValue(array, case_sensitive, key, r_value);
 }
 
@@ -20,8 +21,11 @@ bool KwExecContext::copyElementAsString(KwArrayRef array, bool case_sensitive, K
 bool KwExecContext::copyOptionalElementAsString(KwArrayRef array, bool case_sensitive,
                                                 KwNameRef key, KwStringRef& r_string) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return convertToString(element, r_string);
+    if (found.failed())
+        return false;
     r_string = KwValueRetain(kKwEmptyString);
     return true;
 }
@@ -36,8 +40,11 @@ bool KwExecContext::copyElementAsBooleanValue(KwArrayRef array, bool case_sensit
 bool KwExecContext::copyOptionalElementAsBooleanValue(KwArrayRef array, bool case_sensitive,
                                                       KwNameRef key, KwBooleanRef& r_boolean) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return convertToBooleanValue(element, r_boolean);
+    if (found.failed())
+        return false;
     r_boolean = KwValueRetain(kKwFalse);
     return true;
 }
@@ -75,8 +82,11 @@ bool KwExecContext::copyElementAsArray(KwArrayRef array, bool case_sensitive, Kw
 bool KwExecContext::copyOptionalElementAsArray(KwArrayRef array, bool case_sensitive,
                                                KwNameRef key, KwArrayRef& r_array) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return convertToArray(element, r_array);
+    if (found.failed())
+        return false;
     r_array = KwValueRetain(kKwEmptyArray);
     return true;
 }
@@ -98,8 +108,11 @@ bool KwExecContext::copyElementAsLineList(KwArrayRef array, bool case_sensitive,
 bool KwExecContext::copyOptionalElementAsLineList(KwArrayRef array, bool case_sensitive,
                                                   KwNameRef key, KwArrayRef& r_lines) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return SplitIntoLines(*this, element, r_lines);
+    if (found.failed())
+        return false;
     r_lines = KwValueRetain(kKwEmptyArray);
     return true;
 }
@@ -120,8 +133,11 @@ bool KwExecContext::copyElementAsFilePath(KwArrayRef array, bool case_sensitive,
 bool KwExecContext::copyOptionalElementAsFilePath(KwArrayRef array, bool case_sensitive,
                                                   KwNameRef key, KwStringRef& r_path) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return ResolveElementPath(*this, element, r_path);
+    if (found.failed())
+        return false;
     r_path = KwValueRetain(kKwEmptyString);
     return true;
 }
@@ -163,8 +179,11 @@ bool KwExecContext::copyElementAsFilePathList(KwArrayRef array, bool case_sensit
 bool KwExecContext::copyOptionalElementAsFilePathList(KwArrayRef array, bool case_sensitive,
                                                       KwNameRef key, KwArrayRef& r_paths) {
     KwValueRef element;
-    if (FetchElement(array, case_sensitive, key, element))
+    KwArrayFetchResult found = FetchElement(array, case_sensitive, key, element);
+    if (found)
         return ResolveElementPaths(*this, element, r_paths);
+    if (found.failed())
+        return false;
     r_paths = KwValueRetain(kKwEmptyArray);
     return true;
 }

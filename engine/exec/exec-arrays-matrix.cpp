@@ -36,7 +36,10 @@ struct Span {
 };
 
 // The least and largest value of each part, over keys that all have the same number of parts.
-bool ComputeExtents(KwArrayRef array, std::vector<Span>& r_extents) {
+// Reads of the keys answer false for an array of another shape, and also, r_failed set, when an
+// entry could not be handed out.
+bool ComputeExtents(KwArrayRef array, std::vector<Span>& r_extents, bool& r_failed) {
+    r_failed = false;
     r_extents.clear();
     std::vector<int32_t> parts;
     uindex_t iterator = 0;
@@ -54,7 +57,8 @@ bool ComputeExtents(KwArrayRef array, std::vector<Span>& r_extents) {
                                 std::max(r_extents[i].most, parts[i])};
         first = false;
     }
-    return !first;
+    r_failed = KwArrayIterationFailed(iterator);
+    return !first && !r_failed;
 }
 
 // A matrix array: every cell r,c of one rectangle, each once. The cells are the elements, lent,
@@ -67,9 +71,9 @@ struct Matrix {
     std::vector<KwValueRef> cells;
 };
 
-bool ReadMatrix(KwArrayRef array, Matrix& r_matrix) {
+bool ReadMatrix(KwArrayRef array, Matrix& r_matrix, bool& r_failed) {
     std::vector<Span> extents;
-    if (!ComputeExtents(array, extents) || extents.size() != 2)
+    if (!ComputeExtents(array, extents, r_failed) || extents.size() != 2)
         return false;
     int64_t rows = int64_t(extents[0].most) - extents[0].least + 1;
     int64_t columns = int64_t(extents[1].most) - extents[1].least + 1;
@@ -94,7 +98,16 @@ bool ReadMatrix(KwArrayRef array, Matrix& r_matrix) {
             return false;
         r_matrix.cells[at] = element;
     }
-    return true;
+    r_failed = KwArrayIterationFailed(iterator);
+    return !r_failed;
+}
+
+// A read of the operands that answered false: the error of their shape, or the failure itself.
+void FailRead(KwExecContext& ctxt, bool failed, uint16_t shape_error) {
+    if (failed)
+        ctxt.setStatus(kKwExecStatusError);
+    else
+        ctxt.throwError(shape_error);
 }
 
 bool ReadNumbers(KwExecContext& ctxt, const Matrix& matrix, std::vector<double>& r_numbers) {
@@ -124,8 +137,12 @@ bool StoreAtCell(KwArrayRef array, int32_t row, int32_t column, KwValueRef value
 
 void KwArraysEvalExtents(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_result) {
     std::vector<Span> extents;
-    if (!ComputeExtents(array, extents)) {
-        r_result = KwValueRetain(kKwEmptyString);
+    bool failed;
+    if (!ComputeExtents(array, extents, failed)) {
+        if (failed)
+            ctxt.setStatus(kKwExecStatusError);
+        else
+            r_result = KwValueRetain(kKwEmptyString);
         return;
     }
     KwListRef lines;
@@ -141,8 +158,9 @@ void KwArraysEvalExtents(KwExecContext& ctxt, KwArrayRef array, KwStringRef& r_r
 
 void KwArraysEvalTransposeMatrix(KwExecContext& ctxt, KwArrayRef array, KwArrayRef& r_result) {
     Matrix matrix;
-    if (!ReadMatrix(array, matrix)) {
-        ctxt.throwError(kKwExecErrorTranspose);
+    bool failed;
+    if (!ReadMatrix(array, matrix, failed)) {
+        FailRead(ctxt, failed, kKwExecErrorTranspose);
         return;
     }
     KwArrayRef result;
@@ -162,10 +180,11 @@ void KwArraysEvalMatrixMultiply(KwExecContext& ctxt, KwArrayRef left, KwArrayRef
     }
     Matrix a, b;
     std::vector<double> x, y;
-    if (!ReadMatrix(left, a) || !ReadMatrix(right, b) || a.columns != b.rows ||
+    bool failed = false; // by the last matrix read, the one that answered false
+    if (!ReadMatrix(left, a, failed) || !ReadMatrix(right, b, failed) || a.columns != b.rows ||
         a.first_row != b.first_row || a.first_column != b.first_column ||
         !ReadNumbers(ctxt, a, x) || !ReadNumbers(ctxt, b, y)) {
-        ctxt.throwError(kKwExecErrorMatrixMultiply);
+        FailRead(ctxt, failed, kKwExecErrorMatrixMultiply);
         return;
     }
     KwArrayRef result;
@@ -195,12 +214,16 @@ void KwArraysEvalVectorDotProduct(KwExecContext& ctxt, KwArrayRef left, KwArrayR
     while (KwArrayIterate(left, iterator, key, element)) {
         KwValueRef other;
         double a, b;
-        if (!KwArrayFetchValue(right, ctxt.getCaseSensitive(), key, other) ||
-            !ctxt.convertToReal(element, a) || !ctxt.convertToReal(other, b)) {
-            ctxt.throwError(kKwExecErrorDotProduct);
+        KwArrayFetchResult found = KwArrayFetchValue(right, ctxt.getCaseSensitive(), key, other);
+        if (!found || !ctxt.convertToReal(element, a) || !ctxt.convertToReal(other, b)) {
+            FailRead(ctxt, found.failed(), kKwExecErrorDotProduct);
             return;
         }
         sum += (long double)a * b;
+    }
+    if (KwArrayIterationFailed(iterator)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
     }
     r_result = double(sum);
 }

@@ -20,24 +20,25 @@ struct Entry {
     KwValueRef element;
 };
 
-std::vector<Entry> EntriesOf(KwArrayRef array) {
-    std::vector<Entry> entries;
-    entries.reserve(KwArrayGetCount(array));
+// False when an entry could not be handed out.
+bool EntriesOf(KwArrayRef array, std::vector<Entry>& r_entries) {
+    r_entries.reserve(KwArrayGetCount(array));
     uindex_t iterator = 0;
     Entry entry;
     while (KwArrayIterate(array, iterator, entry.key, entry.element))
-        entries.push_back(entry);
-    return entries;
+        r_entries.push_back(entry);
+    return !KwArrayIterationFailed(iterator);
 }
 
 // By the keys' texts, code unit by code unit.
-std::vector<Entry> EntriesInKeyOrder(KwArrayRef array) {
-    std::vector<Entry> entries = EntriesOf(array);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+bool EntriesInKeyOrder(KwArrayRef array, std::vector<Entry>& r_entries) {
+    if (!EntriesOf(array, r_entries))
+        return false;
+    std::sort(r_entries.begin(), r_entries.end(), [](const Entry& a, const Entry& b) {
         return KwStringCompareTo(KwNameGetString(a.key), KwNameGetString(b.key),
                                  kKwStringOptionExact) < 0;
     });
-    return entries;
+    return true;
 }
 
 // Appends the element's text; false when it has none.
@@ -61,10 +62,11 @@ void Finish(KwExecContext& ctxt, bool built, KwStringRef text, KwStringRef& r_re
 
 void CombineInKeyOrder(KwExecContext& ctxt, KwArrayRef array, KwStringRef delimiter,
                        KwStringRef key_delimiter, KwStringRef& r_result) {
+    std::vector<Entry> entries;
     KwStringRef text = nullptr;
-    bool built = KwStringCreateMutable(0, text);
+    bool built = EntriesInKeyOrder(array, entries) && KwStringCreateMutable(0, text);
     bool first = true;
-    for (const Entry& entry : EntriesInKeyOrder(array)) {
+    for (const Entry& entry : entries) {
         if (!built)
             break;
         if (!first)
@@ -128,14 +130,19 @@ bool Union(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool recursiv
         r_result = KwValueRetain(IsArray(right) && !IsArray(left) ? right : left);
         return true;
     }
+    std::vector<Entry> entries;
     KwArrayRef result;
-    if (!KwArrayMutableCopy(static_cast<KwArrayRef>(left), result))
+    if (!EntriesOf(static_cast<KwArrayRef>(right), entries) ||
+        !KwArrayMutableCopy(static_cast<KwArrayRef>(left), result))
         return false;
     bool case_sensitive = ctxt.getCaseSensitive();
-    for (const Entry& entry : EntriesOf(static_cast<KwArrayRef>(right))) {
+    for (const Entry& entry : entries) {
         KwValueRef mine;
         bool stored;
-        if (!KwArrayFetchValue(result, case_sensitive, entry.key, mine))
+        KwArrayFetchResult found = KwArrayFetchValue(result, case_sensitive, entry.key, mine);
+        if (found.failed())
+            stored = false;
+        else if (!found)
             stored = KwArrayStoreValue(result, case_sensitive, entry.key, entry.element);
         else if (recursive)
             stored = StoreCombined(ctxt, result, entry.key, mine, entry.element, true);
@@ -160,14 +167,20 @@ bool Intersect(KwExecContext& ctxt, KwValueRef left, KwValueRef right, bool recu
         r_result = KwValueRetain(kKwEmptyString);
         return true;
     }
+    std::vector<Entry> entries;
     KwArrayRef result;
-    if (!KwArrayMutableCopy(static_cast<KwArrayRef>(left), result))
+    if (!EntriesOf(static_cast<KwArrayRef>(left), entries) ||
+        !KwArrayMutableCopy(static_cast<KwArrayRef>(left), result))
         return false;
     bool case_sensitive = ctxt.getCaseSensitive();
-    for (const Entry& entry : EntriesOf(static_cast<KwArrayRef>(left))) {
+    for (const Entry& entry : entries) {
         KwValueRef theirs;
         bool kept;
-        if (!KwArrayFetchValue(static_cast<KwArrayRef>(right), case_sensitive, entry.key, theirs))
+        KwArrayFetchResult found =
+            KwArrayFetchValue(static_cast<KwArrayRef>(right), case_sensitive, entry.key, theirs);
+        if (found.failed())
+            kept = false;
+        else if (!found)
             kept = KwArrayRemoveValue(result, case_sensitive, entry.key);
         else if (recursive)
             kept = StoreCombined(ctxt, result, entry.key, entry.element, theirs, false);
@@ -210,7 +223,10 @@ void KwArraysEvalIsNotAnArray(KwExecContext& ctxt, KwValueRef value, bool& r_res
 void KwArraysEvalIsAmongTheKeysOf(KwExecContext& ctxt, KwNameRef key, KwArrayRef array,
                                   bool& r_result) {
     KwValueRef element;
-    r_result = KwArrayFetchValue(array, ctxt.getCaseSensitive(), key, element);
+    KwArrayFetchResult found = KwArrayFetchValue(array, ctxt.getCaseSensitive(), key, element);
+    if (found.failed())
+        ctxt.setStatus(kKwExecStatusError);
+    r_result = bool(found);
 }
 
 void KwArraysEvalIsNotAmongTheKeysOf(KwExecContext& ctxt, KwNameRef key, KwArrayRef array,
@@ -272,9 +288,10 @@ void KwArraysExecSplitAsSet(KwExecContext& ctxt, KwStringRef string, KwStringRef
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    KwArrayRef set;
-    bool built = KwArrayCreateMutable(set);
-    for (const Entry& entry : EntriesOf(pieces)) {
+    std::vector<Entry> entries;
+    KwArrayRef set = nullptr;
+    bool built = EntriesOf(pieces, entries) && KwArrayCreateMutable(set);
+    for (const Entry& entry : entries) {
         if (!built)
             break;
         KwNameRef key;
@@ -304,8 +321,9 @@ void KwArraysExecCombineAsSet(KwExecContext& ctxt, KwArrayRef array, KwStringRef
         ctxt.setStatus(kKwExecStatusError);
         return;
     }
-    bool built = true;
-    for (const Entry& entry : EntriesOf(array))
+    std::vector<Entry> entries;
+    bool built = EntriesOf(array, entries);
+    for (const Entry& entry : entries)
         built = built && KwListAppend(keys, KwNameGetString(entry.key));
     if (!built || !KwListCopyAsStringAndRelease(keys, r_result)) {
         KwValueRelease(keys);
@@ -320,9 +338,10 @@ void KwArraysExecCombineByColumn(KwExecContext& ctxt, KwArrayRef array, KwString
         uindex_t position;
     };
     std::vector<Column> columns;
-    bool built = true;
+    std::vector<Entry> entries;
+    bool built = EntriesOf(array, entries);
     bool well_keyed = true;
-    for (const Entry& entry : EntriesOf(array)) {
+    for (const Entry& entry : entries) {
         Column column{0, nullptr, 0};
         if (!ReadPositiveIntegerKey(entry.key, column.number)) {
             well_keyed = false;

@@ -55,8 +55,14 @@ void KwEngineEvalCommandArgument(KwExecContext& ctxt, uint32_t index, KwStringRe
         return;
     }
     KwValueRef argument = nullptr;
-    if (Kwcommandarguments != nullptr && index <= uint32_t(INT32_MAX) &&
-        KwArrayFetchValueAtIndex(Kwcommandarguments, index_t(index), argument)) {
+    KwArrayFetchResult found = KwArrayFetchResult::kAbsent;
+    if (Kwcommandarguments != nullptr && index <= uint32_t(INT32_MAX))
+        found = KwArrayFetchValueAtIndex(Kwcommandarguments, index_t(index), argument);
+    if (found.failed()) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
+    if (found) {
         KwStringRef text;
         if (!ctxt.convertToString(argument, text)) {
             ctxt.setStatus(kKwExecStatusError);

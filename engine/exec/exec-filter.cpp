@@ -91,6 +91,11 @@ void FilterArray(KwExecContext& ctxt, KwArrayRef source, KwStringRef pattern, bo
             return;
         }
     }
+    if (KwArrayIterationFailed(iterator)) {
+        KwValueRelease(filtered);
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     r_result = filtered;
 }
 

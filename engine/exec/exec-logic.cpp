@@ -93,10 +93,14 @@ Answer ValuesAreEqual(KwExecContext& ctxt, KwValueRef left, KwValueRef right) {
         KwValueRef a_element;
         while (KwArrayIterate(a_elements, iterator, key, a_element)) {
             KwValueRef b_element;
-            if (!KwArrayFetchValue(b_elements, case_sensitive, key, b_element))
-                return Answer::kFalse;
+            KwArrayFetchResult found =
+                KwArrayFetchValue(b_elements, case_sensitive, key, b_element);
+            if (!found)
+                return found.failed() ? Answer::kFailed : Answer::kFalse;
             pending.emplace_back(a_element, b_element); // lent by arrays that outlive the loop
         }
+        if (KwArrayIterationFailed(iterator))
+            return Answer::kFailed;
     }
     return Answer::kTrue;
 }

@@ -73,6 +73,10 @@ void ApplyWithNumber(KwExecContext& ctxt, KwArrayRef array, double number,
         if (!CombineInto(ctxt, operation, operand, number, result.slot(), key))
             return;
     }
+    if (KwArrayIterationFailed(iterator)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
+    }
     r_result = result.take();
 }
 
@@ -95,14 +99,22 @@ void ApplyWithArray(KwExecContext& ctxt, KwArrayRef left, KwArrayRef right,
         KwValueRef left_element;
         double left_number;
         double right_number;
-        if (!KwArrayFetchValue(left, case_sensitive, key, left_element) ||
-            !ctxt.convertToReal(left_element, left_number) ||
+        KwArrayFetchResult found = KwArrayFetchValue(left, case_sensitive, key, left_element);
+        if (found.failed()) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        if (!found || !ctxt.convertToReal(left_element, left_number) ||
             !ctxt.convertToReal(right_element, right_number)) {
             ctxt.throwError(array_error);
             return;
         }
         if (!CombineInto(ctxt, operation, left_number, right_number, result.slot(), key))
             return;
+    }
+    if (KwArrayIterationFailed(iterator)) {
+        ctxt.setStatus(kKwExecStatusError);
+        return;
     }
     r_result = result.take();
 }

@@ -289,6 +289,8 @@ char* GetArray(void* a, void* c, int32_t* r_status, bool names_utf8, bool value_
         }
         filled++;
     }
+    if (KwArrayIterationFailed(iterator))
+        SetStatus(r_status, kFailed);
     out->count = filled;
     return nullptr;
 }

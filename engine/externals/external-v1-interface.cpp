@@ -502,10 +502,12 @@ Error VariableQuery(KwExternalVariableRef variable, uint32_t tag, void* r_value)
     case 5:
         *static_cast<int8_t*>(r_value) = is_array || empty;
         return kOk;
-    case 6:
+    case 6: {
+        bool failed = false;
         *static_cast<int8_t*>(r_value) =
-            empty || (is_array && KwArrayIsSequence(static_cast<KwArrayRef>(value)));
-        return kOk;
+            empty || (is_array && KwArrayIsSequence(static_cast<KwArrayRef>(value), failed));
+        return failed ? kKwExternalErrorOutOfMemory : kOk;
+    }
     case 7:
         *static_cast<int8_t*>(r_value) = empty;
         return kOk;
@@ -604,7 +606,7 @@ Error VariableIterateKeys(KwExternalVariableRef variable, uint32_t* x_iterator, 
     KwNameRef key;
     KwValueRef element;
     if (!KwArrayIterate(static_cast<KwArrayRef>(value), iterator, key, element))
-        return kOk;
+        return KwArrayIterationFailed(iterator) ? kKwExternalErrorOutOfMemory : kOk;
     if (r_element != nullptr) {
         *r_element = KwExternalVariableCreateValue(element, true);
         if (*r_element == nullptr)
@@ -700,7 +702,12 @@ Error VariableLookupKey(KwExternalVariableRef variable, uint32_t options, void* 
     KwNameRef name;
     Error error = KeyName(options, key, name);
     KwValueRef element = nullptr;
-    if (error == kOk && KwArrayFetchValue(array, KeysCaseSensitive(options), name, element)) {
+    KwArrayFetchResult found = KwArrayFetchResult::kAbsent;
+    if (error == kOk)
+        found = KwArrayFetchValue(array, KeysCaseSensitive(options), name, element);
+    if (found.failed()) {
+        error = kKwExternalErrorOutOfMemory;
+    } else if (found) {
         *r_element = KwExternalVariableCreateValue(element, true);
         error = *r_element != nullptr ? kOk : kKwExternalErrorOutOfMemory;
     } else if (error == kOk && create != 0) {

@@ -136,8 +136,10 @@ bool KwImageMetadataFromArray(KwExecContext& ctxt, KwArrayRef array, KwImageMeta
     double density = 0;
     bool number = false;
     r_metadata.flags &= ~uint32_t(KwImageMetadata::kFlagDensity);
-    if (KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("density"), 7, key) &&
-        KwArrayFetchValue(array, false, key, value))
+    KwArrayFetchResult found = KwArrayFetchResult::kFailed;
+    if (KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>("density"), 7, key))
+        found = KwArrayFetchValue(array, false, key, value);
+    if (found)
         ctxt.tryConvertToReal(value, number, density);
     if (number) {
         r_metadata.density = density;
@@ -145,5 +147,7 @@ bool KwImageMetadataFromArray(KwExecContext& ctxt, KwArrayRef array, KwImageMeta
     }
     if (key != nullptr)
         KwValueRelease(key);
-    return true;
+    if (found.failed())
+        ctxt.setStatus(kKwExecStatusError);
+    return !found.failed();
 }

@@ -40,5 +40,6 @@ bool KwImageExportNeedsFlattening(uint32_t kind);
 // the picture has some.
 bool KwImageToExportPalette(const KwImageBitmap* bitmap, const KwExportPalette& palette,
                             bool dither, bool keep_transparent, KwImageIndexedBitmap*& r_indexed);
-// An element "density" that is a number sets the density; otherwise none is set.
+// An element "density" that is a number sets the density; otherwise none is set. False, the status
+// error, when memory runs out.
 bool KwImageMetadataFromArray(KwExecContext& ctxt, KwArrayRef array, KwImageMetadata& r_metadata);

@@ -218,11 +218,13 @@ bool KwObject::copyCustomKeys(KwNameRef set_name, KwStringRef& r_keys) const {
         uindex_t iterator = 0;
         KwNameRef key;
         KwValueRef value;
-        while (KwArrayIterate(set->properties, iterator, key, value))
-            if (!KwListAppend(list, KwNameGetString(key))) {
-                KwValueRelease(list);
-                return false;
-            }
+        bool listed = true;
+        while (listed && KwArrayIterate(set->properties, iterator, key, value))
+            listed = KwListAppend(list, KwNameGetString(key));
+        if (!listed || KwArrayIterationFailed(iterator)) {
+            KwValueRelease(list);
+            return false;
+        }
     }
     return KwListCopyAsStringAndRelease(list, r_keys);
 }
@@ -245,9 +247,10 @@ bool KwObject::setCustomKeys(KwNameRef set_name, KwStringRef keys) {
             break;
         }
         KwValueRef value;
-        if (!KwArrayFetchValue(set->properties, false, key, value))
+        KwArrayFetchResult found = KwArrayFetchValue(set->properties, false, key, value);
+        if (!found)
             value = kKwEmptyString;
-        made = KwArrayStoreValue(properties, false, key, value);
+        made = !found.failed() && KwArrayStoreValue(properties, false, key, value);
         KwValueRelease(key);
     }
     KwValueRelease(lines);
@@ -364,7 +367,12 @@ bool KwObject::fetchCustomProperty(KwNameRef set_name, KwNameRef property, bool 
                                    KwValueRef& r_value) const {
     const KwCustomPropertySet* set = findCustomPropertySet(set_name, false);
     KwValueRef value;
-    if (set == nullptr || !KwArrayFetchValue(set->properties, case_sensitive, property, value))
+    KwArrayFetchResult found =
+        set == nullptr ? KwArrayFetchResult::kAbsent
+                       : KwArrayFetchValue(set->properties, case_sensitive, property, value);
+    if (found.failed())
+        return false;
+    if (!found)
         value = kKwEmptyString;
     r_value = KwValueRetain(value);
     return true;

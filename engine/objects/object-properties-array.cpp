@@ -860,7 +860,12 @@ void setProperties(KwExecContext& ctxt, const void* target, KwValueRef value) {
     KwScopedRestore<uint32_t> locked(Kwerrorlock, Kwerrorlock + 1);
     for (const PriorityRow& row : kPriorityRows) {
         KwValueRef element = nullptr;
-        if (KwArrayFetchValue(array, false, KwNAME(row.key), element))
+        KwArrayFetchResult found = KwArrayFetchValue(array, false, KwNAME(row.key), element);
+        if (found.failed()) {
+            ctxt.setStatus(kKwExecStatusError);
+            return;
+        }
+        if (found)
             SetOne(ctxt, object, part, row.id, element);
     }
     uindex_t iterator = 0;
@@ -871,6 +876,8 @@ void setProperties(KwExecContext& ctxt, const void* target, KwValueRef value) {
         if (property != 0 && property != kPropertyId && !IsPriorityProperty(property))
             SetOne(ctxt, object, part, property, element);
     }
+    if (KwArrayIterationFailed(iterator))
+        ctxt.setStatus(kKwExecStatusError);
 }
 
 const KwPropertyInfo kPropertiesArrayRows[] = {

@@ -310,7 +310,11 @@ bool KwGradientFillSetArray(KwExecContext& ctxt, KwGradientFill*& x_gradient, Kw
     KwScopedRestore<bool> quiet(Kwlockmessages, true);
     for (KwGradientFillKey key : kArrayOrder) {
         KwValueRef element;
-        if (!KwArrayFetchValue(array, case_sensitive, KwNAME(kKeyNames[key]), element))
+        KwArrayFetchResult found =
+            KwArrayFetchValue(array, case_sensitive, KwNAME(kKeyNames[key]), element);
+        if (found.failed())
+            return false;
+        if (!found)
             continue;
         bool changed;
         KwGradientFillSetKey(ctxt, x_gradient, rect, key, element, changed);

@@ -21,7 +21,8 @@ struct KwContainer {
     bool eval(KwExecContext& ctxt, KwValueRef& r_value);
     // The held exec value for the whole variable, else the element's value (kind any value).
     bool evalExecValue(KwExecContext& ctxt, KwExecValue& r_value);
-    // The value at the path, lent; the empty string when absent.
+    // The value at the path, lent; the empty string when absent, null when it could not be handed
+    // out.
     KwValueRef fetch();
 
     bool set(KwExecContext& ctxt, KwValueRef value, KwVariableSetMode mode = kKwVariableSetInto);

@@ -8,6 +8,7 @@
 #include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "exec/exec-logic.h"
 #include "exec/exec-strings-support.h"
 #include "script/statement-list.h"
@@ -237,8 +238,9 @@ static void ForEachByte(KwExecContext& ctxt, KwStatement* body, KwValueRef sourc
 }
 
 // Whether every key reads as an integer and the keys form one unbroken range; r_first is the
-// smallest.
-static bool IsSequence(KwExecContext& ctxt, KwArrayRef array, double& r_first) {
+// smallest. False too, r_failed set, when an entry could not be handed out.
+static bool IsSequence(KwExecContext& ctxt, KwArrayRef array, double& r_first, bool& r_failed) {
+    r_failed = false;
     uindex_t count = KwArrayGetCount(array);
     if (count == 0)
         return false;
@@ -257,8 +259,9 @@ static bool IsSequence(KwExecContext& ctxt, KwArrayRef array, double& r_first) {
         largest = first || number > largest ? number : largest;
         first = false;
     }
+    r_failed = KwArrayIterationFailed(iterator);
     r_first = smallest;
-    return largest - smallest + 1 == double(count);
+    return !r_failed && largest - smallest + 1 == double(count);
 }
 
 static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
@@ -269,20 +272,28 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         return;
     }
     double first = 0;
-    bool by_index = !keys && IsSequence(ctxt, array, first);
+    bool failed = false;
+    bool by_index = !keys && IsSequence(ctxt, array, first, failed);
     uindex_t count = KwArrayGetCount(array);
     uindex_t iterator = 0;
-    bool going = true;
+    bool going = !failed;
     for (uindex_t i = 0; i < count && going; i++) {
         KwNameRef key = nullptr;
         KwValueRef value = nullptr;
-        if (by_index)
-            going = KwArrayFetchValueAtIndex(array, index_t(first + double(i)), value);
-        else
+        if (by_index) {
+            KwArrayFetchResult found =
+                KwArrayFetchValueAtIndex(array, index_t(first + double(i)), value);
+            going = bool(found);
+            failed = found.failed();
+        } else {
             going = KwArrayIterate(array, iterator, key, value);
+            failed = KwArrayIterationFailed(iterator);
+        }
         going = going && StorePiece(ctxt, variable, keys ? KwValueRef(key) : value) &&
                 RunBody(ctxt, body, line, column);
     }
+    if (failed)
+        KwExecThrowFailure(ctxt, 0);
     KwValueRelease(array);
     if (going)
         ctxt.setStatus(kKwExecStatusNormal);

@@ -48,13 +48,16 @@ bool KwVariable::setValueAtPath(const KwNameRef* path, uint32_t path_length, boo
     });
 }
 
-// The element a fetch from the held array lends, or the empty string when it holds none or the
-// fetch finds none.
+// The element a fetch from the held array lends, the empty string when it holds none or the fetch
+// finds none, or null when the element could not be handed out.
 template <typename Fetch> static KwValueRef FetchElement(const KwExecValue& value, Fetch fetch) {
     KwArrayRef array = HeldArray(value);
-    KwValueRef element;
-    if (array == nullptr || !fetch(array, element))
+    if (array == nullptr)
         return kKwEmptyString;
+    KwValueRef element;
+    KwArrayFetchResult found = fetch(array, element);
+    if (!found)
+        return found.failed() ? nullptr : kKwEmptyString;
     return element;
 }
 
@@ -77,13 +80,16 @@ KwValueRef KwVariable::fetchValueWithNativeKey(const char_t* chars, uindex_t cou
                                                bool case_sensitive, double& r_real) {
     return FetchElement(value_, [&](KwArrayRef array, KwValueRef& r_element) {
         return KwArrayFetchValueOrRealWithNativeChars(array, case_sensitive, chars, count,
-                                                      r_element, r_real);
+                                                      r_element, r_real)
+                   ? KwArrayFetchResult::kFound
+                   : KwArrayFetchResult::kAbsent;
     });
 }
 
 bool KwVariable::copyValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive,
                                  KwValueRef& r_value) {
-    return KwValueCopy(fetchValueAtPath(path, path_length, case_sensitive), r_value);
+    KwValueRef element = fetchValueAtPath(path, path_length, case_sensitive);
+    return element != nullptr && KwValueCopy(element, r_value);
 }
 
 bool KwVariable::copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path,

@@ -96,6 +96,10 @@ bool WriteLegacyArray(KwStreamRef stream, KwArrayRef array) {
         count++;
         long_elements = long_elements || element.value_length > 0xFFFF;
     }
+    if (KwArrayIterationFailed(iterator)) {
+        FreeElements(elements, count);
+        return false;
+    }
     bool written = KwStreamWriteUInt32(stream, (count & kArrayCountMask) |
                                                    (long_elements ? kArrayLongElements : 0));
     for (uint32_t i = 0; written && i < count; i++) {

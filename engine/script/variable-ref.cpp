@@ -369,7 +369,7 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
             return true;
         }
         element = variable->fetchValueAtPath(keys.data(), keys.size(), ctxt.getCaseSensitive());
-        r_read = KwValueCopy(element, r_value.payload.valueRef);
+        r_read = element != nullptr && KwValueCopy(element, r_value.payload.valueRef);
         keys.release();
     } else {
         KwStringRef text;
@@ -379,7 +379,7 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
             return true;
         }
         element = variable->fetchValueWithTextKey(text, ctxt.getCaseSensitive());
-        r_read = KwValueCopy(element, r_value.payload.valueRef);
+        r_read = element != nullptr && KwValueCopy(element, r_value.payload.valueRef);
         KwValueRelease(text);
     }
     KwValueRelease(key);

@@ -6,6 +6,8 @@
 // A target keeps binary data binary unless it holds text that needs Unicode: text that has a
 // native form, and values that are not text at all, take bytes as bytes.
 static bool ValuePrefersData(KwValueRef value) {
+    if (value == nullptr) // an element that could not be handed out: its edit fails
+        return false;
     switch (KwValueGetTypeCode(value)) {
     case kKwValueTypeCodeString:
         return KwStringCanBeNative(static_cast<KwStringRef>(value));
@@ -29,7 +31,7 @@ static bool TargetPrefersData(KwVariable& variable, KwExecContext& ctxt, const K
 }
 
 static bool IsData(KwValueRef value) {
-    return KwValueGetTypeCode(value) == kKwValueTypeCodeData;
+    return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeData;
 }
 
 static bool HeldIsData(const KwExecValue& held) {
@@ -142,6 +144,8 @@ static bool EditValue(KwVariable& variable, KwExecContext& ctxt, bool binary,
     }
     bool case_sensitive = ctxt.getCaseSensitive();
     KwValueRef element = variable.fetchValueAtPath(path, path_length, case_sensitive);
+    if (element == nullptr)
+        return false;
     KwValueRef edited;
     if (binary) {
         KwDataRef data;

@@ -151,7 +151,8 @@ class KwVariable {
                          KwValueRef& r_value);
     bool copyValueAtPathForContext(KwExecContext& ctxt, const KwNameRef* path, uint32_t path_length,
                                    KwValueRef& r_value);
-    // Lends the element's value without copying (the empty string when absent).
+    // Lends the element's value without copying (the empty string when absent; null when it could
+    // not be handed out, memory having run out, its error pending).
     KwValueRef fetchValueAtPath(const KwNameRef* path, uint32_t path_length, bool case_sensitive);
     // The same for the one key a text gives, without making a name of it.
     KwValueRef fetchValueWithTextKey(KwStringRef key, bool case_sensitive);

@@ -56,7 +56,7 @@ static void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression
     if (!KwEvalOperandRefs(ctxt, &KwExecContext::evalExprAsValue, left, right,
                            kKwExecErrorCompareLeft, kKwExecErrorCompareRight, a, b))
         return;
-    bool answer;
+    bool answer = false; // left as it is by a comparison that fails, its status error
     form.values(ctxt, a, b, answer);
     KwValueRelease(a);
     KwValueRelease(b);

@@ -58,7 +58,7 @@ bool ArrayNumbers(KwExecContext& ctxt, KwArrayRef array, std::unique_ptr<double[
             return NotANumber(ctxt);
         r_count += 1;
     }
-    return true;
+    return !KwArrayIterationFailed(iterator);
 }
 
 // The pieces of the text between commas (whatever the item delimiter is); an empty piece is 0.

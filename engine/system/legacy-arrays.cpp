@@ -62,7 +62,7 @@ KwIOStatus KwLegacyArraySave(KwArrayRef array, KwFileHandle* handle) {
         wide = wide || element.value.size() > 0xFFFF;
         elements.push_back(std::move(element));
     }
-    if (elements.size() > kCountMask)
+    if (KwArrayIterationFailed(iterator) || elements.size() > kCountMask)
         return kKwIOStatusError;
     KwIOStatus status =
         KwIOWriteUInt32(uint32_t(elements.size()) | (wide ? kWideValues : 0), handle);
@@ -156,6 +156,9 @@ static LegacyElementType TypeOf(KwValueRef value, std::string& r_text, bool& r_o
     }
 }
 
+// A measure that could not hand every entry out: larger than any record, so the save is refused.
+constexpr uint64_t kMeasureFailed = UINT64_MAX;
+
 static uint64_t MeasureBody(KwArrayRef array, bool nested_only, uint32_t depth);
 
 // Everything after the type byte: size, key with NUL, value.
@@ -168,8 +171,10 @@ static uint64_t MeasureElement(KwNameRef key, KwValueRef value, uint32_t depth) 
         return head + 4 + text.size();
     case kNumber:
         return head + 8;
-    case kNested:
-        return head + MeasureBody(static_cast<KwArrayRef>(value), false, depth + 1);
+    case kNested: {
+        uint64_t body = MeasureBody(static_cast<KwArrayRef>(value), false, depth + 1);
+        return body == kMeasureFailed ? kMeasureFailed : head + body;
+    }
     default:
         return head;
     }
@@ -181,9 +186,13 @@ static uint64_t MeasureBody(KwArrayRef array, bool nested_only, uint32_t depth) 
     KwNameRef key;
     KwValueRef value;
     while (KwArrayIterate(array, iterator, key, value))
-        if (!nested_only || KwValueIsArray(value))
-            size += 1 + MeasureElement(key, value, depth);
-    return size;
+        if (!nested_only || KwValueIsArray(value)) {
+            uint64_t element = MeasureElement(key, value, depth);
+            if (element == kMeasureFailed)
+                return kMeasureFailed;
+            size += 1 + element;
+        }
+    return KwArrayIterationFailed(iterator) ? kMeasureFailed : size;
 }
 
 uint32_t KwLegacyArrayMeasure(KwArrayRef array, bool nested_only) {
@@ -241,6 +250,8 @@ static KwIOStatus SaveBody(KwArrayRef array, bool nested_only, KwObjectOutputStr
     while (status == kKwIOStatusNormal && KwArrayIterate(array, iterator, key, value))
         if (!nested_only || KwValueIsArray(value))
             status = SaveElement(key, value, stream, depth);
+    if (KwArrayIterationFailed(iterator))
+        return kKwIOStatusError;
     return status != kKwIOStatusNormal ? status : stream.writeUInt8(kEnd);
 }
 

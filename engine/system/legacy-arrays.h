@@ -20,5 +20,6 @@ KwIOStatus KwLegacyArrayLoad(KwArrayRef array, KwFileHandle* handle);
 KwIOStatus KwLegacyArraySaveElements(KwArrayRef array, bool nested_only,
                                      KwObjectOutputStream& stream);
 KwIOStatus KwLegacyArrayLoadElements(KwArrayRef array, KwObjectInputStream& stream);
-// The bytes KwLegacyArraySaveElements writes; 0 when nested_only finds no array values.
+// The bytes KwLegacyArraySaveElements writes; 0 when nested_only finds no array values, and
+// UINT32_MAX, as for a body too long to save, when an entry could not be handed out.
 uint32_t KwLegacyArrayMeasure(KwArrayRef array, bool nested_only);

@@ -50,8 +50,9 @@ static bool KeyIndex(KwNameRef key, int64_t& r_index) {
     return index <= INT32_MAX;
 }
 
-// Keys are exactly 1 to count: all integers, the smallest 1 and as many as the span.
-static bool IsSequence(KwArrayRef array) {
+// Keys are exactly 1 to count: all integers, the smallest 1 and as many as the span. False too,
+// r_failed set, when an entry could not be handed out.
+static bool IsSequence(KwArrayRef array, bool& r_failed) {
     int64_t smallest = INT64_MAX, largest = INT64_MIN, index;
     uindex_t iterator = 0;
     KwNameRef key;
@@ -62,7 +63,8 @@ static bool IsSequence(KwArrayRef array) {
         smallest = index < smallest ? index : smallest;
         largest = index > largest ? index : largest;
     }
-    return smallest == 1 && largest - smallest + 1 == KwArrayGetCount(array);
+    r_failed = KwArrayIterationFailed(iterator);
+    return !r_failed && smallest == 1 && largest - smallest + 1 == KwArrayGetCount(array);
 }
 
 [[gnu::noinline]] static KwIOStatus WriteArray(KwArrayRef array, KwFileHandle* handle,
@@ -70,7 +72,10 @@ static bool IsSequence(KwArrayRef array) {
     uindex_t count = KwArrayGetCount(array);
     if (count == 0)
         return WriteTag(kKwIOValueTagEmptyArray, handle);
-    bool sequence = IsSequence(array);
+    bool failed = false;
+    bool sequence = IsSequence(array, failed);
+    if (failed)
+        return kKwIOStatusError;
     KwIOStatus status =
         WriteTag(sequence ? kKwIOValueTagSequenceArray : kKwIOValueTagKeyedArray, handle);
     if (status == kKwIOStatusNormal)
@@ -92,7 +97,7 @@ static bool IsSequence(KwArrayRef array) {
         if (status == kKwIOStatusNormal)
             status = WriteValue(element, handle, depth + 1);
     }
-    return status;
+    return KwArrayIterationFailed(iterator) ? kKwIOStatusError : status;
 }
 
 [[gnu::noinline]] static KwIOStatus WriteProperList(KwProperListRef list, KwFileHandle* handle,

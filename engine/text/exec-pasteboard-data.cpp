@@ -399,11 +399,14 @@ void SetWhole(KwExecContext& ctxt, KwClipboard& board, KwValueRef value, AddOne 
     bool added = true;
     while (added && KwArrayIterate(array, iterator, key, element))
         added = add_one(KwNameGetString(key), element) && !ctxt.hasError();
-    if (!added)
+    bool failed = KwArrayIterationFailed(iterator);
+    if (!added || failed)
         board.clear();
     board.unlock();
     KwValueRelease(array);
-    if (!added && !ctxt.hasError())
+    if (failed)
+        ctxt.setStatus(kKwExecStatusError);
+    else if (!added && !ctxt.hasError())
         ctxt.throwError(kKwExecErrorClipboardFormat);
 }
 

@@ -16,27 +16,35 @@ static bool IsArray(KwValueRef value) {
 
 // The form sensitivity is the asked array's own: an indirect view keeps its option bits while it
 // shows a target made without them.
-static bool FindValue(const KwArrayRecord* array, bool case_sensitive, KwNameRef key,
-                      KwValueRef& r_value) {
-    const KwArrayRecord* table = KwArrayResolve(array);
-    uindex_t slot;
-    return KwArrayFindSlot(table, case_sensitive, IsFormSensitive(array), key, slot) &&
-           KwArraySlotTakeValue(table->slots[slot], r_value);
+// The fetch's answer for the live slot that a look-up found, or for none.
+static KwArrayFetchResult HandOutValue(const KwArraySlot* slot, KwValueRef& r_value) {
+    if (slot == nullptr)
+        return KwArrayFetchResult::kAbsent;
+    return KwArraySlotTakeValue(*slot, r_value) ? KwArrayFetchResult::kFound
+                                                : KwArrayFetchResult::kFailed;
 }
 
-extern "C" bool KwArrayFetchValue(KwArrayRef array, bool case_sensitive, KwNameRef key,
-                                  KwValueRef& r_value) {
+static KwArrayFetchResult FindValue(const KwArrayRecord* array, bool case_sensitive, KwNameRef key,
+                                    KwValueRef& r_value) {
+    const KwArrayRecord* table = KwArrayResolve(array);
+    uindex_t slot;
+    bool found = KwArrayFindSlot(table, case_sensitive, IsFormSensitive(array), key, slot);
+    return HandOutValue(found ? &table->slots[slot] : nullptr, r_value);
+}
+
+extern "C" KwArrayFetchResult KwArrayFetchValue(KwArrayRef array, bool case_sensitive,
+                                                KwNameRef key, KwValueRef& r_value) {
     return FindValue(KwArrayRecordOf(array), case_sensitive, key, r_value);
 }
 
-extern "C" bool KwArrayFetchValueWithText(KwArrayRef array_ref, bool case_sensitive,
-                                          KwStringRef key, KwValueRef& r_value) {
+extern "C" KwArrayFetchResult KwArrayFetchValueWithText(KwArrayRef array_ref, bool case_sensitive,
+                                                        KwStringRef key, KwValueRef& r_value) {
     const KwArrayRecord* array = KwArrayRecordOf(array_ref);
     const KwArrayRecord* table = KwArrayResolve(array);
     uindex_t slot;
-    return KwArrayFindSlotWithText(table, case_sensitive, IsFormSensitive(array), key,
-                                   KwStringHash(key, kKwNameKeyOption), slot) &&
-           KwArraySlotTakeValue(table->slots[slot], r_value);
+    bool found = KwArrayFindSlotWithText(table, case_sensitive, IsFormSensitive(array), key,
+                                         KwStringHash(key, kKwNameKeyOption), slot);
+    return HandOutValue(found ? &table->slots[slot] : nullptr, r_value);
 }
 
 // The live slot of the key given as native characters, or null.
@@ -52,11 +60,11 @@ static const KwArraySlot* FindSlotWithNativeChars(KwArrayRef array_ref, bool cas
     return &table->slots[slot];
 }
 
-extern "C" bool KwArrayFetchValueWithNativeChars(KwArrayRef array, bool case_sensitive,
-                                                 const char_t* chars, uindex_t count,
-                                                 KwValueRef& r_value) {
-    const KwArraySlot* slot = FindSlotWithNativeChars(array, case_sensitive, chars, count);
-    return slot != nullptr && KwArraySlotTakeValue(*slot, r_value);
+extern "C" KwArrayFetchResult KwArrayFetchValueWithNativeChars(KwArrayRef array,
+                                                               bool case_sensitive,
+                                                               const char_t* chars, uindex_t count,
+                                                               KwValueRef& r_value) {
+    return HandOutValue(FindSlotWithNativeChars(array, case_sensitive, chars, count), r_value);
 }
 
 extern "C" bool KwArrayFetchValueOrRealWithNativeChars(KwArrayRef array, bool case_sensitive,
@@ -89,17 +97,20 @@ extern "C" bool KwArrayCreateKeyWithNativeChars(KwArrayRef array, const char_t* 
                                               KwArrayPrefetchNativeKey(array, chars, count), r_key);
 }
 
-extern "C" bool KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
-                                        const KwNameRef* keys, uindex_t key_count,
-                                        KwValueRef& r_value) {
+extern "C" KwArrayFetchResult KwArrayFetchValueOnPath(KwArrayRef array, bool case_sensitive,
+                                                      const KwNameRef* keys, uindex_t key_count,
+                                                      KwValueRef& r_value) {
     KwValueRef value = array;
     for (uindex_t level = 0; level < key_count; level++) {
-        if (!IsArray(value) || !FindValue(KwArrayRecordOf(static_cast<KwArrayRef>(value)),
-                                          case_sensitive, keys[level], value))
-            return false;
+        if (!IsArray(value))
+            return KwArrayFetchResult::kAbsent;
+        KwArrayFetchResult found = FindValue(KwArrayRecordOf(static_cast<KwArrayRef>(value)),
+                                             case_sensitive, keys[level], value);
+        if (!found)
+            return found;
     }
     r_value = value;
-    return true;
+    return KwArrayFetchResult::kFound;
 }
 
 static bool StoreOnPath(KwArrayRecord* array, bool case_sensitive, const KwNameRef* keys,
@@ -339,11 +350,12 @@ static bool CreateIndexName(index_t index, KwNameRef& r_name) {
                                        r_name);
 }
 
-extern "C" bool KwArrayFetchValueAtIndex(KwArrayRef array, index_t index, KwValueRef& r_value) {
+extern "C" KwArrayFetchResult KwArrayFetchValueAtIndex(KwArrayRef array, index_t index,
+                                                       KwValueRef& r_value) {
     KwNameRef key;
     if (!CreateIndexName(index, key))
-        return false;
-    bool found = KwArrayFetchValue(array, true, key, r_value);
+        return KwArrayFetchResult::kFailed;
+    KwArrayFetchResult found = KwArrayFetchValue(array, true, key, r_value);
     KwValueRelease(key);
     return found;
 }
@@ -368,6 +380,8 @@ extern "C" bool KwArrayRemoveValueAtIndex(KwArrayRef array, index_t index) {
 
 extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef& r_key,
                                KwValueRef& r_value) {
+    if (KwArrayIterationFailed(x_iterator))
+        return false;
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     uindex_t capacity = KwArrayCapacity(table);
     for (uindex_t index = x_iterator; index < capacity; index++) {
@@ -375,8 +389,10 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
         // same, so an immutable array may do it too.
         KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
         if (KwArraySlotIsLive(slot)) {
-            if (!KwArraySlotTakeValue(slot, r_value) || !KwArraySlotTakeKey(slot, r_key))
+            if (!KwArraySlotTakeValue(slot, r_value) || !KwArraySlotTakeKey(slot, r_key)) {
+                x_iterator = kKwArrayIteratorFailed;
                 return false;
+            }
             x_iterator = index + 1;
             return true;
         }
@@ -392,5 +408,5 @@ extern "C" bool KwArrayApply(KwArrayRef array, KwArrayApplyCallback callback, vo
     while (KwArrayIterate(array, iterator, key, value))
         if (!callback(context, array, key, value))
             return false;
-    return true;
+    return !KwArrayIterationFailed(iterator);
 }

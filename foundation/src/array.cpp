@@ -287,7 +287,8 @@ static bool DescribeArray(KwValueRef value, KwStringRef& r_description) {
     bool described = true;
     for (bool first = true; described && KwArrayIterate(array, iterator, key, entry); first = false)
         described = KwStringAppendFormat(entries, first ? "%@: %@" : ", %@: %@", key, entry);
-    described = described && KwStringFormat(r_description, "{%@}", entries);
+    described = described && !KwArrayIterationFailed(iterator) &&
+                KwStringFormat(r_description, "{%@}", entries);
     KwValueRelease(entries);
     return described;
 }

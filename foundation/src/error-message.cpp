@@ -21,10 +21,11 @@ static bool FetchPlaceholderValue(KwStringRef message_template, uindex_t start, 
         KwValueRelease(key_text);
         return false;
     }
-    if (!KwArrayFetchValue(info, false, key, r_value))
+    KwArrayFetchResult found = KwArrayFetchValue(info, false, key, r_value);
+    if (!found)
         r_value = nullptr; // absent: nothing to append
     KwValueRelease(key);
-    return true;
+    return !found.failed();
 }
 
 static bool AppendExpansion(KwStringRef message, KwStringRef message_template, KwArrayRef info) {

@@ -197,7 +197,7 @@ static bool WriteArray(KwStreamRef stream, KwArrayRef array) {
     while (KwArrayIterate(array, iterator, key, element))
         if (!KwPickleWriteString(stream, KwNameGetString(key)) || !KwPickleWriteValue(stream, element))
             return false;
-    return true;
+    return !KwArrayIterationFailed(iterator);
 }
 
 static bool WriteProperList(KwStreamRef stream, KwProperListRef list) {

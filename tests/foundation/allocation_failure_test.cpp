@@ -1,8 +1,10 @@
 // Out of memory anywhere: each call runs with its n-th allocation failing, for every n in turn.
+#include "foundation-array-key.h"
+#include "foundation-sanitizers.h"
 #include "foundation-stream.h"
 #include "memory-internal.h"
+#include "pickle-internal.h"
 #include "sample-module.h"
-#include "foundation-sanitizers.h"
 #include "value-test-helpers.h"
 
 #if defined(KW_ADDRESS_SANITIZED)
@@ -196,6 +198,54 @@ bool FinishAsData(KwStreamRef stream, bool written, Values& values) {
         return false;
     }
     values.result = data;
+    return true;
+}
+
+// A mutable array of reals stored by short keys' characters (the prefix and 1 to 4): both held in
+// their slots until the array hands an entry out, making the real a number value and the key a
+// name. Made inside the run, as an input's description would hand every entry out beforehand.
+bool CreateArrayOfHeldReals(const char* prefix, KwArrayRef& r_array) {
+    if (!KwArrayCreateMutable(r_array))
+        return false;
+    for (int i = 1; i <= 4; i++) {
+        std::string key = prefix + std::to_string(i);
+        auto chars = reinterpret_cast<const char_t*>(key.data());
+        uindex_t count = uindex_t(key.size());
+        if (!KwArrayStoreRealWithNativeKey(r_array, false, chars, count,
+                                           KwArrayPrefetchNativeKey(r_array, chars, count),
+                                           i / 4.0)) {
+            KwValueRelease(r_array);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs the read on a new array of held reals.
+template <typename Read> bool ReadHeldReals(Read read, const char* prefix = "k") {
+    KwArrayRef array;
+    if (!CreateArrayOfHeldReals(prefix, array))
+        return false;
+    bool done = read(array);
+    KwValueRelease(array);
+    return done;
+}
+
+bool CountEntry(void* context, KwArrayRef, KwNameRef, KwValueRef) {
+    *static_cast<int*>(context) += 1;
+    return true;
+}
+
+// A fetch of a held real keeps the number it hands out; one that cannot must say it failed,
+// never that the key is absent.
+template <typename Fetch> bool KeepFetched(Values& values, KwArrayRef array, Fetch fetch) {
+    KwValueRef element = nullptr;
+    KwArrayFetchResult found = fetch(array, element);
+    if (!found) {
+        EXPECT_TRUE(found.failed());
+        return false;
+    }
+    values.result = KwValueRetain(element);
     return true;
 }
 
@@ -465,6 +515,70 @@ TEST(AllocationFailure, Arrays) {
                          v.result = KwValueRetain(v[0]);
                          return true;
                      }});
+    // Handing out entries held in slots may fail: that is no early end of the array, and no
+    // absent key.
+    auto none = [](Values&) {};
+    cases.push_back({"visiting entries held in slots", none, [](Values& v) {
+                         return ReadHeldReals([&](KwArrayRef array) {
+                             int visited = 0;
+                             return KwArrayApply(array, CountEntry, &visited) &&
+                                    Keep<KwNumberRef>(v, [&](KwNumberRef& r) {
+                                        return KwNumberCreateWithInteger(visited, r);
+                                    });
+                         });
+                     }});
+    cases.push_back({"describing entries held in slots", none, [](Values& v) {
+                         return ReadHeldReals([&](KwArrayRef array) {
+                             return Keep<KwStringRef>(v, [&](KwStringRef& r) {
+                                 return KwValueCopyDescription(array, r);
+                             });
+                         });
+                     }});
+    cases.push_back({"pickling entries held in slots", none, [](Values& v) {
+                         return ReadHeldReals([&](KwArrayRef array) {
+                             KwStreamRef stream;
+                             return KwMemoryOutputStreamCreate(stream) &&
+                                    FinishAsData(stream, KwPickleWriteValue(stream, array), v);
+                         });
+                     }});
+    // Each fetch of a held real, by name, text, characters, path and index (of keys "1" to "4").
+    using Fetch = std::function<KwArrayFetchResult(KwArrayRef, KwValueRef&)>;
+    static KwNameRef s_k3 = KwNAME("k3"), s_k1 = KwNAME("k1"); // made before any failure
+    static const struct {
+        const char* what;
+        const char* prefix;
+        Fetch fetch;
+    } kFetches[] = {
+        {"fetching a held real by name", "k",
+         [](KwArrayRef a, KwValueRef& r) { return KwArrayFetchValue(a, false, s_k3, r); }},
+        {"fetching a held real by text", "k",
+         [](KwArrayRef a, KwValueRef& r) {
+             KwStringRef text = nullptr;
+             if (!KwStringCreateWithCString("K2", text))
+                 return KwArrayFetchResult(KwArrayFetchResult::kFailed);
+             KwArrayFetchResult found = KwArrayFetchValueWithText(a, false, text, r);
+             KwValueRelease(text);
+             return found;
+         }},
+        {"fetching a held real by characters", "k",
+         [](KwArrayRef a, KwValueRef& r) {
+             return KwArrayFetchValueWithNativeChars(a, false,
+                                                     reinterpret_cast<const char_t*>("k4"), 2, r);
+         }},
+        {"fetching a held real on a path", "k",
+         [](KwArrayRef a, KwValueRef& r) {
+             KwNameRef path[] = {s_k1};
+             return KwArrayFetchValueOnPath(a, false, path, 1, r);
+         }},
+        {"fetching a held real by index", "",
+         [](KwArrayRef a, KwValueRef& r) { return KwArrayFetchValueAtIndex(a, 3, r); }},
+    };
+    for (const auto& f : kFetches)
+        cases.push_back({f.what, none, [&f](Values& v) {
+                             return ReadHeldReals(
+                                 [&](KwArrayRef array) { return KeepFetched(v, array, f.fetch); },
+                                 f.prefix);
+                         }});
     ExpectCleanFailures(cases);
 }
 

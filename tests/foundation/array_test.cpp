@@ -2,6 +2,7 @@
 #include "array-internal.h"
 #include "foundation-array-key.h"
 #include "foundation.h"
+#include "memory-internal.h"
 #include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@ KwNameRef Name(const char* text) {
     return name;
 }
 
+using test_values::CatchMessage;
 using test_values::MakeNative;
+using test_values::Text;
 
 // Owns the names, strings and arrays a test makes.
 class Array : public testing::Test {
@@ -394,18 +397,20 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
                                      << ", fetch case " << fetch_case << ", key length "
                                      << KwStringGetLength(key.text));
                         KwValueRef by_name = nullptr, by_text = nullptr;
-                        bool named = KwArrayFetchValue(table, fetch_case, name_of(key.text),
-                                                       by_name);
-                        EXPECT_EQ(KwArrayFetchValueWithText(table, fetch_case, key.text, by_text),
-                                  named);
+                        bool named =
+                            bool(KwArrayFetchValue(table, fetch_case, name_of(key.text), by_name));
+                        EXPECT_EQ(
+                            bool(KwArrayFetchValueWithText(table, fetch_case, key.text, by_text)),
+                            named);
                         EXPECT_EQ(by_text, by_name);
                         if (key.native == nullptr)
                             continue;
                         KwValueRef by_chars = nullptr;
-                        EXPECT_EQ(KwArrayFetchValueWithNativeChars(
-                                      table, fetch_case, reinterpret_cast<const char_t*>(key.native),
-                                      uindex_t(std::strlen(key.native)), by_chars),
-                                  named);
+                        EXPECT_EQ(
+                            bool(KwArrayFetchValueWithNativeChars(
+                                table, fetch_case, reinterpret_cast<const char_t*>(key.native),
+                                uindex_t(std::strlen(key.native)), by_chars)),
+                            named);
                         EXPECT_EQ(by_chars, by_name);
                     }
         }
@@ -629,4 +634,68 @@ TEST_F(Array, RealsHeldInSlotsBecomeNumberValuesWhenTakenAsValues) {
     ASSERT_EQ(KwValueGetTypeCode(nested), kKwValueTypeCodeArray);
     EXPECT_EQ(fetch(static_cast<KwArrayRef>(nested), "q"), kKwTrue);
     EXPECT_EQ(Entries(array).size(), 2250u);
+}
+
+bool CountEntry(void* context, KwArrayRef, KwNameRef, KwValueRef) {
+    *static_cast<int*>(context) += 1;
+    return true;
+}
+
+// A read that cannot hand an entry out says so itself: the fetch fails rather than finding the
+// key absent, and the iteration stops at the failed iterator, where it stays.
+TEST_F(Array, AReadThatCannotHandOutAnEntrySaysSo) {
+    KwArrayRef array = mutable_array();
+    ASSERT_TRUE(StoreReal(array, "k1", 0.5));
+    KwValueRef value = nullptr;
+    KwArrayFetchResult absent = KwArrayFetchValue(array, false, key("k2"), value);
+    EXPECT_FALSE(absent);
+    EXPECT_FALSE(absent.failed());
+    EXPECT_FALSE(KwErrorIsPending());
+
+    KwNameRef k1 = key("k1");
+    KwMemoryFailAllocation(1);
+    KwArrayFetchResult failed = KwArrayFetchValue(array, false, k1, value);
+    EXPECT_TRUE(KwMemoryDisarmFailure());
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_EQ(CatchMessage(), "out of memory");
+
+    uindex_t iterator = 0;
+    KwNameRef entry_key;
+    KwMemoryFailAllocation(1);
+    EXPECT_FALSE(KwArrayIterate(array, iterator, entry_key, value));
+    EXPECT_TRUE(KwMemoryDisarmFailure());
+    EXPECT_TRUE(KwArrayIterationFailed(iterator));
+    EXPECT_EQ(CatchMessage(), "out of memory");
+    EXPECT_FALSE(KwArrayIterate(array, iterator, entry_key, value)); // no restart from there
+    EXPECT_TRUE(KwArrayIterationFailed(iterator));
+
+    iterator = 0;
+    ASSERT_TRUE(KwArrayIterate(array, iterator, entry_key, value));
+    EXPECT_EQ(KwNumberFetchAsReal(static_cast<KwNumberRef>(value)), 0.5);
+    EXPECT_FALSE(KwArrayIterate(array, iterator, entry_key, value));
+    EXPECT_FALSE(KwArrayIterationFailed(iterator)); // the end
+}
+
+// An error left pending by earlier work has nothing to do with a read: every entry held in its
+// slot is handed out, fetched, described and visited, and the error stays as it was.
+TEST_F(Array, AnErrorPendingFromEarlierWorkStopsNoRead) {
+    auto held_reals = [&] {
+        KwArrayRef array = mutable_array();
+        for (int i = 1; i <= 5; i++)
+            EXPECT_TRUE(StoreReal(array, "k" + std::to_string(i), i));
+        return array;
+    };
+    KwErrorThrowGeneric(KwNameGetString(KwNAME("earlier")));
+    int visited = 0;
+    EXPECT_TRUE(KwArrayApply(held_reals(), CountEntry, &visited));
+    EXPECT_EQ(visited, 5);
+    KwValueRef value = nullptr;
+    EXPECT_TRUE(KwArrayFetchValue(held_reals(), false, key("k3"), value));
+    KwStringRef description = nullptr;
+    ASSERT_TRUE(KwValueCopyDescription(held_reals(), description));
+    std::string described = Text(keep(description));
+    EXPECT_EQ(std::count(described.begin(), described.end(), ':'), 5) << described;
+    EXPECT_EQ(Entries(held_reals()).size(), 5u);
+    EXPECT_EQ(CatchMessage(), "earlier");
 }

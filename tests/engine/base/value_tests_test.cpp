@@ -49,11 +49,13 @@ TEST(ValueTests, ContiguousAndSequenceArrays) {
     for (const Case& c : cases) {
         Owned<__KwArray> array(ArrayWithKeys(c.keys));
         int32_t first = 0;
-        EXPECT_EQ(KwArrayIsContiguous(array.get(), first), c.contiguous);
+        bool failed = true;
+        EXPECT_EQ(KwArrayIsContiguous(array.get(), first, failed), c.contiguous);
+        EXPECT_FALSE(failed);
         if (c.contiguous) {
             EXPECT_EQ(first, c.first);
         }
-        EXPECT_EQ(KwArrayIsSequence(array.get()), c.sequence);
+        EXPECT_EQ(KwArrayIsSequence(array.get(), failed), c.sequence);
     }
 }
 

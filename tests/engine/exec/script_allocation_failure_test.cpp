@@ -100,6 +100,61 @@ TEST_F(ScriptAllocationFailure, LoopsTryAndScriptText) {
         ExpectEveryFailureReported(body);
 }
 
+// Elements put by a joined key hold their reals, and their keys, in their slots: a read that
+// hands one out makes its number value or its key's name, and a failure there is the error,
+// never an early end of the array, an absent key or an unequal pair.
+const char* const kFillHeldReals =
+    "repeat with i = 1 to 5\nput i / 4 into x[\"k\" & i]\nput i / 4 into y[\"k\" & i]\n"
+    "end repeat\n";
+const char* const kReadsOfHeldReals[] = {
+    "repeat for each element e in x\nadd e to n\nend repeat\nput n into gResult",
+    "repeat for each key k in x\nput k after n\nend repeat\nput the length of n into gResult",
+    "put the keys of x into k\nsort k\nput k into gResult",
+    "put the length of arrayEncode(x) into gResult",
+    "put the length of arrayEncode(x, \"6.5\") into gResult",
+    "put \"k3\" into t\nput x[t] into gResult",
+    "put sum(x) into gResult",
+    "put (x = y) into gResult",
+    "combine x using comma\nput x into gResult",
+    "union x with y\nput the number of lines of the keys of x into gResult",
+    "put x + 1 into z\nput z[\"k2\"] into gResult",
+};
+
+TEST_F(ScriptAllocationFailure, ReadsOfElementsHeldInSlots) {
+    for (const char* read : kReadsOfHeldReals)
+        ExpectEveryFailureReported((std::string(kFillHeldReals) + read).c_str());
+}
+
+// An error that earlier work left pending (a step that handled its own failure) stops no read:
+// each read, the first statement to run after the array is filled, gives what it gives with
+// nothing pending.
+TEST_F(ScriptAllocationFailure, AnErrorPendingFromEarlierWorkStopsNoRead) {
+    for (const char* read : kReadsOfHeldReals) {
+        SCOPED_TRACE(read);
+        std::string fill = kFillHeldReals;
+        ScriptObject object(("global x, y, gResult\non fill\nput empty into x\nput empty into y\n" +
+                             fill + "end fill\non run\n" + read + "\nend run")
+                                .c_str());
+        std::string results[2];
+        for (int pending = 0; pending < 2; pending++) {
+            ASSERT_EQ(object.handle(kKwHandlerKindMessage, KwNAME("fill"), nullptr, &object),
+                      kKwExecStatusNormal);
+            if (pending)
+                KwErrorThrowGeneric(KwNameGetString(KwNAME("earlier")));
+            bool reached;
+            Outcome outcome = RunOnce(object, 0, reached);
+            EXPECT_EQ(outcome.status, kKwExecStatusNormal);
+            EXPECT_EQ(outcome.errors, Strings{});
+            results[pending] = outcome.result;
+            KwErrorRef left = nullptr;
+            KwErrorCatch(left); // taken after the read's first statement, or still pending
+            KwValueRelease(left);
+        }
+        EXPECT_NE(results[0], "");
+        EXPECT_EQ(results[1], results[0]);
+    }
+}
+
 // Memory that runs out inside a try is caught there, as any error is.
 TEST_F(ScriptAllocationFailure, ATryCatchesRunningOutOfMemory) {
     ScriptObject object("on run\nglobal gResult\ntry\nput \"ab\" into x\nput x after x\n"
