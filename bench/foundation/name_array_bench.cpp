@@ -186,33 +186,36 @@ enum KeyPattern { kInOrder, kNumbers, kStrided, kFirstCharacters, kLong, kRandom
 const char* const kKeyPatternNames[] = {"in order",         "numbers", "strided",
                                         "first characters", "long",    "random"};
 
+std::string Prefixed(const char* prefix, int64_t number) {
+    std::string text = prefix;
+    return text.append(std::to_string(number));
+}
+
+std::string PatternKey(KeyPattern pattern, int64_t i, std::mt19937_64& random) {
+    switch (pattern) {
+    case kInOrder:
+        return Prefixed("k", i);
+    case kNumbers:
+        return std::to_string(i);
+    case kStrided:
+        return Prefixed("k", i * 7);
+    case kFirstCharacters:
+        return std::to_string(i) + "-item";
+    case kLong:
+        return Prefixed("a key with a long common prefix ", i);
+    case kRandom:
+        break;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", (unsigned long long)(random() >> 16));
+    return text;
+}
+
 std::vector<std::string> PatternKeys(KeyPattern pattern, int64_t count) {
     std::vector<std::string> keys;
     std::mt19937_64 random(43);
-    char text[64];
-    for (int64_t i = 1; i <= count; i++) {
-        switch (pattern) {
-        case kInOrder:
-            std::snprintf(text, sizeof text, "k%lld", (long long)i);
-            break;
-        case kNumbers:
-            std::snprintf(text, sizeof text, "%lld", (long long)i);
-            break;
-        case kStrided:
-            std::snprintf(text, sizeof text, "k%lld", (long long)(i * 7));
-            break;
-        case kFirstCharacters:
-            std::snprintf(text, sizeof text, "%lld-item", (long long)i);
-            break;
-        case kLong:
-            std::snprintf(text, sizeof text, "a key with a long common prefix %lld", (long long)i);
-            break;
-        case kRandom:
-            std::snprintf(text, sizeof text, "%llx", (unsigned long long)(random() >> 16));
-            break;
-        }
-        keys.emplace_back(text);
-    }
+    for (int64_t i = 1; i <= count; i++)
+        keys.push_back(PatternKey(pattern, i, random));
     return keys;
 }
 

@@ -3,6 +3,7 @@
 
 #include "foundation-array.h"
 #include "foundation-memory.h"
+#include "hash-table-sizes.h"
 #include "name-internal.h"
 #include "value-internal.h"
 
@@ -78,12 +79,12 @@ inline uindex_t KwArrayCapacityIndex(const KwArrayRecord* array) {
 
 // The slots a direct table has room for, before it must be rebuilt.
 inline uindex_t KwArrayCapacity(const KwArrayRecord* array) {
-    return KwHashTableMaxCount(KwArrayCapacityIndex(array));
+    return kKwHashTableMaxCounts[KwArrayCapacityIndex(array)];
 }
 
 // The marks of the table's index, more than its slots so that probes stay short.
 inline uindex_t KwArrayIndexCapacity(const KwArrayRecord* array) {
-    return KwHashTableCapacity(KwArrayCapacityIndex(array));
+    return kKwHashTableCapacities[KwArrayCapacityIndex(array)];
 }
 
 // A probe starts at the hash's mark and steps about 0.618 of the index at a time (any step will
@@ -101,7 +102,7 @@ inline uindex_t KwArrayNextMark(uindex_t position, uindex_t step, uindex_t index
 
 // The index of the table made at the capacity index, after its slots.
 inline uint32_t* KwArrayIndexOf(KwArraySlot* slots, uindex_t capacity_index) {
-    return reinterpret_cast<uint32_t*>(slots + KwHashTableMaxCount(capacity_index));
+    return reinterpret_cast<uint32_t*>(slots + kKwHashTableMaxCounts[capacity_index]);
 }
 
 inline uint32_t* KwArrayIndexOf(const KwArrayRecord* array) {
