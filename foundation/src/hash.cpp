@@ -21,6 +21,9 @@ constexpr uindex_t kKwHashTableMaxCounts[kKwHashTableSizeCount] = {
     214215,   346784,   561026,    907847,    1468567,   2376414,   3844982,   6221390,
     10066379, 16287773, 26354132,  42641916,  68996399,  111638327, 180634415, 292272755};
 
+// Every size is given: a short list would leave zeros at its end.
+static_assert(kKwHashTableCapacities[kKwHashTableSizeCount - 1] != 0 &&
+              kKwHashTableMaxCounts[kKwHashTableSizeCount - 1] != 0);
 
 static inline hash_t ElfStep(hash_t h, uint8_t byte) {
     h = (h << 4) + byte;
