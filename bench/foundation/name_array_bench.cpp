@@ -1,12 +1,16 @@
 // Name interning and array access by name: the paths of every variable access and property fetch.
+#include "foundation-array-key.h"
 #include "foundation.h"
 
 #include "foundation/side-by-side.h"
 
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -174,6 +178,100 @@ void BM_ArrayAsQueue(benchmark::State& state) {
     KwValueRelease(array);
 }
 BENCHMARK(BM_ArrayAsQueue)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Key sets whose placement in a table differs: made in order and differing in their last
+// characters, numbers alone, every seventh number, differing in their first characters, long keys
+// with a common prefix, and random ones.
+enum KeyPattern { kInOrder, kNumbers, kStrided, kFirstCharacters, kLong, kRandom };
+const char* const kKeyPatternNames[] = {"in order",         "numbers", "strided",
+                                        "first characters", "long",    "random"};
+
+std::string Prefixed(const char* prefix, int64_t number) {
+    std::string text = prefix;
+    return text.append(std::to_string(number));
+}
+
+std::string PatternKey(KeyPattern pattern, int64_t i, std::mt19937_64& random) {
+    switch (pattern) {
+    case kInOrder:
+        return Prefixed("k", i);
+    case kNumbers:
+        return std::to_string(i);
+    case kStrided:
+        return Prefixed("k", i * 7);
+    case kFirstCharacters:
+        return std::to_string(i) + "-item";
+    case kLong:
+        return Prefixed("a key with a long common prefix ", i);
+    case kRandom:
+        break;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", (unsigned long long)(random() >> 16));
+    return text;
+}
+
+std::vector<std::string> PatternKeys(KeyPattern pattern, int64_t count) {
+    std::vector<std::string> keys;
+    std::mt19937_64 random(43);
+    for (int64_t i = 1; i <= count; i++)
+        keys.push_back(PatternKey(pattern, i, random));
+    return keys;
+}
+
+const char_t* CharsOf(const std::string& text) {
+    return reinterpret_cast<const char_t*>(text.data());
+}
+
+// The element operations of a script's `put i into a[key]` and `add a[key] to total`: each key
+// stored as a real by its characters, then read back in the order made (`in_order`) or at random.
+void KeyPatternStoreAndFetch(benchmark::State& state, bool in_order) {
+    auto pattern = KeyPattern(state.range(0));
+    std::vector<std::string> keys = PatternKeys(pattern, state.range(1));
+    std::vector<const std::string*> reads;
+    for (const std::string& key : keys)
+        reads.push_back(&key);
+    if (!in_order)
+        std::shuffle(reads.begin(), reads.end(), std::mt19937_64(7));
+    double total = 0;
+    for (auto _ : state) {
+        KwArrayRef array;
+        KwArrayCreateMutable(array);
+        for (size_t i = 0; i < keys.size(); i++) {
+            uindex_t count = uindex_t(keys[i].size());
+            hash_t hash = KwArrayPrefetchNativeKey(array, CharsOf(keys[i]), count);
+            KwArrayStoreRealWithNativeKey(array, false, CharsOf(keys[i]), count, hash, double(i));
+        }
+        for (const std::string* key : reads) {
+            KwValueRef value;
+            double real;
+            if (KwArrayFetchValueOrRealWithNativeChars(array, false, CharsOf(*key),
+                                                       uindex_t(key->size()), value, real))
+                total += real;
+        }
+        KwValueRelease(array);
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetLabel(kKeyPatternNames[pattern]);
+    state.counters["ns_per_key"] =
+        benchmark::Counter(double(keys.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+void BM_KeyPatternsReadInOrder(benchmark::State& state) {
+    KeyPatternStoreAndFetch(state, true);
+}
+void BM_KeyPatternsReadAtRandom(benchmark::State& state) {
+    KeyPatternStoreAndFetch(state, false);
+}
+BENCHMARK(BM_KeyPatternsReadInOrder)
+    ->ArgsProduct({{kInOrder, kNumbers, kStrided, kFirstCharacters, kLong, kRandom},
+                   {10000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPatternsReadAtRandom)
+    ->ArgsProduct({{kInOrder, kNumbers, kStrided, kFirstCharacters, kLong, kRandom},
+                   {10000, 1000000}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

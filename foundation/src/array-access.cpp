@@ -86,8 +86,8 @@ extern "C" hash_t KwArrayPrefetchNativeKey(KwArrayRef array, const char_t* chars
                                            uindex_t count) {
     hash_t hash = KwStringHashNativeChars(chars, count, kKwNameKeyOption);
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
-    if (uindex_t capacity = KwArrayCapacity(table); capacity != 0 && table->slots != nullptr)
-        __builtin_prefetch(&table->slots[hash % capacity]);
+    if (uindex_t capacity = KwArrayIndexCapacity(table); capacity != 0 && table->slots != nullptr)
+        __builtin_prefetch(&KwArrayIndexOf(table)[hash % capacity]);
     return hash;
 }
 
@@ -130,38 +130,20 @@ static bool CreateNested(bool case_sensitive, const KwNameRef* keys, uindex_t ke
     return true;
 }
 
-// The slot a new entry of the key with the hash takes, from the one its look-up gave: the table
-// is rebuilt first when it has no room. The caller fills the slot and counts the entry.
-static bool TakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
-    // Deleted slots count as used: a probe stops only at an empty slot, so a table used as a
-    // queue would otherwise fill with them and every lookup would walk the whole table.
-    bool reuses_deleted = x_slot != kKwArrayNoSlot && !KwArraySlotIsEmpty(array->slots[x_slot]);
-    if (x_slot == kKwArrayNoSlot ||
-        (!reuses_deleted &&
-         array->count + array->deleted >= KwHashTableMaxCount(KwArrayCapacityIndex(array)))) {
-        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
-            return false;
-        // The key is absent and a rebuilt table has no deleted slots: its look-up would give the
-        // first empty slot from the hash.
-        uindex_t capacity = KwArrayCapacity(array);
-        x_slot = hash % capacity;
-        while (!KwArraySlotIsEmpty(array->slots[x_slot]))
-            x_slot = x_slot + 1 == capacity ? 0 : x_slot + 1;
-    } else if (reuses_deleted) {
-        array->deleted -= 1;
-    }
-    return true;
-}
-
+// The nested array is made before the slot is taken: a taken slot is in the index and must be
+// filled.
 static bool StoreNew(KwArrayRecord* array, bool case_sensitive, uindex_t slot,
                      const KwNameRef* keys, uindex_t key_count, KwValueRef value) {
-    if (!TakeNewSlot(array, KwNameRecordOf(keys[0])->hash, slot))
+    KwValueRef stored = nullptr;
+    if (key_count > 1 && !CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
         return false;
-    KwValueRef stored;
+    if (!KwArrayTakeNewSlot(array, KwNameRecordOf(keys[0])->hash, slot)) {
+        if (stored != nullptr)
+            KwValueRelease(stored);
+        return false;
+    }
     if (key_count == 1)
         stored = KwValueRetain(value);
-    else if (!CreateNested(case_sensitive, keys + 1, key_count - 1, value, stored))
-        return false;
     KwArraySlot& entry = array->slots[slot];
     entry.key = KwValueRetain(keys[0]);
     entry.value = stored;
@@ -241,7 +223,7 @@ static bool StoreWithNativeKey(KwArrayRef array_ref, bool case_sensitive, const 
     KwNameRef key = nullptr;
     if (!held_in_slot && !KwNameCreateDetachedWithNativeChars(chars, count, hash, key))
         return false;
-    if (!TakeNewSlot(array, hash, slot)) {
+    if (!KwArrayTakeNewSlot(array, hash, slot)) {
         if (key != nullptr)
             KwValueRelease(key);
         return false;
@@ -310,13 +292,7 @@ static bool RemoveOnPath(KwArrayRecord* array, bool case_sensitive, const KwName
     KwArraySlot& entry = array->slots[slot];
     if (key_count == 1) {
         KwArraySlot removed = entry;
-        entry.key = nullptr;
-        entry.value = KwArrayDeletedValue();
-        entry.hash = 0;
-        entry.holds_real = 0;
-        entry.key_length = 0;
-        array->count -= 1;
-        array->deleted += 1;
+        KwArrayRemoveSlot(array, slot);
         KwArraySlotReleaseKey(removed);
         KwArraySlotReleaseValue(removed);
         return ShrinkAfterRemoval(array);

@@ -3,6 +3,7 @@
 
 #include "foundation-array.h"
 #include "foundation-memory.h"
+#include "hash-table-sizes.h"
 #include "name-internal.h"
 #include "value-internal.h"
 
@@ -13,10 +14,17 @@ constexpr uint32_t kKwArrayFlagIndirect = 0x80; // shows the contents of an immu
 constexpr uint32_t kKwArrayFlagCaseSensitive = 0x100;
 constexpr uint32_t kKwArrayFlagFormSensitive = 0x200; // key comparisons do not normalise
 
+// A table is one block: its slots, in the order their entries were made, then an index of marks
+// probed by the keys' hash, each naming a slot (its position plus one; kKwArrayIndexEmpty ends a
+// probe, kKwArrayIndexRemoved is one whose entry was removed). Keys made in order are mostly used
+// in order, so such a walk goes through the slots in memory order, and the probe's random reads
+// land in an index about a quarter of the slots' size. A new entry takes the slot after the last
+// one taken; a removed one leaves a hole, all zero like an unused slot, until a rebuild packs the
+// slots in their order. Iteration gives the entries in that order, the order of insertion.
+//
 // Each live slot holds one reference to its key and one to its value, and a copy of the key's
 // hash, so that probing and rebuilding a large table compare and place entries without reaching
-// into every key they pass. An empty slot has a null key and value; a deleted one a null key and
-// the value word all ones. A key stored by its characters is held in the slot itself when it is
+// into every key they pass. A key stored by its characters is held in the slot itself when it is
 // short (key_length of them in key_chars, the first not zero, so that the key word is not null),
 // compared there by a read; a longer one is a detached name (KwNameIsDetached), which costs the
 // store no look-up in the global name table and the release no removal from it. Either becomes
@@ -49,11 +57,13 @@ struct KwArrayRecord : __KwArray {
         KwArraySlot* slots;    // direct: capacity slots, or null at capacity 0
         KwArrayRecord* target; // indirect
     };
-    uindex_t count;   // live entries of a direct array
-    uindex_t deleted; // slots of removed entries, which lengthen probes until a rebuild
+    uindex_t count; // live entries of a direct array
+    uindex_t used;  // slots taken, live or removed: the next entry takes slot `used`
 };
 
 constexpr uindex_t kKwArrayNoSlot = UINT32_MAX;
+constexpr uint32_t kKwArrayIndexEmpty = 0;
+constexpr uint32_t kKwArrayIndexRemoved = UINT32_MAX;
 
 inline KwArrayRecord* KwArrayRecordOf(KwArrayRef array) {
     return static_cast<KwArrayRecord*>(array);
@@ -67,8 +77,36 @@ inline uindex_t KwArrayCapacityIndex(const KwArrayRecord* array) {
     return array->flags & kKwArrayFlagCapacityMask;
 }
 
+// The slots a direct table has room for, before it must be rebuilt.
 inline uindex_t KwArrayCapacity(const KwArrayRecord* array) {
-    return KwHashTableCapacity(KwArrayCapacityIndex(array));
+    return kKwHashTableMaxCounts[KwArrayCapacityIndex(array)];
+}
+
+// The marks of the table's index, more than its slots so that probes stay short.
+inline uindex_t KwArrayIndexCapacity(const KwArrayRecord* array) {
+    return kKwHashTableCapacities[KwArrayCapacityIndex(array)];
+}
+
+// A probe starts at the hash's mark and steps about 0.618 of the index at a time (any step will
+// do: capacities are prime). Keys made in order take neighbouring marks (see the names' hash), so
+// a probe stepping one mark at a time would walk their runs; this one leaves a run at once, and
+// probes stay as short as from a hash that spreads every key.
+inline uindex_t KwArrayProbeStep(uindex_t index_capacity) {
+    return uindex_t((uint64_t(index_capacity) * 0x9E3779B9u) >> 32) | 1;
+}
+
+inline uindex_t KwArrayNextMark(uindex_t position, uindex_t step, uindex_t index_capacity) {
+    position += step;
+    return position >= index_capacity ? position - index_capacity : position;
+}
+
+// The index of the table made at the capacity index, after its slots.
+inline uint32_t* KwArrayIndexOf(KwArraySlot* slots, uindex_t capacity_index) {
+    return reinterpret_cast<uint32_t*>(slots + kKwHashTableMaxCounts[capacity_index]);
+}
+
+inline uint32_t* KwArrayIndexOf(const KwArrayRecord* array) {
+    return KwArrayIndexOf(array->slots, KwArrayCapacityIndex(array));
 }
 
 // The record whose table holds the array's entries.
@@ -76,17 +114,8 @@ inline const KwArrayRecord* KwArrayResolve(const KwArrayRecord* array) {
     return KwArrayHasFlag(array, kKwArrayFlagIndirect) ? array->target : array;
 }
 
-inline KwValueRef KwArrayDeletedValue() {
-    return reinterpret_cast<KwValueRef>(~uintptr_t(0));
-}
-
 inline bool KwArraySlotIsLive(const KwArraySlot& slot) {
     return slot.key != nullptr;
-}
-
-// A real held in place may have the bits of a null value, so emptiness is told by the key too.
-inline bool KwArraySlotIsEmpty(const KwArraySlot& slot) {
-    return slot.key == nullptr && slot.value == nullptr;
 }
 
 // The live slot's value, lent; a real held in place first becomes the number value in the slot,
@@ -132,7 +161,8 @@ bool KwArrayCreateRecord(uint32_t flags, KwArrayRecord*& r_array);
 bool KwArrayFindSlotOfKey(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                           const KwArraySlot& key_slot, uindex_t& r_slot);
 // Looks the key up in the direct record's table with the array's form sensitivity. True with the
-// key's slot when found; otherwise false with the slot a new entry would take, or kKwArrayNoSlot.
+// key's slot when found; otherwise false with the index mark a new entry would take (the first
+// removed or empty one on the key's probe), or kKwArrayNoSlot: KwArrayTakeNewSlot takes it.
 bool KwArrayFindSlot(const KwArrayRecord* table, bool case_sensitive, bool form_sensitive,
                      KwNameRef key, uindex_t& r_slot);
 // The same for a key given as its text and that text's hash under kKwNameKeyOption.
@@ -142,11 +172,18 @@ bool KwArrayFindSlotWithText(const KwArrayRecord* table, bool case_sensitive, bo
 bool KwArrayFindSlotWithNativeChars(const KwArrayRecord* table, bool case_sensitive,
                                     bool form_sensitive, const char_t* chars, uindex_t count,
                                     hash_t hash, uindex_t& r_slot);
-// An entry table of empty slots (null at capacity 0), given back with the capacity it was made
-// with.
-bool KwArrayNewSlots(uindex_t capacity, KwArraySlot*& r_slots);
-void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity);
-// Rebuilds a direct array's table at the capacity index; deleted slots vanish.
+// The slot of a new entry of the key, absent from the direct table, from the index mark its
+// look-up gave: the table is rebuilt first when it has no room. The caller fills the slot (a
+// zeroed one) and counts the entry.
+bool KwArrayTakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot);
+// Removes the live slot's entry from the direct table: its slot becomes a hole and its index mark
+// a removed one. The caller releases what the slot held, read before.
+void KwArrayRemoveSlot(KwArrayRecord* array, uindex_t slot);
+// A table of empty slots and index (null at capacity index 0), given back with the capacity index
+// it was made with.
+bool KwArrayNewSlots(uindex_t capacity_index, KwArraySlot*& r_slots);
+void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity_index);
+// Rebuilds a direct array's table at the capacity index, its live slots packed in their order.
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index);
 // Gives an indirect array its own contents before its first change.
 bool KwArrayMakeDirect(KwArrayRecord* array);

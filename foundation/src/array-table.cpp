@@ -63,32 +63,35 @@ static bool KeysMatch(KwNameRef slot_key, KwNameRef key, bool case_sensitive,
                              KeyTextOption(case_sensitive, form_sensitive));
 }
 
-// The probe from the hash for the slot whose key `matches` accepts: true with its slot when
-// found; otherwise false with the first deleted or empty slot on the way, where a new entry
-// goes, or kKwArrayNoSlot.
+// The probe of the index from the hash for the slot whose key `matches` accepts: true with its
+// slot when found; otherwise false with the first removed or empty mark on the way, where a new
+// entry's mark goes, or kKwArrayNoSlot.
 template <typename Matches>
 static bool FindSlotMatching(const KwArrayRecord* table, hash_t hash, Matches matches,
                              uindex_t& r_slot) {
-    uindex_t capacity = KwArrayCapacity(table);
+    uindex_t capacity = KwArrayIndexCapacity(table);
     r_slot = kKwArrayNoSlot;
     if (capacity == 0 || table->slots == nullptr)
         return false;
-    uindex_t index = hash % capacity;
+    const uint32_t* marks = KwArrayIndexOf(table);
+    uindex_t step = KwArrayProbeStep(capacity);
+    uindex_t position = hash % capacity;
     for (uindex_t probe = 0; probe < capacity; probe++) {
-        const KwArraySlot& slot = table->slots[index];
-        if (KwArraySlotIsEmpty(slot)) {
+        uint32_t mark = marks[position];
+        if (mark == kKwArrayIndexEmpty) {
             if (r_slot == kKwArrayNoSlot)
-                r_slot = index;
+                r_slot = position;
             return false;
         }
-        if (!KwArraySlotIsLive(slot)) {
+        if (mark == kKwArrayIndexRemoved) {
             if (r_slot == kKwArrayNoSlot)
-                r_slot = index;
-        } else if (slot.hash == hash && matches(slot)) {
-            r_slot = index;
+                r_slot = position;
+        } else if (const KwArraySlot& slot = table->slots[mark - 1];
+                   slot.hash == hash && matches(slot)) {
+            r_slot = mark - 1;
             return true;
         }
-        index = index + 1 == capacity ? 0 : index + 1;
+        position = KwArrayNextMark(position, step, capacity);
     }
     return false;
 }
@@ -151,44 +154,88 @@ bool KwArrayFindSlotOfKey(const KwArrayRecord* table, bool case_sensitive, bool 
                                           r_slot);
 }
 
+static size_t TableBytes(uindex_t capacity_index) {
+    return size_t(KwHashTableMaxCount(capacity_index)) * sizeof(KwArraySlot) +
+           size_t(KwHashTableCapacity(capacity_index)) * sizeof(uint32_t);
+}
+
 // Tables of a million keys are probed at random places: from large pages, a probe costs one cache
 // miss and rarely a page walk, and the kernel gives the table zeroed a large page at a time.
-bool KwArrayNewSlots(uindex_t capacity, KwArraySlot*& r_slots) {
+bool KwArrayNewSlots(uindex_t capacity_index, KwArraySlot*& r_slots) {
     r_slots = nullptr;
-    if (capacity == 0)
+    if (capacity_index == 0)
         return true;
     void* block;
-    if (!KwMemoryNewLarge(size_t(capacity) * sizeof(KwArraySlot), block))
+    if (!KwMemoryNewLarge(TableBytes(capacity_index), block))
         return false;
     r_slots = static_cast<KwArraySlot*>(block);
     return true;
 }
 
-void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity) {
-    KwMemoryDeleteLarge(slots, size_t(capacity) * sizeof(KwArraySlot));
+void KwArrayDeleteSlots(KwArraySlot* slots, uindex_t capacity_index) {
+    KwMemoryDeleteLarge(slots, TableBytes(capacity_index));
+}
+
+// The first empty mark from the hash: a probe for a key that is absent from a table without
+// removed marks would end there.
+static uindex_t FirstEmptyMark(const uint32_t* marks, uindex_t capacity, hash_t hash) {
+    uindex_t step = KwArrayProbeStep(capacity);
+    uindex_t position = hash % capacity;
+    while (marks[position] != kKwArrayIndexEmpty)
+        position = KwArrayNextMark(position, step, capacity);
+    return position;
 }
 
 bool KwArrayRebuild(KwArrayRecord* array, uindex_t capacity_index) {
-    uindex_t capacity = KwHashTableCapacity(capacity_index);
     KwArraySlot* slots;
-    if (!KwArrayNewSlots(capacity, slots))
+    if (!KwArrayNewSlots(capacity_index, slots))
         return false;
-    uindex_t old_capacity = KwArrayCapacity(array);
-    // Keys already differ, so each live entry goes to the first empty slot from its hash.
-    for (uindex_t old = 0; old < old_capacity; old++) {
+    // Keys already differ, so each live entry's mark goes to the first empty one from its hash;
+    // the slots keep their order, without the holes of removed entries.
+    uint32_t* marks = KwArrayIndexOf(slots, capacity_index);
+    uindex_t capacity = KwHashTableCapacity(capacity_index);
+    uindex_t packed = 0;
+    for (uindex_t old = 0; old < array->used; old++) {
         const KwArraySlot& entry = array->slots[old];
         if (!KwArraySlotIsLive(entry))
             continue;
-        uindex_t index = entry.hash % capacity;
-        while (!KwArraySlotIsEmpty(slots[index]))
-            index = index + 1 == capacity ? 0 : index + 1;
-        slots[index] = entry;
+        slots[packed] = entry;
+        marks[FirstEmptyMark(marks, capacity, entry.hash)] = packed + 1;
+        packed += 1;
     }
-    KwArrayDeleteSlots(array->slots, old_capacity);
+    KwArrayDeleteSlots(array->slots, KwArrayCapacityIndex(array));
     array->slots = slots;
-    array->deleted = 0;
+    array->used = packed;
     array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | capacity_index;
     return true;
+}
+
+bool KwArrayTakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
+    // Removed marks are left on the probes and their slots are holes, so the table is rebuilt once
+    // its slots are all taken, live or not: a table used as a queue packs its slots then, and its
+    // index never fills with removed marks that every missing key's probe would walk.
+    if (x_slot == kKwArrayNoSlot || array->used == KwArrayCapacity(array)) {
+        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
+            return false;
+        x_slot = FirstEmptyMark(KwArrayIndexOf(array), KwArrayIndexCapacity(array), hash);
+    }
+    KwArrayIndexOf(array)[x_slot] = array->used + 1;
+    x_slot = array->used;
+    array->used += 1;
+    return true;
+}
+
+void KwArrayRemoveSlot(KwArrayRecord* array, uindex_t slot) {
+    KwArraySlot& entry = array->slots[slot];
+    uint32_t* marks = KwArrayIndexOf(array);
+    uindex_t capacity = KwArrayIndexCapacity(array);
+    uindex_t step = KwArrayProbeStep(capacity);
+    uindex_t position = entry.hash % capacity;
+    while (marks[position] != slot + 1)
+        position = KwArrayNextMark(position, step, capacity);
+    marks[position] = kKwArrayIndexRemoved;
+    std::memset(static_cast<void*>(&entry), 0, sizeof entry);
+    array->count -= 1;
 }
 
 bool KwArrayMakeDirect(KwArrayRecord* array) {
@@ -197,22 +244,21 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
     KwArrayRecord* target = array->target;
     uindex_t capacity_index = KwArrayCapacityIndex(target);
     uindex_t count = target->count;
-    uindex_t deleted = target->deleted;
+    uindex_t used = target->used;
     KwArraySlot* slots = nullptr;
     if (KwValueIsSolelyOwned(target)) {
         // Only this view holds the target, so its table moves here instead of being copied.
         slots = target->slots;
         target->slots = nullptr;
         target->count = 0;
-        target->deleted = 0;
+        target->used = 0;
         target->flags &= ~kKwArrayFlagCapacityMask;
     } else {
-        uindex_t capacity = KwHashTableCapacity(capacity_index);
-        if (!KwArrayNewSlots(capacity, slots))
+        if (!KwArrayNewSlots(capacity_index, slots))
             return false;
-        if (capacity != 0)
-            std::memcpy(static_cast<void*>(slots), target->slots, capacity * sizeof(KwArraySlot));
-        for (uindex_t index = 0; index < capacity; index++)
+        if (capacity_index != 0)
+            std::memcpy(static_cast<void*>(slots), target->slots, TableBytes(capacity_index));
+        for (uindex_t index = 0; index < used; index++)
             if (KwArraySlotIsLive(slots[index])) {
                 KwArraySlotRetainKey(slots[index]);
                 KwArraySlotRetainValue(slots[index]);
@@ -220,7 +266,7 @@ bool KwArrayMakeDirect(KwArrayRecord* array) {
     }
     array->slots = slots;
     array->count = count;
-    array->deleted = deleted;
+    array->used = used;
     array->flags =
         (array->flags & ~(kKwArrayFlagCapacityMask | kKwArrayFlagIndirect)) | capacity_index;
     KwValueRelease(static_cast<KwArrayRef>(target));

@@ -83,10 +83,10 @@ static bool HandOverContents(KwArrayRecord* array, KwArrayRef& r_copy) {
         return false;
     copy->slots = array->slots;
     copy->count = array->count;
-    copy->deleted = array->deleted;
+    copy->used = array->used;
     array->target = KwValueRetain(copy);
     array->count = 0;
-    array->deleted = 0;
+    array->used = 0;
     array->flags = (array->flags & ~kKwArrayFlagCapacityMask) | kKwArrayFlagIndirect;
     r_copy = RefOf(copy);
     return true;
@@ -186,14 +186,15 @@ static void DestroyArray(KwValueRef value) {
         KwValueRelease(RefOf(array->target));
         return;
     }
-    uindex_t capacity = KwArrayCapacity(array);
-    for (uindex_t index = 0; index < capacity; index++) {
+    // Entries lie in the slots taken so far; those after them are unused.
+    uindex_t used = array->used;
+    for (uindex_t index = 0; index < used; index++) {
         // The records of a large table lie all over memory: asking for those of the slot some
         // places ahead while this one's are released lets their cache misses overlap (a million
         // keys go in 0.4 s instead of 0.7 s).
         // A key of the name table also asks for its bucket, once its record (asked for half as
         // many places ahead) has come and tells that it is not detached.
-        if (index + kReleaseLookahead < capacity) {
+        if (index + kReleaseLookahead < used) {
             const KwArraySlot& ahead = array->slots[index + kReleaseLookahead];
             if (KwArraySlotIsLive(ahead)) {
                 if (!KwArraySlotHoldsKeyChars(ahead))
@@ -202,7 +203,7 @@ static void DestroyArray(KwValueRef value) {
                     __builtin_prefetch(ahead.value, 1);
             }
         }
-        if (index + kReleaseLookahead / 2 < capacity) {
+        if (index + kReleaseLookahead / 2 < used) {
             const KwArraySlot& nearer = array->slots[index + kReleaseLookahead / 2];
             if (KwArraySlotIsLive(nearer) && !KwArraySlotHoldsKeyChars(nearer) &&
                 !KwNameIsDetached(nearer.key))
@@ -214,7 +215,7 @@ static void DestroyArray(KwValueRef value) {
             KwArraySlotReleaseValue(slot);
         }
     }
-    KwArrayDeleteSlots(array->slots, capacity);
+    KwArrayDeleteSlots(array->slots, KwArrayCapacityIndex(array));
 }
 
 static bool CopyArray(KwValueRef value, bool release, KwValueRef& r_copy) {

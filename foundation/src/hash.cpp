@@ -1,12 +1,12 @@
 // The fixed hash functions and the prime table sizes shared by every hash table of the library.
 #include "foundation-memory.h"
+#include "hash-table-sizes.h"
 
 #include <cmath>
-#include <iterator>
 
 static constexpr uint32_t kGoldenRatio = 2654435761u;
 
-static constexpr uindex_t kCapacities[] = {
+constexpr uindex_t kKwHashTableCapacities[kKwHashTableSizeCount] = {
     0,        3,        7,         13,        23,        41,        71,        127,
     191,      251,      383,       631,       1087,      1723,      2803,      4523,
     7351,     11959,    19447,     31231,     50683,     81919,     132607,    214519,
@@ -14,14 +14,16 @@ static constexpr uindex_t kCapacities[] = {
     16287743, 26354171, 42641881,  68996069,  111638519, 180634607, 292272623, 472907251};
 
 // A table may become completely full at capacity 3, hence 3 rather than 2.
-static constexpr uindex_t kMaxCounts[] = {
+constexpr uindex_t kKwHashTableMaxCounts[kKwHashTableSizeCount] = {
     0,        3,        6,         11,        19,        32,        52,        85,
     118,      155,      237,       390,       672,       1065,      1732,      2795,
     4543,     7391,     12019,     19302,     31324,     50629,     81956,     132580,
     214215,   346784,   561026,    907847,    1468567,   2376414,   3844982,   6221390,
     10066379, 16287773, 26354132,  42641916,  68996399,  111638327, 180634415, 292272755};
 
-static_assert(std::size(kCapacities) == 40 && std::size(kMaxCounts) == 40);
+// Every size is given: a short list would leave zeros at its end.
+static_assert(kKwHashTableCapacities[kKwHashTableSizeCount - 1] != 0 &&
+              kKwHashTableMaxCounts[kKwHashTableSizeCount - 1] != 0);
 
 static inline hash_t ElfStep(hash_t h, uint8_t byte) {
     h = (h << 4) + byte;
@@ -87,18 +89,18 @@ extern "C" hash_t KwHashDouble(double value) {
 }
 
 extern "C" uindex_t KwHashTableCapacity(uindex_t capacity_index) {
-    return kCapacities[capacity_index];
+    return kKwHashTableCapacities[capacity_index];
 }
 
 extern "C" uindex_t KwHashTableMaxCount(uindex_t capacity_index) {
-    return kMaxCounts[capacity_index];
+    return kKwHashTableMaxCounts[capacity_index];
 }
 
 extern "C" uindex_t KwHashTableSizeForCount(uindex_t count) {
     if (count == 0)
         return 0;
-    for (uindex_t index = 1; index < std::size(kMaxCounts); index++)
-        if (kMaxCounts[index] >= count)
+    for (uindex_t index = 1; index < kKwHashTableSizeCount; index++)
+        if (kKwHashTableMaxCounts[index] >= count)
             return index;
-    return std::size(kMaxCounts) - 1;
+    return kKwHashTableSizeCount - 1;
 }

@@ -156,15 +156,20 @@ extern "C" int32_t KwStringCompareTo(KwStringRef left_ref, KwStringRef right_ref
 
 // Native bytes hash as their Unicode units (lowered first when caseless), so that both forms of a
 // text hash alike.
+// The hashing of KwUnicodeHasher, without its test of each unit for the last.
 hash_t KwStringHashNativeChars(const char_t* chars, uindex_t count, KwStringOptions option) {
     bool caseless = KwStringOptionIsCaseless(option);
-    hash_t hash = kKwUnicodeHashSeed;
-    for (uindex_t i = 0; i < count; i++) {
+    auto unit = [&](uindex_t i) {
         char_t c = caseless ? kKwStringNativeLowercase[chars[i]] : chars[i];
         // Below 0x80 a native character is its own unit; keys are mostly such text.
-        hash = KwUnicodeHashStep(hash, c < 0x80 ? unichar_t(c) : KwStringNativeCharToUnit(c));
-    }
-    return hash;
+        return c < 0x80 ? unichar_t(c) : KwStringNativeCharToUnit(c);
+    };
+    bool keeps_last_apart = KwUnicodeHashKeepsLastApart(option) && count != 0;
+    uindex_t hashed = keeps_last_apart ? count - 1 : count;
+    hash_t hash = kKwUnicodeHashSeed;
+    for (uindex_t i = 0; i < hashed; i++)
+        hash = KwUnicodeHashStep(hash, unit(i));
+    return keeps_last_apart ? KwUnicodeHashWithLast(hash, unit(hashed)) : hash;
 }
 
 extern "C" hash_t KwStringHash(KwStringRef string_ref, KwStringOptions option) {

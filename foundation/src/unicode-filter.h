@@ -28,6 +28,47 @@ inline hash_t KwUnicodeHashStep(hash_t hash, unichar_t c) {
 }
 constexpr hash_t kKwUnicodeHashSeed = 0x811C9DC5u;
 
+// Under the folded option, that of names and array keys, a text's last unit is added to the
+// spread hash of the units before it: keys made in order ("k1", "k2" ... "k10", "k11" ...) hash
+// to neighbouring values, so that tables can place them near each other, while texts differing
+// anywhere before their last unit hash as far apart as ever.
+inline bool KwUnicodeHashKeepsLastApart(KwStringOptions option) {
+    return option == kKwStringOptionFolded;
+}
+
+inline hash_t KwUnicodeHashWithLast(hash_t hash, unichar_t last) {
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
+    return hash + last;
+}
+
+// The hash of units given one at a time, as the rule above and KwUnicodeHashStep make it.
+class KwUnicodeHasher {
+  public:
+    explicit KwUnicodeHasher(KwStringOptions option)
+        : keeps_last_apart_(KwUnicodeHashKeepsLastApart(option)) {}
+    void Add(unichar_t unit) {
+        if (!keeps_last_apart_) {
+            hash_ = KwUnicodeHashStep(hash_, unit);
+            return;
+        }
+        if (has_last_)
+            hash_ = KwUnicodeHashStep(hash_, last_);
+        last_ = unit;
+        has_last_ = true;
+    }
+    hash_t Finish() const { return has_last_ ? KwUnicodeHashWithLast(hash_, last_) : hash_; }
+
+  private:
+    hash_t hash_ = kKwUnicodeHashSeed;
+    unichar_t last_ = 0;
+    bool has_last_ = false;
+    bool keeps_last_apart_;
+};
+
 // A filter over a text it does not own. Positions are "covered" unit counts from the end the filter
 // starts at (the start of the text forward, its end backward), and never exceed the text's length.
 // Under normalisation a segment (a code point and the marks that follow it) is normalised as a

@@ -340,8 +340,9 @@ extern "C" hash_t KwUnicodeHash(const unichar_t* text, uindex_t length, KwString
         }
         return hash;
     }
+    KwUnicodeHasher hasher(option);
     for (KwCodepointFilter filter(text, length, false, option, false); filter.HasMore();
          filter.Advance())
-        hash = KwUnicodeHashStep(hash, unichar_t(filter.Current() & 0xFFFF));
-    return hash;
+        hasher.Add(unichar_t(filter.Current() & 0xFFFF));
+    return hasher.Finish();
 }

@@ -75,7 +75,7 @@ class Array : public testing::Test {
 };
 
 uindex_t Capacity(KwArrayRef array) {
-    return KwArrayCapacity(KwArrayResolve(KwArrayRecordOf(array)));
+    return KwArrayIndexCapacity(KwArrayResolve(KwArrayRecordOf(array)));
 }
 
 } // namespace
@@ -281,8 +281,8 @@ TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
         EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
 }
 
-// Used as a queue (drop the oldest key, add a new one), the table keeps empty slots, so that a
-// lookup of a missing key ends early instead of walking every removed entry.
+// Used as a queue (drop the oldest key, add a new one), the table's index keeps empty marks, so
+// that a lookup of a missing key ends early instead of walking every removed entry.
 TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
     KwArrayRef array = mutable_array();
     const int live = 20;
@@ -296,7 +296,7 @@ TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
     uindex_t used = 0;
     for (uindex_t i = 0; i < Capacity(array); i++)
-        used += table->slots[i].value != nullptr ? 1 : 0;
+        used += KwArrayIndexOf(table)[i] != kKwArrayIndexEmpty ? 1 : 0;
     EXPECT_EQ(KwArrayGetCount(array), uindex_t(live));
     EXPECT_LE(used, KwHashTableMaxCount(KwArrayCapacityIndex(table)));
     EXPECT_EQ(fetch(array, "key 1999"), kKwTrue);
@@ -511,6 +511,83 @@ TEST_F(Array, StoresByNativeCharsGrowAndReuseDeletedSlotsLikeStoresByName) {
     EXPECT_EQ(Capacity(by_chars), Capacity(by_name));
     EXPECT_EQ(KwArrayGetCount(by_chars), 2000u);
     EXPECT_EQ(Entries(by_chars), Entries(by_name));
+}
+
+// Entries come in the order they were made, removed ones left out, through the rebuilds that
+// pack the table as it grows and shrinks; every key left is still found.
+TEST_F(Array, EntriesKeepTheirOrderThroughRemovalsAndRebuilds) {
+    KwArrayRef array = mutable_array();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; i++) {
+        std::string each = "key " + std::to_string(i);
+        store(array, each.c_str(), kKwTrue);
+        if (i % 3 == 0)
+            ASSERT_TRUE(KwArrayRemoveValue(array, false, key(each.c_str())));
+        else
+            expected.push_back(each);
+    }
+    for (int i = 0; i < 300; i += 2)
+        if (i % 3 != 0) {
+            std::string each = "key " + std::to_string(i);
+            ASSERT_TRUE(KwArrayRemoveValue(array, false, key(each.c_str())));
+            expected.erase(std::find(expected.begin(), expected.end(), each));
+        }
+    ASSERT_TRUE(KwArrayStoreValueWithNativeChars(array, false, Chars("last"), 4, kKwFalse));
+    expected.push_back("last");
+    std::vector<std::string> keys;
+    for (const auto& [name, value] : Entries(array)) {
+        keys.push_back(test_values::Text(KwNameGetString(name)));
+        EXPECT_EQ(fetch(array, keys.back().c_str()), value);
+    }
+    EXPECT_EQ(keys, expected);
+}
+
+// Keys made in order hash to neighbouring marks of the index: probes must still be as short as
+// from a hash that spreads every key, on every common kind of key set, in a table at its fullest.
+TEST_F(Array, ProbesStayShortOnEveryKindOfKeySet) {
+    const uindex_t count = KwHashTableMaxCount(19); // a table about to grow
+    auto in_order = [](uindex_t i) { return "k" + std::to_string(i); };
+    auto numbers = [](uindex_t i) { return std::to_string(i); };
+    auto strided = [](uindex_t i) { return "k" + std::to_string(i * 7); };
+    auto first_characters = [](uindex_t i) { return std::to_string(i) + "-item"; };
+    auto long_keys = [](uindex_t i) {
+        return "a long key with a common prefix " + std::to_string(i);
+    };
+    auto grid = [](uindex_t i) { return std::to_string(i / 150) + "," + std::to_string(i % 150); };
+    auto letters = [](uindex_t i) {
+        return std::string{char('a' + i / 17576 % 26), char('a' + i / 676 % 26),
+                           char('a' + i / 26 % 26), char('a' + i % 26)};
+    };
+    const std::pair<const char*, std::string (*)(uindex_t)> sets[] = {
+        {"in order", in_order}, {"numbers", numbers},
+        {"strided", strided},   {"first characters", first_characters},
+        {"long", long_keys},    {"grid", grid},
+        {"letters", letters}};
+    for (const auto& [what, make] : sets) {
+        KwArrayRef array = mutable_array();
+        std::vector<std::string> keys;
+        for (uindex_t i = 1; i <= count; i++) {
+            keys.push_back(make(i));
+            ASSERT_TRUE(KwArrayStoreValueWithNativeChars(array, false, Chars(keys.back()),
+                                                         uindex_t(keys.back().size()), kKwTrue));
+        }
+        const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+        ASSERT_EQ(table->count, count) << what; // no two keys of a set are equal
+        ASSERT_EQ(Capacity(array), KwHashTableCapacity(19)) << what;
+        // A found key's probe length: the marks read until the one naming its slot.
+        uindex_t step = KwArrayProbeStep(Capacity(array));
+        const uint32_t* marks = KwArrayIndexOf(table);
+        double total = 0;
+        for (uindex_t slot = 0; slot < count; slot++) {
+            uindex_t position = table->slots[slot].hash % Capacity(array), probes = 1;
+            while (marks[position] != slot + 1) {
+                position = KwArrayNextMark(position, step, Capacity(array));
+                probes++;
+            }
+            total += probes;
+        }
+        EXPECT_LT(total / count, 2.2) << what; // 1.8 expected at this load
+    }
 }
 
 // A key stored by its characters costs the global name table nothing until the array hands it

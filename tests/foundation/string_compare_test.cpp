@@ -1,9 +1,11 @@
 // Strings: equality, ordering, hashing, search and delimited regions under every compare option.
 #include "foundation.h"
+#include "name-internal.h"
 #include "value-test-helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -217,6 +219,23 @@ TEST(StringHash, CaselessAndAcrossForms) {
     EXPECT_EQ(KwStringHash(greek, kKwStringOptionCaseless),
               KwStringHash(greek_upper, kKwStringOptionCaseless));
     ReleaseAll({upper, lower, units, greek, greek_upper});
+}
+
+// Under the names' option, texts that differ only in their last character hash to values that
+// differ by those characters (tables place keys made in order near each other), in either form;
+// a difference before the last character spreads the hash as ever.
+TEST(StringHash, NamesKeepTheirLastCharacterApart) {
+    KwStringRef k10 = MakeNative("k10"), k11 = MakeNative("K11"), k19 = MakeUnits(u"k19");
+    KwStringRef k20 = MakeNative("k20"), sigma = MakeUnits(u"k1\u03A3");
+    KwStringRef sigma_lower = MakeUnits(u"K1\u03C3");
+    hash_t base = KwStringHash(k10, kKwNameKeyOption);
+    EXPECT_EQ(KwStringHash(k11, kKwNameKeyOption), base + 1);
+    EXPECT_EQ(KwStringHash(k19, kKwNameKeyOption), base + 9);
+    EXPECT_EQ(KwStringHash(sigma, kKwNameKeyOption), base - '0' + 0x03C3);
+    EXPECT_EQ(KwStringHash(sigma_lower, kKwNameKeyOption), base - '0' + 0x03C3);
+    hash_t apart = KwStringHash(k20, kKwNameKeyOption) - base;
+    EXPECT_GT(std::min(apart, 0u - apart), 0x10000u);
+    ReleaseAll({k10, k11, k19, k20, sigma, sigma_lower});
 }
 
 TEST(StringSearch, NativeKernel) {
