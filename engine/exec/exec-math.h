@@ -19,7 +19,7 @@ class KwExecContext;
 // KwMathEvalDivideNumberByNumber here (and likewise for the other operations and array forms).
 
 // Two numbers. A sum or difference of finite numbers overflows when it comes out infinite; a
-// product or quotient when it comes out +infinity. Floating-point arithmetic never sets the C
+// product or quotient when it comes out infinite either way. Floating-point arithmetic never sets the C
 // error number, so these four test their result alone, inline: the operators and the arithmetic
 // commands run them on every pass of a loop. Div and power also refuse a +infinity result, and
 // every operation below also fails on a set C error number.
@@ -44,7 +44,7 @@ inline void KwMathEvalSubtractNumberFromNumber(KwExecContext& ctxt, double left,
 inline void KwMathEvalMultiplyNumberByNumber(KwExecContext& ctxt, double left, double right,
                                              double& r_result) {
     double result = left * right;
-    if (result == std::numeric_limits<double>::infinity())
+    if (std::isinf(result))
         return KwMathFail(ctxt, kKwExecErrorAddOverflow);
     r_result = result;
 }
@@ -54,7 +54,7 @@ inline void KwMathEvalDivideNumberByNumber(KwExecContext& ctxt, double left, dou
     if (right == 0)
         return KwMathFail(ctxt, kKwExecErrorDivideByZero);
     double result = left / right;
-    if (result == std::numeric_limits<double>::infinity())
+    if (std::isinf(result))
         return KwMathFail(ctxt, kKwExecErrorDivideOverflow);
     r_result = result;
 }

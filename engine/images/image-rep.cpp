@@ -180,25 +180,38 @@ bool KwLoadableImageRep::convertToImageFrames(bool premultiplied) {
         KwMemoryDeleteArray(images);
         return false;
     }
-    // The images take over the pixel blocks; nothing is copied.
+    // The images take over the pixel blocks; nothing is copied. While a bitmap frame is lent
+    // they are made over copies instead: the borrower keeps the pixels until it gives them back.
+    bool keep_bitmaps = bitmap_locks_ != 0;
     for (uint32_t i = 0; i < count; i++) {
         KwBitmapFrame& frame = bitmap_frames_[i];
         images[i].x_scale = frame.x_scale;
         images[i].y_scale = frame.y_scale;
         if (durations != nullptr)
             durations[i] = frame.duration;
-        if (!KwImageFrameToGImage(frame, premultiplied, images[i].image)) {
+        KwBitmapFrame copy = frame;
+        if (keep_bitmaps && !KwImageBitmapCopy(frame.bitmap, copy.bitmap))
+            copy.bitmap = nullptr;
+        KwBitmapFrame& converted = keep_bitmaps ? copy : frame;
+        if (converted.bitmap == nullptr ||
+            !KwImageFrameToGImage(converted, premultiplied, images[i].image)) {
+            if (keep_bitmaps && copy.bitmap != nullptr)
+                KwImageBitmapDestroy(copy.bitmap);
             // The frames before this one are images now and go with them: the representation
-            // holds no frames and decodes again when next asked.
+            // holds no images and makes them again when next asked.
             KwImageFreeImageFrames(images, i);
             KwMemoryDeleteArray(durations);
-            KwImageFreeBitmapFrames(bitmap_frames_, count);
-            bitmap_frames_ = nullptr;
+            if (!keep_bitmaps) {
+                KwImageFreeBitmapFrames(bitmap_frames_, count);
+                bitmap_frames_ = nullptr;
+            }
             return false;
         }
     }
-    KwMemoryDeleteArray(bitmap_frames_);
-    bitmap_frames_ = nullptr;
+    if (!keep_bitmaps) {
+        KwMemoryDeleteArray(bitmap_frames_);
+        bitmap_frames_ = nullptr;
+    }
     image_frames_ = images;
     if (!durations_loaded_) {
         frame_durations_ = durations;
@@ -298,6 +311,7 @@ bool KwLoadableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& 
     if (!ensureHeader() || index >= frame_count_ || !ensureBitmapFrames() || index >= frame_count_)
         return false;
     retain();
+    bitmap_locks_++;
     r_bitmap = bitmap_frames_[index].bitmap;
     return true;
 }
@@ -305,11 +319,14 @@ bool KwLoadableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& 
 void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) {
     if (index >= frame_count_ || bitmap_frames_ == nullptr || bitmap_frames_[index].bitmap != bitmap)
         return;
-    // The (possibly changed) pixels stay cached when no images were made of them yet.
-    if (image_frames_ == nullptr)
-        convertToImageFrames(false);
-    KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
-    bitmap_frames_ = nullptr;
+    // The bitmaps stay while another lock still holds one of them.
+    if (--bitmap_locks_ == 0) {
+        // The (possibly changed) pixels stay cached when no images were made of them yet.
+        if (image_frames_ == nullptr)
+            convertToImageFrames(false);
+        KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
+        bitmap_frames_ = nullptr;
+    }
     KwImageRepCacheTouch(this);
     release(); // may destroy this representation, so it comes last
 }

@@ -113,6 +113,7 @@ class KwLoadableImageRep : public KwCachedImageRep {
     uint32_t width_ = 0, height_ = 0, frame_count_ = 0;
     uint32_t* frame_durations_ = nullptr;
     uint32_t eviction_guard_ = 0;
+    uint32_t bitmap_locks_ = 0; // bitmap frames lent and not yet given back
     KwBitmapFrame* bitmap_frames_ = nullptr;
     KwGImageFrame* image_frames_ = nullptr;
 };

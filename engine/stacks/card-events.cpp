@@ -55,6 +55,27 @@ void SendMove(KwObject& object, int32_t x, int32_t y) {
     object.messageWithTwoNumbers(Kwdragdropping ? KwN_dragMove : KwN_mouseMove, x, y);
 }
 
+// The mouse move a card is handling, kept while its handlers run: a layer change they make does
+// not run the same move again, or a mouseMove handler that sets its own control's layer would
+// recurse without end.
+struct MoveInHand {
+    const KwCard* card;
+    int32_t x, y;
+};
+MoveInHand s_move_in_hand = {nullptr, 0, 0};
+
+class HandlingMove {
+  public:
+    HandlingMove(const KwCard* card, int32_t x, int32_t y)
+        : outer_(std::exchange(s_move_in_hand, {card, x, y})) {}
+    ~HandlingMove() { s_move_in_hand = outer_; }
+    HandlingMove(const HandlingMove&) = delete;
+    HandlingMove& operator=(const HandlingMove&) = delete;
+
+  private:
+    MoveInHand outer_;
+};
+
 KwRectangle Spanned(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t left = std::min(x1, x2), top = std::min(y1, y2);
     return KwRectangleMake(int16_t(left), int16_t(top), uint16_t(std::max(x1, x2) - left + 1),
@@ -230,6 +251,12 @@ KwControl* KwCard::hitTestObjects(int32_t x, int32_t y) {
 
 // --- the mouse focus ---
 
+// The move's handlers may have moved the control among the layers, which gives it another entry,
+// or deleted it.
+KwObjectPointer* KwCard::entryAfterMove(const KwObjectHandle& control) {
+    return control.isValid() ? findEntry(control.getObject()) : nullptr;
+}
+
 bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
     KwObjectPointer* found = nullptr;
     for (bool restart = true; restart;) {
@@ -250,23 +277,35 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
                     }
                     if (control->getState(kKwObjectStateSelected) &&
                         control->hitTestHandles(x, y) != 0) {
+                        KwObjectHandle held(control);
                         control->mouseMove(x, y);
-                        found = entry;
+                        found = entryAfterMove(held);
+                        if (found == nullptr)
+                            return false;
                         break;
                     }
-                } else if (control->mouseMove(x, y)) {
-                    found = entry;
-                    break;
-                } else if (entry == mouse_focus_) {
-                    // The focus no longer takes the move: it loses the mouse and the walk
-                    // starts again from the top, as the loss may have changed the layers.
-                    mouse_focus_ = nullptr;
-                    if (group == nullptr || group->getMouseControl() != nullptr)
-                        control->mouseUnfocus();
-                    else
-                        group->resetMouseState();
-                    restart = true;
-                    break;
+                } else {
+                    KwObjectHandle held(control);
+                    uint64_t generation = Kwcontrolsgeneration;
+                    if (control->mouseMove(x, y)) {
+                        found = entryAfterMove(held);
+                        if (found == nullptr)
+                            return false;
+                        break;
+                    }
+                    if (Kwcontrolsgeneration != generation)
+                        return false; // the walk's entries may be gone
+                    if (entry == mouse_focus_) {
+                        // The focus no longer takes the move: it loses the mouse and the walk
+                        // starts again from the top, as the loss may have changed the layers.
+                        mouse_focus_ = nullptr;
+                        if (group == nullptr || group->getMouseControl() != nullptr)
+                            control->mouseUnfocus();
+                        else
+                            group->resetMouseState();
+                        restart = true;
+                        break;
+                    }
                 }
             }
             if (entry == bottom)
@@ -298,6 +337,8 @@ void KwCard::followMouse(const KwControl* over) {
         return;
     // The stack's own last position: a control below the one that took the mouse never saw it.
     int32_t x = stack->getLastMouseX(), y = stack->getLastMouseY();
+    if (s_move_in_hand.card == this && s_move_in_hand.x == x && s_move_in_hand.y == y)
+        return;
     if (over == nullptr ||
         (Kwmousestack.getObject() == stack && KwRectangleContainsPoint(over->getRect(), x, y)))
         mouseMove(x, y);
@@ -306,6 +347,7 @@ void KwCard::followMouse(const KwControl* over) {
 bool KwCard::mouseMove(int32_t x, int32_t y) {
     if (getState(kKwObjectStateMenuShowing))
         return KwObject::mouseMove(x, y);
+    HandlingMove handling(this, x, y);
     if (Kwstackservices.trackTooltip != nullptr)
         Kwstackservices.trackTooltip(int16_t(x), int16_t(y), this);
     setState(mouse_grabbed_ || KwRectangleContainsPoint(getRect(), x, y), kStateMouseInside);

@@ -313,6 +313,8 @@ class KwCard : public KwObject {
     bool focusWalk(bool forward, bool from_start);
     void showPreviousDefaultButton();
     bool findMouseFocus(int32_t x, int32_t y, bool handles_pass);
+    // The entry of a control that was offered a mouse move; null when it left the card's layers.
+    KwObjectPointer* entryAfterMove(const KwObjectHandle& control);
     // A new control of the creation tool in force, on top of the card and taking the mouse,
     // placed at the mouse to be drawn out; false without a template.
     bool createWithTool();

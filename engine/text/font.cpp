@@ -74,14 +74,22 @@ void EachRun(const unichar_t* units, uindex_t start, uindex_t length, bool rever
 
 } // namespace
 
-bool KwFontInitialize() {
-    s_fonts = nullptr;
-    return true;
-}
+// The list is empty at the first start and after every stop; a font still in it is still held,
+// and stays there so that requests go on sharing it.
+bool KwFontInitialize() { return true; }
 
 void KwFontFinalize() {
     KwFontFilesFinalize();
     KwFontListFree();
+    // The platform fonts went with the font list: a font still held measures and draws nothing
+    // from now on, leaves the list so that no later request shares it, and is freed at its last
+    // release.
+    while (KwFont* font = s_fonts) {
+        s_fonts = font->next;
+        font->next = nullptr;
+        font->platform_font = nullptr;
+        font->fixed_advance = 0;
+    }
 }
 
 bool KwFontCreate(KwNameRef name, uint8_t style, uint16_t size, KwFont*& r_font) {

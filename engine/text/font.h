@@ -19,7 +19,8 @@ struct KwFont;
 typedef void (*KwFontRunCallback)(KwFont* font, KwStringRef run, uindex_t start, uindex_t length,
                                   void* context);
 
-// Both lists empty; the font list's platform fonts freed at the end.
+// Both lists empty; the font list's platform fonts freed at the end, and fonts still held then
+// left without one.
 bool KwFontInitialize();
 void KwFontFinalize();
 

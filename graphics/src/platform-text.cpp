@@ -550,8 +550,10 @@ void KwGDrawPrinterText(KwGContextRef context, const void* text, uint32_t byte_l
 
 } // namespace
 
-static bool KwGFontconfigReady() {
-    if (!s_fontconfig_loaded)
+// Only while the platform text is started: finalizing it releases the configuration, and a
+// configuration loaded before or after would never be released.
+bool KwGFontconfigReady() {
+    if (!s_fontconfig_loaded && s_freetype != nullptr)
         s_fontconfig_loaded = FcInit() == FcTrue;
     return s_fontconfig_loaded;
 }
@@ -626,7 +628,7 @@ int32_t KwGFontDataFindFace(const void* bytes, uint32_t length, uint32_t tag, co
 }
 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face) {
-    if (family == nullptr || s_freetype == nullptr || !KwGFontconfigReady())
+    if (family == nullptr || !KwGFontconfigReady())
         return false;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)

@@ -7,6 +7,10 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+// Loads fontconfig's configuration the first time it is needed while the platform text is
+// started, for finalizing to release; false when there is none.
+bool KwGFontconfigReady();
+
 // What a glyph image is rendered from.
 struct KwGGlyphKey {
     uint32_t glyph;

@@ -28,7 +28,8 @@ FontLinks& LinksOf(KwGFontFaceRef face) {
     auto [entry, made] = s_links->try_emplace(family);
     if (!made)
         return entry->second;
-    FcPattern* pattern = FcPatternCreate();
+    // Asked without a configuration loaded, fontconfig would load one that nothing releases.
+    FcPattern* pattern = KwGFontconfigReady() ? FcPatternCreate() : nullptr;
     if (pattern == nullptr)
         return entry->second;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

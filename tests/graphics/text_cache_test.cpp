@@ -124,7 +124,14 @@ TEST(GraphicsLibrary, FinalisingLeavesNothingAndInitialisingMakesItAnew) {
     std::u16string text = u"x";
     KwGFont font = {nullptr, 12, 0, 0, 0, 0, 0};
     EXPECT_EQ(KwGMeasurePlatformText(nullptr, text.data(), 2, &font, {1, 0, 0, 1, 0, 0}), 0);
+    // Listing families would load the font configuration again, which nothing would then free.
+    int families = 0;
+    auto count = [](const char*, void* context) { ++*static_cast<int*>(context); };
+    EXPECT_FALSE(KwGListFontFamilies(count, &families));
+    EXPECT_EQ(families, 0);
     KwGInitialize();
+    EXPECT_TRUE(KwGListFontFamilies(count, &families));
+    EXPECT_GT(families, 0);
     EXPECT_NE(KwGTextCacheGet(), nullptr);
     KwGTransferMode* multiply = KwGBlendModeGetObject(kKwGBlendModeMultiply);
     EXPECT_NE(multiply, nullptr);

@@ -282,6 +282,30 @@ TEST(ImageRep, ChangedBitmapFramesStayCached) {
     rep->unlockImageFrame(0, frame);
 }
 
+// Drawing a picture whose bitmap is lent makes its images without taking the lent pixels away:
+// the borrower reads and writes them until it gives them back, and the reference the lend holds
+// goes with the unlock.
+TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
+    Rep rep = FromData(PNGOf(2, 1, 6));
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    uint32_t lent_pixel = KwImageBitmapGetPixel(bitmap, 1, 0);
+    KwGImageFrame frame;
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    uint32_t drawn = 0;
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 1, 0, drawn));
+    EXPECT_EQ(drawn, lent_pixel);
+    rep->unlockImageFrame(0, frame);
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 0), lent_pixel);
+    KwImageBitmapSetPixel(bitmap, 0, 0, 0xFF654321);
+    rep->unlockBitmapFrame(0, bitmap);
+    EXPECT_EQ(rep->referenceCount(), 1u);
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap)); // lent again after the images were made
+    EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 0), lent_pixel);
+    rep->unlockBitmapFrame(0, bitmap);
+    EXPECT_EQ(rep->referenceCount(), 1u);
+}
+
 TEST(ImageRep, PixelDataFillsWhatTheDataLacks) {
     const uint8_t bytes[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     KwDataRef data = nullptr;

@@ -11,6 +11,7 @@
 #include "stack_test_support.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 KwRectangle Rect(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -52,6 +53,8 @@ struct CardEventTest : StackServicesFixture {
                 line += " " + TextOf(text.get());
             }
             events->handled.push_back(line);
+            if (events->reaction)
+                events->reaction(line);
             return events->answer;
         };
         saved_tool = Kwtool;
@@ -112,6 +115,7 @@ struct CardEventTest : StackServicesFixture {
 
     static inline CardEventTest* events = nullptr;
     KwExecStatus answer = kKwExecStatusNormal;
+    std::function<void(const std::string&)> reaction; // what a handler does, after the log
     uint16_t saved_tool = 0;
     KwStack stack;
     KwCard* card = nullptr;
@@ -377,6 +381,39 @@ TEST_F(CardEventTest, RelayeringTheControlUnderTheMouseMovesTheMouseToIt) {
     EXPECT_NE(std::find(sent.begin(), sent.end(), "b:mouseLeave"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "a:mouseEnter"), sent.end());
     EXPECT_EQ(card->getMouseFocusedControl(), below);
+    Kwmousestack.reset();
+}
+
+// A mouseMove handler that sets its own control's layer: the mouse move that the layer change
+// makes is not run while the move is being handled, and the control keeps the mouse. A move
+// from elsewhere runs the handler again, once. (Each handler here moves the control at most 20
+// times, so that a recursion ends.)
+TEST_F(CardEventTest, AMouseMoveHandlerThatSetsItsOwnLayerRunsOncePerMove) {
+    Kwmousestack.setObject(&stack);
+    TestControl* moved = Control("a", Rect(10, 10, 20, 20));
+    Control("b", Rect(100, 10, 20, 20));
+    int relayers = 0;
+    reaction = [&](const std::string& line) {
+        if (line.rfind("a:mouseMove", 0) == 0 && relayers++ < 20) {
+            EXPECT_TRUE(card->relayer(moved, moved == card->getEntries()->getObject() ? 99 : 1));
+        }
+    };
+    auto moves = [&] {
+        std::vector<std::string> sent = Take();
+        return std::count_if(sent.begin(), sent.end(), [](const std::string& line) {
+            return line.rfind("a:mouseMove", 0) == 0;
+        });
+    };
+    Take();
+    EXPECT_TRUE(stack.mouseMove(15, 15));
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(Layers(), "ba");
+    EXPECT_EQ(card->getMouseFocusedControl(), moved);
+    EXPECT_TRUE(stack.mouseMove(16, 15));
+    EXPECT_EQ(moves(), 1);
+    EXPECT_EQ(Layers(), "ab");
+    EXPECT_EQ(card->getMouseFocusedControl(), moved);
+    reaction = nullptr;
     Kwmousestack.reset();
 }
 

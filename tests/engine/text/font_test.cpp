@@ -232,6 +232,33 @@ TEST_F(Fonts, RemappingFetchesNewPlatformFonts) {
     EXPECT_EQ(KwFontMeasureTextFloat(font.get(), text.get(), kIdentity), before);
 }
 
+// A font still held when the fonts stop loses its platform font with the font list and measures
+// nothing from then on; started again, the same request gets a record of its own with a face,
+// and the old record goes with its last release without taking the new one out of the list.
+TEST(FontsRestart, AFontHeldAcrossARestartIsNoLongerShared) {
+    StartFonts();
+    Owned<__KwString> text(MakeString("held"));
+    KwFont* held = nullptr;
+    ASSERT_TRUE(KwFontCreate(KwNAME("Liberation Serif"), 0, 15, held));
+    float width = KwFontMeasureTextFloat(held, text.get(), kIdentity);
+    EXPECT_GT(width, 0);
+    StopFonts();
+    StartFonts();
+    EXPECT_EQ(KwFontGetPlatformFont(held), nullptr);
+    EXPECT_EQ(KwFontMeasureTextFloat(held, text.get(), kIdentity), 0);
+    KwFont* fresh = nullptr;
+    ASSERT_TRUE(KwFontCreate(KwNAME("Liberation Serif"), 0, 15, fresh));
+    EXPECT_NE(fresh, held);
+    EXPECT_EQ(KwFontMeasureTextFloat(fresh, text.get(), kIdentity), width);
+    KwFontRelease(held);
+    KwFont* again = nullptr;
+    ASSERT_TRUE(KwFontCreate(KwNAME("Liberation Serif"), 0, 15, again));
+    EXPECT_EQ(again, fresh);
+    KwFontRelease(again);
+    KwFontRelease(fresh);
+    StopFonts();
+}
+
 // The display connection's font-file operations, counted; each answers as told.
 struct FakeDisplay {
     static inline int loads = 0, unloads = 0;
