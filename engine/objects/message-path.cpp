@@ -46,23 +46,6 @@ const char* HandlerKindWord(uint32_t kind) {
     return kind < 8 ? words[kind] : words[0];
 }
 
-// A running-handler guard: the object outlives the handlers it runs, and is not torn down under
-// them. Its record is taken inline: every call of a handler makes a guard.
-class RunningGuard {
-  public:
-    explicit RunningGuard(KwObject* object)
-        : holder_(object->getHandleRecord()), object_(object) {
-        object->enterHandler();
-    }
-    ~RunningGuard() { object_->leaveHandler(); }
-    RunningGuard(const RunningGuard&) = delete;
-    RunningGuard& operator=(const RunningGuard&) = delete;
-
-  private:
-    KwObjectHandle holder_;
-    KwObject* object_;
-};
-
 // The object whose own step a call site ran already, with that step's answer: its handleSelf
 // gives the answer once, and the rest of its path walks on from there (KwHandleFromCallSite).
 struct ResumedStep {
@@ -242,7 +225,7 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
     }
     bool had_target = Kwtarget.isValid();
     KwExecStatus before = kKwExecStatusNotHandled;
-    RunningGuard guard(this);
+    KwRunningHandlerGuard guard(this);
     parseScript(true, false);
     bool with_behavior = behavior_use_ != nullptr;
     if (kind == kKwHandlerKindMessage && with_behavior) {
@@ -330,7 +313,7 @@ KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef mes
     bool had_target = Kwtarget.isValid();
     KwExecStatus status;
     {
-        RunningGuard guard(object);
+        KwRunningHandlerGuard guard(object);
         status = object->runHandler(x_site.handler, parameters, nullptr);
     }
     if (status == kKwExecStatusError) {

@@ -32,7 +32,7 @@
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        if (KwVariableRef* reference = KwWholeVariableReferenceOf(expression)) {
+        if (KwVariableRef* reference = parameter->getWholeVariableReference()) {
             // A whole variable binds without a new container; one still to be computed goes
             // through evalContainer, which reports a failure of the computation.
             if (KwVariable* whole = reference->evalVariable(ctxt)) {
