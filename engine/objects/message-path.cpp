@@ -15,6 +15,7 @@
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
 #include "objects/behavior-table.h"
+#include "objects/call-site-run.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
@@ -272,59 +273,16 @@ KwHandler* KwObject::findDecidingHandler(uint32_t kind, KwNameRef message) const
     return handler;
 }
 
-inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parameters,
-                                         KwParentScriptUse* use) {
-    if (Kwmessagemessages)
-        notifyMessageWatcher(handler->getKind(), handler->getName(), true);
-    // The handler's list and running count are its script's: a behaviour's for a behaviour use.
-    KwHandlerList* list = handler->getHandlerList();
-    KwObject* owner = list != nullptr && list->getObject() != nullptr ? list->getObject() : this;
-    KwExecContext ctxt(this, list, handler);
-    ctxt.setParentScript(use);
-    owner->enterHandler();
-    KwExecStatus status = handler->exec(ctxt, parameters);
-    if (status == kKwExecStatusError) {
-        KwStringRef long_id = nullptr;
-        if (owner->getNameForm(kKwNameFormLongId, long_id)) {
-            Kwexecutionerrors.add(kKwExecErrorInHandler, 0, 0, long_id);
-            KwValueRelease(long_id);
-        }
-    }
-    owner->leaveHandler();
-    if (owner->handlers_stale_ && owner->running_handlers_ == 0)
-        owner->deleteHandlers();
-    return status;
+KwExecStatus KwHandleFromCallSiteGenerally(KwObject* object, uint32_t kind, KwNameRef message,
+                                           KwParameter* parameters, KwCallSite& x_site) {
+    if (x_site.object != object || x_site.changes != Kwscriptchanges ||
+        !object->getOwnerHandle().isValid()) // found before the call: what it changes counts
+        x_site = {object, object->findDecidingHandler(kind, message), Kwscriptchanges};
+    return object->handle(kind, message, parameters, object);
 }
 
-KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
-                                  KwParameter* parameters, KwCallSite& x_site) {
-    if (x_site.object != object || x_site.changes != Kwscriptchanges ||
-        !object->getOwnerHandle().isValid()) {
-        // Found before the call: what the call changes counts as a change.
-        x_site = {object, object->findDecidingHandler(kind, message), Kwscriptchanges};
-        return object->handle(kind, message, parameters, object);
-    }
-    // A miss is kept too: the object's own script has no such handler, so the path is walked
-    // without asking it first.
-    if (x_site.handler == nullptr)
-        return object->handle(kind, message, parameters, object);
-    // The handler runs as the object's own step runs it; a pass walks the rest of the path from
-    // that step on.
-    bool had_target = Kwtarget.isValid();
-    KwExecStatus status;
-    {
-        KwRunningHandlerGuard guard(object);
-        status = object->runHandler(x_site.handler, parameters, nullptr);
-    }
-    if (status == kKwExecStatusError) {
-        if (!Kwerrorobject.isValid())
-            Kwerrorobject.setObject(object); // where every object's path leaves an error
-        return status;
-    }
-    if (TargetDeletedMeanwhile(had_target))
-        status = kKwExecStatusNormal;
-    if (!KwIsPassedOrNotHandled(status) && status != kKwExecStatusPassAll)
-        return status; // completed: no further step runs
+KwExecStatus KwHandleRestOfPathFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                            KwParameter* parameters, KwExecStatus status) {
     s_resumed = {object, status};
     status = object->handle(kind, message, parameters, object);
     s_resumed.object = nullptr; // taken by the own step, or never reached
