@@ -49,11 +49,11 @@ inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parame
     // The handler runs as the object's own step runs it; a pass walks the rest of the path from
     // that step on.
     bool had_target = Kwtarget.isValid();
-    KwExecStatus status;
-    {
-        KwRunningHandlerGuard guard(object);
-        status = object->runHandler(x_site.handler, parameters, nullptr);
-    }
+    // The object's own step counts the run twice, its guard's and its script's; the count is
+    // kept as it is there, by hand: runHandler reaches the object after the run in any case.
+    object->enterHandler();
+    KwExecStatus status = object->runHandler(x_site.handler, parameters, nullptr);
+    object->leaveHandler();
     if (status == kKwExecStatusError) {
         if (!Kwerrorobject.isValid())
             Kwerrorobject.setObject(object); // where every object's path leaves an error
