@@ -13,6 +13,11 @@
 #include "script/handler-list.h"
 #include "script/handler.h"
 
+// A target deleted while its message ran is not passed on.
+inline bool KwTargetDeletedMeanwhile(bool had_target) {
+    return had_target && !Kwtarget.isValid();
+}
+
 inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parameters,
                                          KwParentScriptUse* use) {
     if (Kwmessagemessages)
@@ -59,8 +64,8 @@ inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parame
             Kwerrorobject.setObject(object); // where every object's path leaves an error
         return status;
     }
-    if (had_target && !Kwtarget.isValid())
-        status = kKwExecStatusNormal; // a target deleted while its message ran is not passed on
+    if (KwTargetDeletedMeanwhile(had_target))
+        status = kKwExecStatusNormal;
     if (!KwIsPassedOrNotHandled(status) && status != kKwExecStatusPassAll)
         return status; // completed: no further step runs
     return KwHandleRestOfPathFromCallSite(object, kind, message, parameters, status);

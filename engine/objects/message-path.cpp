@@ -55,11 +55,6 @@ struct ResumedStep {
 };
 ResumedStep s_resumed;
 
-// A target deleted while its message ran is not passed on.
-bool TargetDeletedMeanwhile(bool had_target) {
-    return had_target && !Kwtarget.isValid();
-}
-
 // An error or an exit to top (a handler that exits to top ends normally, leaving the flag set for
 // every level to unwind).
 bool EndsThePath(KwExecStatus status) {
@@ -254,7 +249,7 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
         if (EndsThePath(last))
             return Kwexitall ? kKwExecStatusExitAll : last;
     }
-    if (KwIsPassedOrNotHandled(last) && TargetDeletedMeanwhile(had_target))
+    if (KwIsPassedOrNotHandled(last) && KwTargetDeletedMeanwhile(had_target))
         status = kKwExecStatusNormal;
     return status;
 }
