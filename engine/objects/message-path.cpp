@@ -15,6 +15,7 @@
 #include "base/startup-globals.h"
 #include "exec/exec-context.h"
 #include "objects/behavior-table.h"
+#include "objects/call-site-run.h"
 #include "objects/interface-state.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
@@ -46,23 +47,6 @@ const char* HandlerKindWord(uint32_t kind) {
     return kind < 8 ? words[kind] : words[0];
 }
 
-// A running-handler guard: the object outlives the handlers it runs, and is not torn down under
-// them. Its record is taken inline: every call of a handler makes a guard.
-class RunningGuard {
-  public:
-    explicit RunningGuard(KwObject* object)
-        : holder_(object->getHandleRecord()), object_(object) {
-        object->enterHandler();
-    }
-    ~RunningGuard() { object_->leaveHandler(); }
-    RunningGuard(const RunningGuard&) = delete;
-    RunningGuard& operator=(const RunningGuard&) = delete;
-
-  private:
-    KwObjectHandle holder_;
-    KwObject* object_;
-};
-
 // The object whose own step a call site ran already, with that step's answer: its handleSelf
 // gives the answer once, and the rest of its path walks on from there (KwHandleFromCallSite).
 struct ResumedStep {
@@ -70,11 +54,6 @@ struct ResumedStep {
     KwExecStatus status = kKwExecStatusNotHandled;
 };
 ResumedStep s_resumed;
-
-// A target deleted while its message ran is not passed on.
-bool TargetDeletedMeanwhile(bool had_target) {
-    return had_target && !Kwtarget.isValid();
-}
 
 // An error or an exit to top (a handler that exits to top ends normally, leaving the flag set for
 // every level to unwind).
@@ -242,7 +221,7 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
     }
     bool had_target = Kwtarget.isValid();
     KwExecStatus before = kKwExecStatusNotHandled;
-    RunningGuard guard(this);
+    KwRunningHandlerGuard guard(this);
     parseScript(true, false);
     bool with_behavior = behavior_use_ != nullptr;
     if (kind == kKwHandlerKindMessage && with_behavior) {
@@ -270,7 +249,7 @@ KwExecStatus KwObject::handleSelf(uint32_t kind, KwNameRef message, KwParameter*
         if (EndsThePath(last))
             return Kwexitall ? kKwExecStatusExitAll : last;
     }
-    if (KwIsPassedOrNotHandled(last) && TargetDeletedMeanwhile(had_target))
+    if (KwIsPassedOrNotHandled(last) && KwTargetDeletedMeanwhile(had_target))
         status = kKwExecStatusNormal;
     return status;
 }
@@ -289,59 +268,16 @@ KwHandler* KwObject::findDecidingHandler(uint32_t kind, KwNameRef message) const
     return handler;
 }
 
-inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parameters,
-                                         KwParentScriptUse* use) {
-    if (Kwmessagemessages)
-        notifyMessageWatcher(handler->getKind(), handler->getName(), true);
-    // The handler's list and running count are its script's: a behaviour's for a behaviour use.
-    KwHandlerList* list = handler->getHandlerList();
-    KwObject* owner = list != nullptr && list->getObject() != nullptr ? list->getObject() : this;
-    KwExecContext ctxt(this, list, handler);
-    ctxt.setParentScript(use);
-    owner->enterHandler();
-    KwExecStatus status = handler->exec(ctxt, parameters);
-    if (status == kKwExecStatusError) {
-        KwStringRef long_id = nullptr;
-        if (owner->getNameForm(kKwNameFormLongId, long_id)) {
-            Kwexecutionerrors.add(kKwExecErrorInHandler, 0, 0, long_id);
-            KwValueRelease(long_id);
-        }
-    }
-    owner->leaveHandler();
-    if (owner->handlers_stale_ && owner->running_handlers_ == 0)
-        owner->deleteHandlers();
-    return status;
+KwExecStatus KwHandleFromCallSiteGenerally(KwObject* object, uint32_t kind, KwNameRef message,
+                                           KwParameter* parameters, KwCallSite& x_site) {
+    if (x_site.object != object || x_site.changes != Kwscriptchanges ||
+        !object->getOwnerHandle().isValid()) // found before the call: what it changes counts
+        x_site = {object, object->findDecidingHandler(kind, message), Kwscriptchanges};
+    return object->handle(kind, message, parameters, object);
 }
 
-KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
-                                  KwParameter* parameters, KwCallSite& x_site) {
-    if (x_site.object != object || x_site.changes != Kwscriptchanges ||
-        !object->getOwnerHandle().isValid()) {
-        // Found before the call: what the call changes counts as a change.
-        x_site = {object, object->findDecidingHandler(kind, message), Kwscriptchanges};
-        return object->handle(kind, message, parameters, object);
-    }
-    // A miss is kept too: the object's own script has no such handler, so the path is walked
-    // without asking it first.
-    if (x_site.handler == nullptr)
-        return object->handle(kind, message, parameters, object);
-    // The handler runs as the object's own step runs it; a pass walks the rest of the path from
-    // that step on.
-    bool had_target = Kwtarget.isValid();
-    KwExecStatus status;
-    {
-        RunningGuard guard(object);
-        status = object->runHandler(x_site.handler, parameters, nullptr);
-    }
-    if (status == kKwExecStatusError) {
-        if (!Kwerrorobject.isValid())
-            Kwerrorobject.setObject(object); // where every object's path leaves an error
-        return status;
-    }
-    if (TargetDeletedMeanwhile(had_target))
-        status = kKwExecStatusNormal;
-    if (!KwIsPassedOrNotHandled(status) && status != kKwExecStatusPassAll)
-        return status; // completed: no further step runs
+KwExecStatus KwHandleRestOfPathFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                            KwParameter* parameters, KwExecStatus status) {
     s_resumed = {object, status};
     status = object->handle(kind, message, parameters, object);
     s_resumed.object = nullptr; // taken by the own step, or never reached

@@ -78,8 +78,17 @@ struct KwCallSite {
 };
 // object->handle(kind, message, parameters, object), through the handler the site found while no
 // script change can have changed it; the site keeps what the object's script decides now.
-KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
-                                  KwParameter* parameters, KwCallSite& x_site);
+// Inline (objects/call-site-run.h); its two ways out of line are these.
+inline KwExecStatus KwHandleFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                         KwParameter* parameters, KwCallSite& x_site);
+// The call where the site holds no handler for the object as it stands: the whole path is
+// walked, and the site keeps what the object's script decides now.
+KwExecStatus KwHandleFromCallSiteGenerally(KwObject* object, uint32_t kind, KwNameRef message,
+                                           KwParameter* parameters, KwCallSite& x_site);
+// After the site's handler ran with that status (passed or not handled), the rest of the path
+// from the object's own step on, as it stands now.
+KwExecStatus KwHandleRestOfPathFromCallSite(KwObject* object, uint32_t kind, KwNameRef message,
+                                            KwParameter* parameters, KwExecStatus status);
 
 // A pass, or a not-handled answer, lets a message continue.
 inline bool KwIsPassedOrNotHandled(KwExecStatus status) {

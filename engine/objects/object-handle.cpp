@@ -18,14 +18,3 @@ bool KwObjectHandle::refersTo(const KwObject* object) const {
 void KwObjectHandle::setObject(const KwObject* object) {
     setRecord(recordOf(object));
 }
-
-KwRunningHandlerGuard::KwRunningHandlerGuard(KwObject* object) : handle_(object) {
-    if (object != nullptr)
-        object->enterHandler();
-}
-
-KwRunningHandlerGuard::~KwRunningHandlerGuard() {
-    KwObject* object = handle_.getObject();
-    if (object != nullptr)
-        object->leaveHandler();
-}

@@ -129,11 +129,11 @@ class KwObjectPartHandle {
 
 // Held while a handler runs on an object: counts the run in the object's running handlers, and at
 // the end uncounts it when the object still exists. The deletion test and the release of parsed
-// scripts on close respect the count.
+// scripts on close respect the count. Inline (objects/object.h): every handler call makes one.
 class KwRunningHandlerGuard {
   public:
-    explicit KwRunningHandlerGuard(KwObject* object);
-    ~KwRunningHandlerGuard();
+    inline explicit KwRunningHandlerGuard(KwObject* object);
+    inline ~KwRunningHandlerGuard();
     KwRunningHandlerGuard(const KwRunningHandlerGuard&) = delete;
     KwRunningHandlerGuard& operator=(const KwRunningHandlerGuard&) = delete;
 

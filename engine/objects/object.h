@@ -962,6 +962,17 @@ class KwObject : public KwListNode {
     KwNativeLayer* native_layer_ = nullptr; // owned
 };
 
+KwRunningHandlerGuard::KwRunningHandlerGuard(KwObject* object)
+    : handle_(object != nullptr ? object->getHandleRecord() : nullptr) {
+    if (object != nullptr)
+        object->enterHandler();
+}
+
+KwRunningHandlerGuard::~KwRunningHandlerGuard() {
+    if (KwObject* object = handle_.getObject())
+        object->leaveHandler();
+}
+
 // The object's font mapped for the length of a scope (KwObject::getFontRetained); null when the
 // font list makes none.
 class KwScopedObjectFont {

@@ -8,6 +8,7 @@
 #include "script/expression.h"
 #include "script/parse-errors.h"
 #include "script/script-tokenizer.h"
+#include "script/variable-ref.h"
 
 KwParameter::~KwParameter() {
     delete expression;
@@ -165,6 +166,7 @@ void KwParameter::setExpression(KwExpression* expr) {
     if (expr != expression)
         delete expression;
     expression = expr;
+    whole_reference_ = expr != nullptr ? KwWholeVariableReferenceOf(expr) : nullptr;
 }
 
 void KwParameter::deleteList(KwParameter* first) {

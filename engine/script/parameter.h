@@ -11,6 +11,7 @@
 class KwExecContext;
 class KwScriptTokenizer;
 class KwExpression;
+class KwVariableRef;
 
 // The parameters of one call form a list linked through next, owned by the call; deleteList frees
 // it without recursion. A parameter owns its expression, the container it is bound to (by-reference
@@ -83,6 +84,9 @@ class KwParameter {
     uint32_t getLine() const { return line; }
     uint32_t getColumn() const { return column; }
     KwExpression* getExpression() const { return expression; }
+    // The expression when it is a whole variable's reference (the by-reference binding), else
+    // null: known when the expression is set, so that a call asks no node for it.
+    KwVariableRef* getWholeVariableReference() const { return whole_reference_; }
     // Takes over the expression, deleting any earlier one.
     void setExpression(KwExpression* expr);
     KwParameter* getNext() const { return next; }
@@ -138,6 +142,7 @@ class KwParameter {
     uint32_t line = 0;
     uint32_t column = 0;
     KwExpression* expression = nullptr;
+    KwVariableRef* whole_reference_ = nullptr; // the expression itself, seen as a reference
     KwParameter* next = nullptr;
     KwContainer* container = nullptr;
     KwContainer whole_; // what bindWhole lends; never holds a path

@@ -9,6 +9,7 @@
 #include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
+#include "objects/call-site-run.h"
 #include "objects/object-globals.h"
 #include "objects/object.h"
 #include "script/container.h"
@@ -32,7 +33,7 @@
         KwExpression* expression = parameter->getExpression();
         if (expression == nullptr)
             continue; // a value given by whoever built the list
-        if (KwVariableRef* reference = KwWholeVariableReferenceOf(expression)) {
+        if (KwVariableRef* reference = parameter->getWholeVariableReference()) {
             // A whole variable binds without a new container; one still to be computed goes
             // through evalContainer, which reports a failure of the computation.
             if (KwVariable* whole = reference->evalVariable(ctxt)) {
@@ -89,8 +90,10 @@ static void FailCall(KwExecContext& ctxt, uint16_t error, KwNameRef name, uint32
         Kwerrorobject.setObject(ctxt.getObject());
 }
 
-static KwExecStatus SendMessage(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
-                                bool function_call, KwCallSite& x_site) {
+[[gnu::always_inline]] static inline KwExecStatus SendMessage(KwExecContext& ctxt,
+                                                              KwParameter* parameters,
+                                                              KwNameRef name, bool function_call,
+                                                              KwCallSite& x_site) {
     KwObject* object = ctxt.getObject();
     if (object == nullptr)
         return kKwExecStatusNotHandled;
