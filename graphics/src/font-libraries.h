@@ -1,9 +1,9 @@
 // FreeType and fontconfig, with the libraries they bring (expat, Brotli, libpng and zlib), are
 // loaded the first time one of their functions is called: a run that makes no font face and
-// looks up no font never maps them. Their functions are defined here under their own names, each
-// calling the loaded one, so the text code and cairo's font backend call them as they always
-// did; every one is listed with its declaration, which the compiler checks against the library's
-// header. The Windows build links both libraries, and defines none of this.
+// looks up no font never maps them. Their functions are defined in font-libraries.cpp under their
+// own names, each calling the loaded one, so the text code and cairo's font backend call them as
+// they always did; every one is listed with its declaration, which the compiler checks against
+// the library's header. The Windows build links both libraries, and defines none of this.
 #pragma once
 
 #ifndef _WIN32

@@ -1,11 +1,12 @@
-// The graphics library's lifetime: its pieces of process-wide state, made and freed in order (the
-// platform text's is made with the first face or font lookup, and freed with the others).
+// The graphics library's lifetime: its three pieces of process-wide state, made and freed in order
+// (FreeType, the platform text's, waits for the first face).
 #include "graphics-blend.h"
 #include "graphics-text.h"
 
 extern "C" {
 
 void KwGInitialize() {
+    KwGPlatformTextInitialize();
     KwGTextCacheInitialize();
     KwGBlendModeTableInitialize();
 }

@@ -22,7 +22,9 @@
 
 namespace {
 
-// FreeType's library, made with the first face: a run that makes none never loads FreeType.
+// FreeType's library, made with the first face between the graphics library's start and its end:
+// a run that makes none never loads FreeType.
+bool s_started = false;
 FT_Library s_freetype = nullptr;
 uint32_t s_next_serial = 1;
 hb_font_funcs_t* s_shaping_funcs = nullptr;
@@ -189,6 +191,8 @@ bool KwGFontFaceWrap(FT_Face ft_face, uint16_t size, KwGFontFaceRef& r_face) {
 }
 
 bool KwGFreeTypeReady() {
+    if (!s_started)
+        return false;
     if (s_freetype == nullptr && KwGFontLibrariesLoad() && FT_Init_FreeType(&s_freetype) != 0)
         s_freetype = nullptr;
     return s_freetype != nullptr;
@@ -853,11 +857,16 @@ float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32
     return KwGMeasurePlatformTextDirect(context, text, byte_length, &font, KwGAffineTransformMakeIdentity());
 }
 
+void KwGPlatformTextInitialize() {
+    s_started = true;
+}
+
 void KwGPlatformTextShareFontConfiguration() {
     s_fontconfig_shared = true;
 }
 
 void KwGPlatformTextFinalize() {
+    s_started = false;
     if (s_freetype != nullptr)
         FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
