@@ -2,6 +2,7 @@
 #include "platform-text.h"
 
 #include "context-internal.h"
+#include "font-libraries.h"
 #include "foundation.h"
 #include "harfbuzz-library.h"
 
@@ -21,6 +22,9 @@
 
 namespace {
 
+// FreeType's library, made with the first face between the graphics library's start and its end:
+// a run that makes none never loads FreeType.
+bool s_started = false;
 FT_Library s_freetype = nullptr;
 uint32_t s_next_serial = 1;
 hb_font_funcs_t* s_shaping_funcs = nullptr;
@@ -186,8 +190,16 @@ bool KwGFontFaceWrap(FT_Face ft_face, uint16_t size, KwGFontFaceRef& r_face) {
     return true;
 }
 
+bool KwGFreeTypeReady() {
+    if (!s_started)
+        return false;
+    if (s_freetype == nullptr && KwGFontLibrariesLoad() && FT_Init_FreeType(&s_freetype) != 0)
+        s_freetype = nullptr;
+    return s_freetype != nullptr;
+}
+
 bool KwGFontFaceMake(const char* path, int index, uint16_t size, KwGFontFaceRef& r_face) {
-    if (s_freetype == nullptr || size == 0)
+    if (size == 0 || !KwGFreeTypeReady())
         return false;
     FT_Face ft_face;
     if (FT_New_Face(s_freetype, path, index, &ft_face) != 0)
@@ -210,7 +222,7 @@ void KwGFontDataFinalize(void* object) {
 
 // A FreeType face over bytes in memory, which stay the caller's.
 bool KwGFontDataOpen(const void* bytes, uint32_t length, int32_t index, FT_Face& r_face) {
-    return s_freetype != nullptr && bytes != nullptr && length != 0 && index >= 0 &&
+    return bytes != nullptr && length != 0 && index >= 0 && KwGFreeTypeReady() &&
            FT_New_Memory_Face(s_freetype, static_cast<const FT_Byte*>(bytes), FT_Long(length), index,
                               &r_face) == 0;
 }
@@ -553,8 +565,8 @@ void KwGDrawPrinterText(KwGContextRef context, const void* text, uint32_t byte_l
 // Only while the platform text is started: finalizing it releases the configuration, and a
 // configuration loaded before or after would never be released.
 bool KwGFontconfigReady() {
-    if (!s_fontconfig_loaded && s_freetype != nullptr)
-        s_fontconfig_loaded = FcInit() == FcTrue;
+    if (!s_fontconfig_loaded && s_started)
+        s_fontconfig_loaded = KwGFontLibrariesLoad() && FcInit() == FcTrue;
     return s_fontconfig_loaded;
 }
 
@@ -563,8 +575,10 @@ bool KwGFontconfigReady() {
 static FcFontSet* KwGListFonts(FcPattern* pattern, const char* first_property, const char* second_property) {
     FcFontSet* fonts = nullptr;
     if (pattern != nullptr && KwGFontconfigReady())
-        if (FcObjectSet* properties = FcObjectSetBuild(first_property, second_property, nullptr)) {
-            fonts = FcFontList(nullptr, pattern, properties);
+        if (FcObjectSet* properties = FcObjectSetCreate()) {
+            if (FcObjectSetAdd(properties, first_property) &&
+                (second_property == nullptr || FcObjectSetAdd(properties, second_property)))
+                fonts = FcFontList(nullptr, pattern, properties);
             FcObjectSetDestroy(properties);
         }
     if (pattern != nullptr)
@@ -628,7 +642,7 @@ int32_t KwGFontDataFindFace(const void* bytes, uint32_t length, uint32_t tag, co
 }
 
 bool KwGFontFaceCreateWithName(const char* family, uint16_t size, bool bold, bool italic, KwGFontFaceRef& r_face) {
-    if (family == nullptr || !KwGFontconfigReady())
+    if (family == nullptr || !KwGFreeTypeReady() || !KwGFontconfigReady())
         return false;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr)
@@ -846,10 +860,7 @@ float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32
 }
 
 void KwGPlatformTextInitialize() {
-    if (s_freetype != nullptr)
-        return;
-    if (FT_Init_FreeType(&s_freetype) != 0)
-        s_freetype = nullptr;
+    s_started = true;
 }
 
 void KwGPlatformTextShareFontConfiguration() {
@@ -857,9 +868,9 @@ void KwGPlatformTextShareFontConfiguration() {
 }
 
 void KwGPlatformTextFinalize() {
-    if (s_freetype == nullptr)
-        return;
-    FT_Done_FreeType(s_freetype);
+    s_started = false;
+    if (s_freetype != nullptr)
+        FT_Done_FreeType(s_freetype);
     s_freetype = nullptr;
     if (s_fontconfig_loaded && !s_fontconfig_shared)
         FcFini();
