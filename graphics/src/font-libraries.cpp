@@ -87,6 +87,9 @@ const KwGFontFunctions& Functions() {
 } // namespace
 
 bool KwGFontLibrariesLoad() {
+    // Font calls come only from the engine's thread (the web engine, which reads the same font
+    // configuration, is dispatched there too): nothing calls a forwarding function while the
+    // functions are bound, and the libraries are never entered from two threads at once.
     static const bool s_loaded = Bind();
     return s_loaded;
 }
