@@ -84,7 +84,8 @@ float KwGMeasureTextWithTypeface(KwGContextRef context, const void* text, uint32
 bool KwGCreatePlatformTextPath(const void* text, uint32_t byte_length, const KwGFont* font, KwGPathRef& r_path);
 
 // Faces can be made from the start to the end; FreeType starts with the first face, and the
-// end ends it and the font configuration if a face or a font lookup started them.
+// end ends it and the font configuration if a face or a font lookup started them, unless a web
+// engine shares the configuration (KwGPlatformTextShareFontConfiguration).
 void KwGPlatformTextInitialize();
 void KwGPlatformTextFinalize();
 // Another library of the process reads fonts through the same font configuration (a web

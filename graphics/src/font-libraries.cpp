@@ -4,6 +4,8 @@
 
 #include "foundation-native-library.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +14,7 @@ namespace {
 // Their files as the system's loader knows them (the names of their interface versions).
 constexpr const char* kKwGFreeTypeLibrary = "libfreetype.so.6";
 constexpr const char* kKwGFontconfigLibrary = "libfontconfig.so.1";
+constexpr const char* kKwGWithoutFonts = ": no font face can be made, so no text is drawn";
 
 struct KwGFontFunctions {
 #define KW_G_FONT_FUNCTION_MEMBER(result, name, parameters, arguments)                             \
@@ -23,32 +26,50 @@ struct KwGFontFunctions {
 
 KwGFontFunctions s_functions;
 
-// Binds every function of the list from the library; false when the library or one of them is
-// missing.
+// Binds every function of the list from the library: the name of the first one it lacks, or null.
 #define KW_G_FONT_FUNCTION_BIND(result, name, parameters, arguments)                               \
-    bound = bound && (s_functions.name = reinterpret_cast<decltype(&::name)>(                      \
-                          KwSNativeLibraryFindSymbol(library, #name))) != nullptr;
+    if (missing == nullptr &&                                                                      \
+        (s_functions.name = reinterpret_cast<decltype(&::name)>(                                   \
+             KwSNativeLibraryFindSymbol(library, #name))) == nullptr)                              \
+        missing = #name;
 
-bool BindFreeType(void* library) {
-    bool bound = library != nullptr;
+const char* BindFreeType(void* library) {
+    const char* missing = nullptr;
     KW_G_FREETYPE_FUNCTIONS(KW_G_FONT_FUNCTION_BIND)
-    return bound;
+    return missing;
 }
 
-bool BindFontconfig(void* library) {
-    bool bound = library != nullptr;
+const char* BindFontconfig(void* library) {
+    const char* missing = nullptr;
     KW_G_FONTCONFIG_FUNCTIONS(KW_G_FONT_FUNCTION_BIND)
-    return bound;
+    return missing;
 }
 #undef KW_G_FONT_FUNCTION_BIND
 
+// Loads the library into r_library and binds its functions; false, with what failed said on
+// standard error, when it does not load or lacks one of them.
+bool LoadAndBind(const char* file, const char* (*bind)(void*), void*& r_library) {
+    r_library = KwSNativeLibraryLoad(file);
+    if (r_library == nullptr) {
+        const char* reason = dlerror(); // the loader's own words name the file
+        std::fprintf(stderr, "can't load the font libraries: %s%s\n",
+                     reason != nullptr ? reason : file, kKwGWithoutFonts);
+        return false;
+    }
+    if (const char* missing = bind(r_library)) {
+        std::fprintf(stderr, "can't load the font libraries: %s has no %s%s\n", file, missing,
+                     kKwGWithoutFonts);
+        return false;
+    }
+    return true;
+}
+
 bool Bind() {
-    void* freetype = KwSNativeLibraryLoad(kKwGFreeTypeLibrary);
-    void* fontconfig = freetype != nullptr ? KwSNativeLibraryLoad(kKwGFontconfigLibrary) : nullptr;
-    if (BindFreeType(freetype) && BindFontconfig(fontconfig))
+    void* freetype = nullptr;
+    void* fontconfig = nullptr;
+    if (LoadAndBind(kKwGFreeTypeLibrary, BindFreeType, freetype) &&
+        LoadAndBind(kKwGFontconfigLibrary, BindFontconfig, fontconfig))
         return true;
-    std::fprintf(stderr, "can't load %s and %s: no font face can be made, so no text is drawn\n",
-                 kKwGFreeTypeLibrary, kKwGFontconfigLibrary);
     KwSNativeLibraryUnload(fontconfig);
     KwSNativeLibraryUnload(freetype);
     s_functions = KwGFontFunctions{};
@@ -66,6 +87,9 @@ const KwGFontFunctions& Functions() {
 } // namespace
 
 bool KwGFontLibrariesLoad() {
+    // Font calls come only from the engine's thread (the web engine, which reads the same font
+    // configuration, is dispatched there too): nothing calls a forwarding function while the
+    // functions are bound, and the libraries are never entered from two threads at once.
     static const bool s_loaded = Bind();
     return s_loaded;
 }

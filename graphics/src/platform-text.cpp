@@ -570,19 +570,24 @@ bool KwGFontconfigReady() {
     return s_fontconfig_loaded;
 }
 
-// The fonts fontconfig offers that match the pattern (every one for an empty pattern), with the
-// properties asked; the pattern is destroyed. None when fontconfig cannot answer.
-static FcFontSet* KwGListFonts(FcPattern* pattern, const char* first_property, const char* second_property) {
+// The fonts fontconfig offers of the family (every one for null), with the properties asked. None
+// when fontconfig cannot answer: the pattern is made only once it can, since the call would load
+// the libraries with no check before it.
+static FcFontSet* KwGListFonts(const char* family, const char* first_property, const char* second_property) {
+    if (!KwGFontconfigReady())
+        return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return nullptr;
     FcFontSet* fonts = nullptr;
-    if (pattern != nullptr && KwGFontconfigReady())
+    if (family == nullptr || FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family)))
         if (FcObjectSet* properties = FcObjectSetCreate()) {
             if (FcObjectSetAdd(properties, first_property) &&
                 (second_property == nullptr || FcObjectSetAdd(properties, second_property)))
                 fonts = FcFontList(nullptr, pattern, properties);
             FcObjectSetDestroy(properties);
         }
-    if (pattern != nullptr)
-        FcPatternDestroy(pattern);
+    FcPatternDestroy(pattern);
     return fonts;
 }
 
@@ -709,7 +714,7 @@ bool KwGFontFaceHasGlyph(KwGFontFaceRef face, uint32_t codepoint) {
 }
 
 bool KwGListFontFamilies(KwGFontFamilyCallback each, void* context) {
-    FcFontSet* fonts = KwGListFonts(FcPatternCreate(), FC_FAMILY, nullptr);
+    FcFontSet* fonts = KwGListFonts(nullptr, FC_FAMILY, nullptr);
     if (fonts == nullptr)
         return false;
     for (int i = 0; i < fonts->nfont; i++) {
@@ -724,10 +729,7 @@ bool KwGListFontFamilies(KwGFontFamilyCallback each, void* context) {
 bool KwGListFontFamilySizes(const char* family, KwGFontSizeCallback each, void* context) {
     if (family == nullptr)
         return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern != nullptr)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcFontSet* fonts = KwGListFonts(pattern, FC_SCALABLE, FC_PIXEL_SIZE);
+    FcFontSet* fonts = KwGListFonts(family, FC_SCALABLE, FC_PIXEL_SIZE);
     if (fonts == nullptr)
         return false;
     bool any = fonts->nfont > 0;
