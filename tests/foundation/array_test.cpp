@@ -281,6 +281,25 @@ TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
         EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
 }
 
+// A table of the largest size with every slot live has no room left: a new entry is refused as
+// out of memory before any slot is taken. The record stands for such a table without its 9 GB of
+// slots, which the refusal must not touch.
+TEST_F(Array, TheLargestTableRefusesAnEntryPastItsMaximum) {
+    const uindex_t top = kKwHashTableSizeCount - 1, most = KwHashTableMaxCount(top);
+    KwArrayRecord* full;
+    ASSERT_TRUE(KwArrayCreateRecord(kKwArrayFlagMutable | top, full));
+    full->count = full->used = most;
+    uindex_t slot = 7;
+    EXPECT_FALSE(KwArrayTakeNewSlot(full, 0, slot));
+    EXPECT_EQ(CatchMessage(), "out of memory");
+    EXPECT_EQ(full->count, most);
+    EXPECT_EQ(full->used, most);
+    EXPECT_EQ(full->slots, nullptr);
+    full->count = full->used = 0;
+    full->flags &= ~kKwArrayFlagCapacityMask;
+    KwValueRelease(static_cast<KwArrayRef>(full));
+}
+
 // Used as a queue (drop the oldest key, add a new one), the table's index keeps empty marks, so
 // that a lookup of a missing key ends early instead of walking every removed entry.
 TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
