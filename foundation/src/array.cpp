@@ -17,6 +17,11 @@ static uint32_t OptionFlags(bool case_sensitive, bool form_sensitive) {
            (form_sensitive ? kKwArrayFlagFormSensitive : 0);
 }
 
+// A copy compares its keys as the array it was made from does.
+static uint32_t OptionFlagsOf(const KwArrayRecord* array) {
+    return array->flags & (kKwArrayFlagCaseSensitive | kKwArrayFlagFormSensitive);
+}
+
 extern "C" bool KwArrayCreateMutableWithOptions(KwArrayRef& r_array, bool case_sensitive,
                                                 bool form_sensitive) {
     KwArrayRecord* array;
@@ -79,7 +84,7 @@ static bool HandOverContents(KwArrayRecord* array, KwArrayRef& r_copy) {
     if (!MakeValuesImmutable(array))
         return false;
     KwArrayRecord* copy;
-    if (!KwArrayCreateRecord(KwArrayCapacityIndex(array), copy))
+    if (!KwArrayCreateRecord(KwArrayCapacityIndex(array) | OptionFlagsOf(array), copy))
         return false;
     copy->slots = array->slots;
     copy->count = array->count;
@@ -125,9 +130,11 @@ extern "C" bool KwArrayCopyAndRelease(KwArrayRef array_ref, KwArrayRef& r_copy) 
 }
 
 // A new mutable array showing the immutable target, taking over the caller's reference to it.
-static bool CreateView(KwArrayRef target, uint32_t option_flags, KwArrayRef& r_view) {
+static bool CreateView(KwArrayRef target, KwArrayRef& r_view) {
     KwArrayRecord* view;
-    if (!KwArrayCreateRecord(kKwArrayFlagMutable | kKwArrayFlagIndirect | option_flags, view))
+    if (!KwArrayCreateRecord(kKwArrayFlagMutable | kKwArrayFlagIndirect |
+                                 OptionFlagsOf(KwArrayRecordOf(target)),
+                             view))
         return false;
     view->target = KwArrayRecordOf(target);
     r_view = RefOf(view);
@@ -138,7 +145,7 @@ extern "C" bool KwArrayMutableCopy(KwArrayRef array, KwArrayRef& r_copy) {
     KwArrayRef target;
     if (!KwArrayCopy(array, target))
         return false;
-    if (!CreateView(target, 0, r_copy)) {
+    if (!CreateView(target, r_copy)) {
         KwValueRelease(target);
         return false;
     }

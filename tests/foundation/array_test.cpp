@@ -392,23 +392,35 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
     };
     // "e" with an acute accent, composed and decomposed, in both cases, the euro sign (a native
     // character above 0x7F that is no Latin-1 one) and plain texts; each with its native bytes
-    // where it has them.
+    // where it has them, and whether it equals a stored key (those at 0, 3, 6 and 8) only when
+    // the fetch is caseless, only when the array normalises, or never.
     struct Key {
         KwStringRef text;
         const char* native;
+        bool stored_in_some_form;
+        bool differs_in_case;
+        bool differs_in_form;
     };
-    std::vector<Key> keys = {{utf16(u"a"), "a"},           {utf16(u"A"), "A"},
-                             {utf16(u"\u00e9"), "\xe9"},   {utf16(u"e\u0301"), nullptr},
-                             {utf16(u"\u00c9"), "\xc9"},   {utf16(u"E\u0301"), nullptr},
-                             {utf16(u"k12"), "k12"},       {utf16(u"K12"), "K12"},
-                             {utf16(u"\u20ac1"), "\x80" "1"}, {utf16(u""), ""}};
+    std::vector<Key> keys = {
+        {utf16(u"a"), "a", true, false, false},
+        {utf16(u"A"), "A", true, true, false},
+        {utf16(u"\u00e9"), "\xe9", true, false, true},
+        {utf16(u"e\u0301"), nullptr, true, false, false},
+        {utf16(u"\u00c9"), "\xc9", true, true, true},
+        {utf16(u"E\u0301"), nullptr, true, true, false},
+        {utf16(u"k12"), "k12", true, false, false},
+        {utf16(u"K12"), "K12", true, true, false},
+        {utf16(u"\u20ac1"), "\x80" "1", true, false, false},
+        {utf16(u""), "", false, false, false}};
     for (bool array_case : {false, true})
         for (bool form : {false, true}) {
             KwArrayRef array = mutable_array(array_case, form);
             for (size_t stored : {0, 3, 6, 8})
                 ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(keys[stored].text),
                                               keys[stored].text));
-            for (KwArrayRef table : {array, copy(array)})
+            for (KwArrayRef table : {array, copy(array), mutable_copy(array)}) {
+                EXPECT_EQ(KwArrayIsCaseSensitive(table), array_case);
+                EXPECT_EQ(KwArrayIsFormSensitive(table), form);
                 for (bool fetch_case : {false, true})
                     for (const Key& key : keys) {
                         SCOPED_TRACE(testing::Message()
@@ -418,6 +430,9 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
                         KwValueRef by_name = nullptr, by_text = nullptr;
                         bool named =
                             bool(KwArrayFetchValue(table, fetch_case, name_of(key.text), by_name));
+                        EXPECT_EQ(named, key.stored_in_some_form &&
+                                             !(fetch_case && key.differs_in_case) &&
+                                             !(form && key.differs_in_form));
                         EXPECT_EQ(
                             bool(KwArrayFetchValueWithText(table, fetch_case, key.text, by_text)),
                             named);
@@ -432,6 +447,7 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
                             named);
                         EXPECT_EQ(by_chars, by_name);
                     }
+            }
         }
     KwStringRef absent = utf16(u"never named");
     KwValueRef value;
