@@ -301,23 +301,39 @@ TEST_F(Array, TheLargestTableRefusesAnEntryPastItsMaximum) {
 }
 
 // Used as a queue (drop the oldest key, add a new one), the table's index keeps empty marks, so
-// that a lookup of a missing key ends early instead of walking every removed entry.
-TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
+// that a lookup of a missing key ends within a few marks instead of walking every removed entry.
+TEST_F(Array, QueueAtASteadySizeKeepsMissingKeysProbesShort) {
     KwArrayRef array = mutable_array();
     const int live = 20;
+    std::vector<hash_t> missing;
+    for (int i = 0; i < 200; i++)
+        missing.push_back(
+            KwStringHash(keep(MakeNative("absent " + std::to_string(i))), kKwNameKeyOption));
+    // The mean number of marks a missing key's probe reads before an empty one.
+    auto missing_probes = [&] {
+        const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+        const uint32_t* marks = KwArrayIndexOf(table);
+        uindex_t capacity = Capacity(array), step = KwArrayProbeStep(capacity), total = 0;
+        for (hash_t hash : missing) {
+            uindex_t position = hash % capacity;
+            for (total += 1; marks[position] != kKwArrayIndexEmpty; total += 1)
+                position = KwArrayNextMark(position, step, capacity);
+        }
+        return double(total) / double(missing.size());
+    };
+    double longest = 0;
     for (int step = 0; step < 2000; step++) {
         store(array, ("key " + std::to_string(step)).c_str(), kKwTrue);
         if (step >= live) {
             std::string oldest = "key " + std::to_string(step - live);
             ASSERT_TRUE(KwArrayRemoveValue(array, false, key(oldest.c_str())));
+            longest = std::max(longest, missing_probes());
         }
     }
-    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
-    uindex_t used = 0;
-    for (uindex_t i = 0; i < Capacity(array); i++)
-        used += KwArrayIndexOf(table)[i] != kKwArrayIndexEmpty ? 1 : 0;
     EXPECT_EQ(KwArrayGetCount(array), uindex_t(live));
-    EXPECT_LE(used, KwHashTableMaxCount(KwArrayCapacityIndex(table)));
+    // A full table's index is at most about four fifths taken: about five marks, at worst six
+    // here, where an index filled with removed marks would be walked whole.
+    EXPECT_LT(longest, 8.0);
     EXPECT_EQ(fetch(array, "key 1999"), kKwTrue);
     EXPECT_EQ(fetch(array, "key 0"), nullptr);
 }
