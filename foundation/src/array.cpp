@@ -65,8 +65,7 @@ extern "C" bool KwArrayCreate(bool case_sensitive, const KwNameRef* keys, const 
 
 // Values made mutable by path stores become immutable before the table is shared.
 static bool MakeValuesImmutable(KwArrayRecord* array) {
-    uindex_t capacity = KwArrayCapacity(array);
-    for (uindex_t index = 0; index < capacity; index++) {
+    for (uindex_t index = 0; index < array->used; index++) {
         KwArraySlot& slot = array->slots[index];
         KwValueRef copy;
         if (!KwArraySlotIsLive(slot) || slot.holds_real)
@@ -266,8 +265,7 @@ static bool ArraysAreEqual(KwValueRef left_value, KwValueRef right_value) {
     if (left_table->count != right_table->count)
         return false;
     bool form_sensitive = KwArrayHasFlag(right, kKwArrayFlagFormSensitive);
-    uindex_t capacity = left_table->slots != nullptr ? KwArrayCapacity(left_table) : 0;
-    for (uindex_t index = 0; index < capacity; index++) {
+    for (uindex_t index = 0; index < left_table->used; index++) {
         const KwArraySlot& entry = left_table->slots[index];
         uindex_t slot;
         if (KwArraySlotIsLive(entry) &&
