@@ -219,7 +219,9 @@ bool KwArrayTakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
         // The largest table holds no more: rebuilt at its own size, it would have no slot left.
         if (array->count >= KwHashTableMaxCount(kKwHashTableSizeCount - 1))
             return KwErrorThrowOutOfMemory();
-        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
+        // With room to spare: a table kept near full by removals and additions would otherwise
+        // be rebuilt at its own size, to pack a hole or two, at almost every addition.
+        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1 + array->count / 8)))
             return false;
         x_slot = FirstEmptyMark(KwArrayIndexOf(array), KwArrayIndexCapacity(array), hash);
     }

@@ -338,6 +338,26 @@ TEST_F(Array, QueueAtASteadySizeKeepsMissingKeysProbesShort) {
     EXPECT_EQ(fetch(array, "key 0"), nullptr);
 }
 
+// A full table kept full by removing one entry and adding another is rebuilt once with room to
+// spare, not at its own size at every addition: later additions take the slots after the last.
+TEST_F(Array, ChurnInAFullTableDoesNotRebuildAtEveryAddition) {
+    KwArrayRef array = mutable_array();
+    const uindex_t full = KwHashTableMaxCount(7);
+    auto name = [](uindex_t i) { return "k" + std::to_string(i); };
+    for (uindex_t i = 0; i < full; i++)
+        store(array, name(i).c_str(), kKwTrue);
+    const KwArrayRecord* table = KwArrayRecordOf(array);
+    ASSERT_EQ(table->used, full);
+    for (uindex_t turn = 0; turn < 20; turn++) {
+        ASSERT_TRUE(KwArrayRemoveValue(array, false, key(name(turn).c_str())));
+        store(array, name(full + turn).c_str(), kKwTrue);
+        EXPECT_EQ(table->used, full + turn) << turn; // a rebuild would have packed the holes
+    }
+    EXPECT_EQ(KwArrayGetCount(array), full);
+    EXPECT_EQ(fetch(array, name(full + 19).c_str()), kKwTrue);
+    EXPECT_EQ(fetch(array, name(19).c_str()), nullptr);
+}
+
 TEST_F(Array, EqualityComparesValueRecords) {
     KwArrayRef left = mutable_array(), right = mutable_array(), same = mutable_array();
     KwValueRef shared = text("v");
