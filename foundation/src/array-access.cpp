@@ -358,22 +358,22 @@ extern "C" bool KwArrayIterate(KwArrayRef array, uindex_t& x_iterator, KwNameRef
                                KwValueRef& r_value) {
     if (KwArrayIterationFailed(x_iterator))
         return false;
+    // Entries lie in the slots taken so far: the walk ends at the last of them, leaving the
+    // iterator there (or where it was, when a rebuild has packed the table since).
     const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
-    uindex_t capacity = KwArrayCapacity(table);
-    for (uindex_t index = x_iterator; index < capacity; index++) {
+    for (uindex_t used = table->used; x_iterator < used; x_iterator++) {
         // Handing a key out makes it the table's name, in place: the array's contents stay the
         // same, so an immutable array may do it too.
-        KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[index]);
+        KwArraySlot& slot = const_cast<KwArraySlot&>(table->slots[x_iterator]);
         if (KwArraySlotIsLive(slot)) {
             if (!KwArraySlotTakeValue(slot, r_value) || !KwArraySlotTakeKey(slot, r_key)) {
                 x_iterator = kKwArrayIteratorFailed;
                 return false;
             }
-            x_iterator = index + 1;
+            x_iterator += 1;
             return true;
         }
     }
-    x_iterator = capacity;
     return false;
 }
 

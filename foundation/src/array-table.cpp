@@ -1,5 +1,6 @@
 // The array entry table: probing by the keys' caseless hash, rebuilding and taking own contents.
 #include "array-internal.h"
+#include "foundation-error.h"
 #include "foundation-large-memory.h"
 #include "foundation-number.h"
 #include "string-compare-internal.h"
@@ -215,7 +216,12 @@ bool KwArrayTakeNewSlot(KwArrayRecord* array, hash_t hash, uindex_t& x_slot) {
     // its slots are all taken, live or not: a table used as a queue packs its slots then, and its
     // index never fills with removed marks that every missing key's probe would walk.
     if (x_slot == kKwArrayNoSlot || array->used == KwArrayCapacity(array)) {
-        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1)))
+        // The largest table holds no more: rebuilt at its own size, it would have no slot left.
+        if (array->count >= KwHashTableMaxCount(kKwHashTableSizeCount - 1))
+            return KwErrorThrowOutOfMemory();
+        // With room to spare: a table kept near full by removals and additions would otherwise
+        // be rebuilt at its own size, to pack a hole or two, at almost every addition.
+        if (!KwArrayRebuild(array, KwHashTableSizeForCount(array->count + 1 + array->count / 8)))
             return false;
         x_slot = FirstEmptyMark(KwArrayIndexOf(array), KwArrayIndexCapacity(array), hash);
     }

@@ -17,6 +17,11 @@ static uint32_t OptionFlags(bool case_sensitive, bool form_sensitive) {
            (form_sensitive ? kKwArrayFlagFormSensitive : 0);
 }
 
+// A copy compares its keys as the array it was made from does.
+static uint32_t OptionFlagsOf(const KwArrayRecord* array) {
+    return array->flags & (kKwArrayFlagCaseSensitive | kKwArrayFlagFormSensitive);
+}
+
 extern "C" bool KwArrayCreateMutableWithOptions(KwArrayRef& r_array, bool case_sensitive,
                                                 bool form_sensitive) {
     KwArrayRecord* array;
@@ -60,8 +65,7 @@ extern "C" bool KwArrayCreate(bool case_sensitive, const KwNameRef* keys, const 
 
 // Values made mutable by path stores become immutable before the table is shared.
 static bool MakeValuesImmutable(KwArrayRecord* array) {
-    uindex_t capacity = KwArrayCapacity(array);
-    for (uindex_t index = 0; index < capacity; index++) {
+    for (uindex_t index = 0; index < array->used; index++) {
         KwArraySlot& slot = array->slots[index];
         KwValueRef copy;
         if (!KwArraySlotIsLive(slot) || slot.holds_real)
@@ -79,7 +83,7 @@ static bool HandOverContents(KwArrayRecord* array, KwArrayRef& r_copy) {
     if (!MakeValuesImmutable(array))
         return false;
     KwArrayRecord* copy;
-    if (!KwArrayCreateRecord(KwArrayCapacityIndex(array), copy))
+    if (!KwArrayCreateRecord(KwArrayCapacityIndex(array) | OptionFlagsOf(array), copy))
         return false;
     copy->slots = array->slots;
     copy->count = array->count;
@@ -125,9 +129,11 @@ extern "C" bool KwArrayCopyAndRelease(KwArrayRef array_ref, KwArrayRef& r_copy) 
 }
 
 // A new mutable array showing the immutable target, taking over the caller's reference to it.
-static bool CreateView(KwArrayRef target, uint32_t option_flags, KwArrayRef& r_view) {
+static bool CreateView(KwArrayRef target, KwArrayRef& r_view) {
     KwArrayRecord* view;
-    if (!KwArrayCreateRecord(kKwArrayFlagMutable | kKwArrayFlagIndirect | option_flags, view))
+    if (!KwArrayCreateRecord(kKwArrayFlagMutable | kKwArrayFlagIndirect |
+                                 OptionFlagsOf(KwArrayRecordOf(target)),
+                             view))
         return false;
     view->target = KwArrayRecordOf(target);
     r_view = RefOf(view);
@@ -138,7 +144,7 @@ extern "C" bool KwArrayMutableCopy(KwArrayRef array, KwArrayRef& r_copy) {
     KwArrayRef target;
     if (!KwArrayCopy(array, target))
         return false;
-    if (!CreateView(target, 0, r_copy)) {
+    if (!CreateView(target, r_copy)) {
         KwValueRelease(target);
         return false;
     }
@@ -259,8 +265,7 @@ static bool ArraysAreEqual(KwValueRef left_value, KwValueRef right_value) {
     if (left_table->count != right_table->count)
         return false;
     bool form_sensitive = KwArrayHasFlag(right, kKwArrayFlagFormSensitive);
-    uindex_t capacity = left_table->slots != nullptr ? KwArrayCapacity(left_table) : 0;
-    for (uindex_t index = 0; index < capacity; index++) {
+    for (uindex_t index = 0; index < left_table->used; index++) {
         const KwArraySlot& entry = left_table->slots[index];
         uindex_t slot;
         if (KwArraySlotIsLive(entry) &&

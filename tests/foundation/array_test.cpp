@@ -281,26 +281,81 @@ TEST_F(Array, TableGrowsPastItsMaximumAndShrinksBack) {
         EXPECT_EQ(fetch(array, names[i].c_str()), kKwTrue);
 }
 
+// A table of the largest size with every slot live has no room left: a new entry is refused as
+// out of memory before any slot is taken. The record stands for such a table without its 9 GB of
+// slots, which the refusal must not touch.
+TEST_F(Array, TheLargestTableRefusesAnEntryPastItsMaximum) {
+    const uindex_t top = kKwHashTableSizeCount - 1, most = KwHashTableMaxCount(top);
+    KwArrayRecord* full;
+    ASSERT_TRUE(KwArrayCreateRecord(kKwArrayFlagMutable | top, full));
+    full->count = full->used = most;
+    uindex_t slot = 7;
+    EXPECT_FALSE(KwArrayTakeNewSlot(full, 0, slot));
+    EXPECT_EQ(CatchMessage(), "out of memory");
+    EXPECT_EQ(full->count, most);
+    EXPECT_EQ(full->used, most);
+    EXPECT_EQ(full->slots, nullptr);
+    full->count = full->used = 0;
+    full->flags &= ~kKwArrayFlagCapacityMask;
+    KwValueRelease(static_cast<KwArrayRef>(full));
+}
+
 // Used as a queue (drop the oldest key, add a new one), the table's index keeps empty marks, so
-// that a lookup of a missing key ends early instead of walking every removed entry.
-TEST_F(Array, QueueAtASteadySizeKeepsItsTableUnderTheLoadFactor) {
+// that a lookup of a missing key ends within a few marks instead of walking every removed entry.
+TEST_F(Array, QueueAtASteadySizeKeepsMissingKeysProbesShort) {
     KwArrayRef array = mutable_array();
     const int live = 20;
+    std::vector<hash_t> missing;
+    for (int i = 0; i < 200; i++)
+        missing.push_back(
+            KwStringHash(keep(MakeNative("absent " + std::to_string(i))), kKwNameKeyOption));
+    // The mean number of marks a missing key's probe reads before an empty one.
+    auto missing_probes = [&] {
+        const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
+        const uint32_t* marks = KwArrayIndexOf(table);
+        uindex_t capacity = Capacity(array), step = KwArrayProbeStep(capacity), total = 0;
+        for (hash_t hash : missing) {
+            uindex_t position = hash % capacity;
+            for (total += 1; marks[position] != kKwArrayIndexEmpty; total += 1)
+                position = KwArrayNextMark(position, step, capacity);
+        }
+        return double(total) / double(missing.size());
+    };
+    double longest = 0;
     for (int step = 0; step < 2000; step++) {
         store(array, ("key " + std::to_string(step)).c_str(), kKwTrue);
         if (step >= live) {
             std::string oldest = "key " + std::to_string(step - live);
             ASSERT_TRUE(KwArrayRemoveValue(array, false, key(oldest.c_str())));
+            longest = std::max(longest, missing_probes());
         }
     }
-    const KwArrayRecord* table = KwArrayResolve(KwArrayRecordOf(array));
-    uindex_t used = 0;
-    for (uindex_t i = 0; i < Capacity(array); i++)
-        used += KwArrayIndexOf(table)[i] != kKwArrayIndexEmpty ? 1 : 0;
     EXPECT_EQ(KwArrayGetCount(array), uindex_t(live));
-    EXPECT_LE(used, KwHashTableMaxCount(KwArrayCapacityIndex(table)));
+    // A full table's index is at most about four fifths taken: about five marks, at worst six
+    // here, where an index filled with removed marks would be walked whole.
+    EXPECT_LT(longest, 8.0);
     EXPECT_EQ(fetch(array, "key 1999"), kKwTrue);
     EXPECT_EQ(fetch(array, "key 0"), nullptr);
+}
+
+// A full table kept full by removing one entry and adding another is rebuilt once with room to
+// spare, not at its own size at every addition: later additions take the slots after the last.
+TEST_F(Array, ChurnInAFullTableDoesNotRebuildAtEveryAddition) {
+    KwArrayRef array = mutable_array();
+    const uindex_t full = KwHashTableMaxCount(7);
+    auto name = [](uindex_t i) { return "k" + std::to_string(i); };
+    for (uindex_t i = 0; i < full; i++)
+        store(array, name(i).c_str(), kKwTrue);
+    const KwArrayRecord* table = KwArrayRecordOf(array);
+    ASSERT_EQ(table->used, full);
+    for (uindex_t turn = 0; turn < 20; turn++) {
+        ASSERT_TRUE(KwArrayRemoveValue(array, false, key(name(turn).c_str())));
+        store(array, name(full + turn).c_str(), kKwTrue);
+        EXPECT_EQ(table->used, full + turn) << turn; // a rebuild would have packed the holes
+    }
+    EXPECT_EQ(KwArrayGetCount(array), full);
+    EXPECT_EQ(fetch(array, name(full + 19).c_str()), kKwTrue);
+    EXPECT_EQ(fetch(array, name(19).c_str()), nullptr);
 }
 
 TEST_F(Array, EqualityComparesValueRecords) {
@@ -373,23 +428,35 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
     };
     // "e" with an acute accent, composed and decomposed, in both cases, the euro sign (a native
     // character above 0x7F that is no Latin-1 one) and plain texts; each with its native bytes
-    // where it has them.
+    // where it has them, and whether it equals a stored key (those at 0, 3, 6 and 8) only when
+    // the fetch is caseless, only when the array normalises, or never.
     struct Key {
         KwStringRef text;
         const char* native;
+        bool stored_in_some_form;
+        bool differs_in_case;
+        bool differs_in_form;
     };
-    std::vector<Key> keys = {{utf16(u"a"), "a"},           {utf16(u"A"), "A"},
-                             {utf16(u"\u00e9"), "\xe9"},   {utf16(u"e\u0301"), nullptr},
-                             {utf16(u"\u00c9"), "\xc9"},   {utf16(u"E\u0301"), nullptr},
-                             {utf16(u"k12"), "k12"},       {utf16(u"K12"), "K12"},
-                             {utf16(u"\u20ac1"), "\x80" "1"}, {utf16(u""), ""}};
+    std::vector<Key> keys = {
+        {utf16(u"a"), "a", true, false, false},
+        {utf16(u"A"), "A", true, true, false},
+        {utf16(u"\u00e9"), "\xe9", true, false, true},
+        {utf16(u"e\u0301"), nullptr, true, false, false},
+        {utf16(u"\u00c9"), "\xc9", true, true, true},
+        {utf16(u"E\u0301"), nullptr, true, true, false},
+        {utf16(u"k12"), "k12", true, false, false},
+        {utf16(u"K12"), "K12", true, true, false},
+        {utf16(u"\u20ac1"), "\x80" "1", true, false, false},
+        {utf16(u""), "", false, false, false}};
     for (bool array_case : {false, true})
         for (bool form : {false, true}) {
             KwArrayRef array = mutable_array(array_case, form);
             for (size_t stored : {0, 3, 6, 8})
                 ASSERT_TRUE(KwArrayStoreValue(array, array_case, name_of(keys[stored].text),
                                               keys[stored].text));
-            for (KwArrayRef table : {array, copy(array)})
+            for (KwArrayRef table : {array, copy(array), mutable_copy(array)}) {
+                EXPECT_EQ(KwArrayIsCaseSensitive(table), array_case);
+                EXPECT_EQ(KwArrayIsFormSensitive(table), form);
                 for (bool fetch_case : {false, true})
                     for (const Key& key : keys) {
                         SCOPED_TRACE(testing::Message()
@@ -399,6 +466,9 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
                         KwValueRef by_name = nullptr, by_text = nullptr;
                         bool named =
                             bool(KwArrayFetchValue(table, fetch_case, name_of(key.text), by_name));
+                        EXPECT_EQ(named, key.stored_in_some_form &&
+                                             !(fetch_case && key.differs_in_case) &&
+                                             !(form && key.differs_in_form));
                         EXPECT_EQ(
                             bool(KwArrayFetchValueWithText(table, fetch_case, key.text, by_text)),
                             named);
@@ -413,6 +483,7 @@ TEST_F(Array, FetchByTextMatchesFetchByName) {
                             named);
                         EXPECT_EQ(by_chars, by_name);
                     }
+            }
         }
     KwStringRef absent = utf16(u"never named");
     KwValueRef value;

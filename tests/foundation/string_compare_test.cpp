@@ -238,6 +238,17 @@ TEST(StringHash, NamesKeepTheirLastCharacterApart) {
     ReleaseAll({k10, k11, k19, k20, sigma, sigma_lower});
 }
 
+// The last character is the last one after folding and normalisation: a decomposed accent is not
+// kept apart on its own, so every form and case of a key hashes as its native text does.
+TEST(StringHash, NamesKeepApartTheLastNormalisedCharacter) {
+    KwStringRef native = MakeNative("caf\xe9"), decomposed = MakeUnits(u"cafe\u0301");
+    KwStringRef upper = MakeUnits(u"CAF\u00c9"), upper_decomposed = MakeUnits(u"CAFE\u0301");
+    hash_t hash = KwStringHash(native, kKwNameKeyOption);
+    for (KwStringRef other : {decomposed, upper, upper_decomposed})
+        EXPECT_EQ(KwStringHash(other, kKwNameKeyOption), hash) << KwStringGetLength(other);
+    ReleaseAll({native, decomposed, upper, upper_decomposed});
+}
+
 TEST(StringSearch, NativeKernel) {
     struct {
         const char* haystack;
