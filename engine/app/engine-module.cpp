@@ -67,9 +67,10 @@ constexpr KwScriptImageSyntax kSyntax[] = {
 
 constexpr KwScriptModuleImage kImage = {"com.orvane.engine", kTypes, kHandlers, {}, kSyntax};
 
-// The log: text gathered since the last flush, and whether a flush event is queued.
+// The log: text gathered since the last flush, and the flush event queued for it, if any.
 KwStringRef s_log = nullptr;
-bool s_flush_pending = false;
+class LogFlushEvent;
+LogFlushEvent* s_queued_flush = nullptr;
 
 bool CreateErrorType(const char* id, const char* message, KwTypeInfoRef& r_type) {
     return KwNamedErrorTypeInfoCreate(KwNAME(id), KwNAME("engine"), KwSTR(message), r_type);
@@ -87,7 +88,7 @@ void FlushLog() {
         return;
     KwStringRef text = s_log;
     s_log = nullptr;
-    s_flush_pending = false;
+    s_queued_flush = nullptr;
     if (!KwStringCreateMutable(0, s_log))
         s_log = nullptr;
     auto* stack = static_cast<KwStackBase*>(Kwdefaultstack.getObject());
@@ -101,8 +102,14 @@ void FlushLog() {
     KwValueRelease(text);
 }
 
+// A flush freed without running (its queue finalized or filtered) is no longer queued: the next
+// line queues another rather than waiting on it for good.
 class LogFlushEvent : public KwCustomEvent {
   public:
+    ~LogFlushEvent() override {
+        if (s_queued_flush == this)
+            s_queued_flush = nullptr;
+    }
     void run() override { FlushLog(); }
 };
 
@@ -112,11 +119,11 @@ bool AppendToLog(KwStringRef line) {
         return KwErrorThrowGeneric(KwSTR("log not started"));
     if ((!KwStringIsEmpty(s_log) && !KwStringAppendChar(s_log, 10)) || !KwStringAppend(s_log, line))
         return false;
-    if (!s_flush_pending) {
+    if (s_queued_flush == nullptr) {
         auto* event = new (std::nothrow) LogFlushEvent;
         if (event == nullptr || !KwEventQueuePostCustom(event, false))
             return KwErrorThrowOutOfMemory();
-        s_flush_pending = true;
+        s_queued_flush = event;
     }
     return true;
 }
@@ -176,7 +183,7 @@ bool KwEngineModuleInitialize() {
         !KwEngineScriptObjectTypeCreate(kKwEngineScriptObjectTypeInfo) ||
         !KwStringCreateMutable(0, s_log))
         return false;
-    s_flush_pending = false;
+    s_queued_flush = nullptr;
     Kwnoscriptaccess = 0;
     return true;
 }

@@ -35,11 +35,11 @@ void ComputeChecked(KwExecContext& ctxt, uint16_t error, Compute compute, Refuse
     r_result = result;
 }
 
-// Products, quotients and powers refuse a +infinity result.
+// Div and power refuse a result infinite either way.
 template <typename Compute>
 void Checked(KwExecContext& ctxt, uint16_t error, Compute compute, double& r_result) {
     ComputeChecked(
-        ctxt, error, compute, [](double result) { return result == kInfinity; }, r_result);
+        ctxt, error, compute, [](double result) { return std::isinf(result); }, r_result);
 }
 
 // The functions of one number refuse a result that is not a number, and one that the C library

@@ -19,10 +19,10 @@ class KwExecContext;
 // KwMathEvalDivideNumberByNumber here (and likewise for the other operations and array forms).
 
 // Two numbers. A sum or difference of finite numbers overflows when it comes out infinite; a
-// product or quotient when it comes out infinite either way. Floating-point arithmetic never sets the C
-// error number, so these four test their result alone, inline: the operators and the arithmetic
-// commands run them on every pass of a loop. Div and power also refuse a +infinity result, and
-// every operation below also fails on a set C error number.
+// product or quotient when it comes out infinite either way. Floating-point arithmetic never sets
+// the C error number, so these four test their result alone, inline: the operators and the
+// arithmetic commands run them on every pass of a loop. Div and power also refuse a result
+// infinite either way, and every operation below also fails on a set C error number.
 void KwMathFail(KwExecContext& ctxt, uint16_t error); // the error at the context's position
 
 inline void KwMathEvalAddNumberToNumber(KwExecContext& ctxt, double left, double right,

@@ -324,8 +324,14 @@ bool KwEditableImageRep::saveUndo() {
     // The copy first: without it a record would undo to a canvas from an older step, and the
     // list would have lost the record it held.
     KwImageBitmap* copy = nullptr;
-    if (!KwImageBitmapCopy(canvas_, copy))
+    if (!KwImageBitmapCopy(canvas_, copy)) {
+        // The step goes on without its undo. The paint steps that ask have nobody to report the
+        // failure to, and an error left pending would fail whatever runs next.
+        KwErrorRef ignored;
+        if (KwErrorCatch(ignored))
+            KwValueRelease(ignored);
         return false;
+    }
     // While the record is saved the owner keeps this representation (what the undoChanged
     // message runs may not replace it).
     busy_ = true;

@@ -37,7 +37,8 @@ class KwEditableImageRep : public KwImageRep {
     uint32_t getCompression() override { return 0; }
     uint32_t getFrameCount() override { return 1; }
     bool getFrameDuration(uint32_t index, uint32_t& r_milliseconds) override;
-    // An unpremultiplied copy of the canvas: changes to it stay out of the canvas.
+    // An unpremultiplied copy of the canvas: changes to it stay out of the canvas. There is one
+    // such copy, lent to one lock at a time: a second lock fails until the first is given back.
     bool lockBitmapFrame(uint32_t index, float density, KwImageBitmap*& r_bitmap) override;
     void unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) override;
     // An image over the canvas's own pixels: paint shows through it while it is lent.

@@ -46,7 +46,9 @@ class KwImageRep {
     virtual uint32_t getCompression() = 0;
     virtual uint32_t getFrameCount() = 0;
     virtual bool getFrameDuration(uint32_t index, uint32_t& r_milliseconds) = 0;
-    // Bitmap frames are lent one lock at a time; the lock holds a reference to the representation.
+    // A bitmap frame lock holds a reference to the representation until the frame's bitmap is
+    // given back to unlockBitmapFrame. Whether several locks may be out at once is the
+    // representation's own (see its override).
     virtual bool lockBitmapFrame(uint32_t index, float density, KwImageBitmap*& r_bitmap) = 0;
     virtual void unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) = 0;
     // An image frame lock holds a reference to the frame's image only.
@@ -88,6 +90,8 @@ class KwLoadableImageRep : public KwCachedImageRep {
     ~KwLoadableImageRep() override;
     uint32_t getFrameCount() override;
     bool getFrameDuration(uint32_t index, uint32_t& r_milliseconds) override;
+    // Any number of bitmap locks may be out at once, of one frame or several: they are counted,
+    // and the decoded bitmaps stay valid until the last of them is given back.
     bool lockBitmapFrame(uint32_t index, float density, KwImageBitmap*& r_bitmap) override;
     void unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) override;
     bool lockImageFrame(uint32_t index, float density, KwGImageFrame& r_frame) override;

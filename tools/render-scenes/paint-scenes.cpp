@@ -5,6 +5,7 @@
 #include "base/engine-settings.h"
 #include "base/rectangle.h"
 #include "images/editable-rep.h"
+#include "images/image-magnify.h"
 #include "images/paint-settings.h"
 #include "render/context.h"
 
@@ -194,6 +195,7 @@ void DrawPaintSelection(KwContext& c) {
     enum : uint16_t { kBucket = 3, kRectangle = 18, kSelect = 24 };
     KwImage image;
     image.applyRect({0, 0, 48, 40});
+    Kwmagnifyphase = 0; // the dashes march on with every selection timer a run has seen
     {
         KwPaintGestures paint(image);
         paint.click(kBucket, {20, 20}); // white

@@ -5,6 +5,7 @@
 
 #include "library-caller.h"
 
+#include "app/event-queue.h"
 #include "base/script-run-globals.h"
 #include "browser-objects.h"
 
@@ -82,9 +83,20 @@ ModuleFile ConstantReaderFile(const char* module, const std::vector<const char*>
     });
 }
 
+// The module logs its failed conversions through the engine's log, whose flush waits in the event
+// queue: each test's flush runs as it ends (with no default stack its lines go nowhere), leaving
+// the log empty for the tests after it.
+class BrowserModule : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        while (KwEventQueueDispatchEvent()) {
+        }
+    }
+};
+
 } // namespace
 
-TEST(BrowserModule, AnImporterReadsTheEnumerationsAndTheNameLists) {
+TEST_F(BrowserModule, AnImporterReadsTheEnumerationsAndTheNameLists) {
     const std::pair<const char*, const char*> constants[] = {
         {"kKwBrowserValueTypeNone", "0"},
         {"kKwBrowserValueTypeBoolean", "1"},
@@ -153,7 +165,7 @@ TEST(BrowserModule, AnImporterReadsTheEnumerationsAndTheNameLists) {
               "com.orvane.extensions.libbrowser.kStringProps not found");
 }
 
-TEST(BrowserModule, LibraryValuesBecomeListsAndArrays) {
+TEST_F(BrowserModule, LibraryValuesBecomeListsAndArrays) {
     KwBrowserListRef list = nullptr, nested = nullptr;
     KwBrowserDictionaryRef dictionary = nullptr;
     ASSERT_TRUE(KwBrowserListCreate(list, 0));
@@ -187,7 +199,7 @@ TEST(BrowserModule, LibraryValuesBecomeListsAndArrays) {
     KwBrowserDictionaryRelease(dictionary);
 }
 
-TEST(BrowserModule, PropertiesByName) {
+TEST_F(BrowserModule, PropertiesByName) {
     KeepingBrowser* browser = new KeepingBrowser();
     KwValueRef value = KwBrowserModuleGetProperty(browser, KwSTR("url"));
     ASSERT_NE(value, nullptr);
@@ -220,7 +232,7 @@ TEST(BrowserModule, PropertiesByName) {
     KwBrowserRelease(browser);
 }
 
-TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
+TEST_F(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
     LibraryCaller caller("com.orvane.extensions.libbrowser");
     EXPECT_EQ(caller.call("libbrowserInit", ""), "");
     EXPECT_EQ(caller.call("libbrowserInit", ""), "");
@@ -236,7 +248,7 @@ TEST(BrowserModule, TheModuleBindsItsHandlersAndStartsOnce) {
 
 // The library calls back what it is given for its callback types: a compiled handler passed for
 // one must reach it as a native function, which only a foreign handler type makes.
-TEST(BrowserModule, TheCallbackParametersTakeNativeFunctions) {
+TEST_F(BrowserModule, TheCallbackParametersTakeNativeFunctions) {
     KwScriptModuleRef module = nullptr;
     ASSERT_TRUE(KwScriptLookupModule(KwNAME("com.orvane.extensions.libbrowser"), module));
     ASSERT_EQ(UsabilityOf(module), "usable");

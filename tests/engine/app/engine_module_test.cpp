@@ -308,7 +308,19 @@ TEST_F(EngineModule, LogLinesOfOneTurnArriveTogether) {
     EXPECT_EQ(call("KwEngineExecLog", {text("next")}), "");
     EXPECT_TRUE(KwEventQueueDispatchEvent());
     EXPECT_FALSE(KwEventQueueDispatchEvent());
-    EXPECT_EQ(g_heard.back(), "A:\"next\"");
+    ASSERT_EQ(g_heard.size(), 2u);
+    EXPECT_EQ(g_heard[1], "A:\"next\"");
+}
+
+// A flush freed unrun with its queue loses nothing: the next line queues another that carries
+// both lines.
+TEST_F(EngineModule, ALogFlushFreedUnrunIsQueuedAgain) {
+    ListenForTheLog();
+    KwEngineExecLog(KwSTR("one"));
+    KwEventQueueFinalize();
+    KwEngineExecLog(KwSTR("two"));
+    EXPECT_TRUE(KwEventQueueDispatchEvent());
+    EXPECT_EQ(g_heard, std::vector<std::string>{"A:\"one\"\n\"two\""});
 }
 
 // What is logged while "logChanged" is heard goes out with the next flush instead of being lost.

@@ -1,12 +1,14 @@
 // What an image control draws around and under its picture: the bevel or the plain border, the
 // focus border, and the bitmap effects' layer.
 #include "../stacks/stack_test_support.h"
+#include "app/display-base.h"
 #include "control_draw_support.h"
 #include "exec/bitmap-effects.h"
 #include "images/image-bitmap.h"
 #include "images/image.h"
 #include "render/theme.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,10 +19,17 @@ constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 // and with a drop shadow.
 class ImageFrame : public StackServicesFixture {
   public:
+    // The focus border takes the accent colour, which every display connection made sets to its
+    // own: the golden image has it black, as start-up leaves it.
     void SetUp() override {
         StackServicesFixture::SetUp();
+        saved_accent_ = std::exchange(Kwaccentcolor, KwColor{0, 0, 0});
         card = AddCard(stack, "c");
         card->setOwner(&stack);
+    }
+    void TearDown() override {
+        Kwaccentcolor = saved_accent_;
+        StackServicesFixture::TearDown();
     }
     KwImage* Image(int16_t x) {
         auto* image = new KwImage;
@@ -41,6 +50,9 @@ class ImageFrame : public StackServicesFixture {
 
     KwStack stack;
     KwCard* card = nullptr;
+
+  private:
+    KwColor saved_accent_{};
 };
 
 TEST_F(ImageFrame, BevelBorderFocusBorderAndEffects) {

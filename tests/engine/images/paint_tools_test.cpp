@@ -282,6 +282,7 @@ TEST_F(PaintTools, AFailedUndoCopyLeavesTheUndoListAsItWas) {
     bool failed = KwMemoryDisarmFailure();
     EXPECT_TRUE(failed);
     EXPECT_FALSE(saved);
+    EXPECT_FALSE(KwErrorIsPending()) << "nobody reports it: it would fail the next script";
     EXPECT_EQ(undos.getObject(), &moved);
     undos.clear();
     Kwundos = nullptr;
