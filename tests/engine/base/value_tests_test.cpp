@@ -73,7 +73,9 @@ TEST(ValueTests, ContiguousAndSequenceArrays) {
         if (c.contiguous) {
             EXPECT_EQ(first, c.first);
         }
+        failed = true;
         EXPECT_EQ(KwArrayIsSequence(array.get(), failed), c.sequence);
+        EXPECT_FALSE(failed);
     }
 }
 
