@@ -34,6 +34,28 @@ bool KwArrayKeyToIndex(KwNameRef key, int32_t& r_index) {
     return true;
 }
 
+bool KwArrayKeyIsExactIndex(KwNameRef key, int32_t& r_index) {
+    KwStringRef text = KwNameGetString(key);
+    uindex_t length = KwStringGetLength(text);
+    bool negative = length > 0 && KwStringGetCharAtIndex(text, 0) == '-';
+    uindex_t start = negative ? 1 : 0;
+    uindex_t digits = length - start;
+    if (digits == 0 || digits > 10 || (KwStringGetCharAtIndex(text, start) == '0' && length > 1))
+        return false;
+    int64_t magnitude = 0;
+    for (uindex_t i = start; i < length; i++) {
+        unichar_t c = KwStringGetCharAtIndex(text, i);
+        if (c < '0' || c > '9')
+            return false;
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    int64_t index = negative ? -magnitude : magnitude;
+    if (index < INT32_MIN || index > INT32_MAX)
+        return false;
+    r_index = int32_t(index);
+    return true;
+}
+
 bool KwArrayIsContiguous(KwArrayRef array, int32_t& r_first, bool& r_failed) {
     r_failed = false;
     int64_t smallest = INT64_MAX, largest = INT64_MIN;

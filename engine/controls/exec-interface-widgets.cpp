@@ -5,6 +5,7 @@
 #include "base/exec-errors.h"
 #include "controls/widget.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "stacks/exec-interface-objects.h"
 #include "stacks/stack.h"
 
@@ -51,16 +52,23 @@ void KwInterfaceExecDoInWidget(KwExecContext& ctxt, KwStringRef script, KwObject
 }
 
 namespace {
-// The kind and state an exported widget's array holds; false when either is missing or does not
-// convert.
+// The kind and state an exported widget's array holds; false with the error thrown when either
+// is missing or does not convert, or could not be read for lack of memory.
 bool ReadWidgetArray(KwExecContext& ctxt, KwArrayRef array, KwNameRef& r_kind, KwArrayRef& r_state) {
     KwValueRef kind = nullptr, state = nullptr;
-    if (!KwArrayFetchValue(array, false, KwNAME("$kind"), kind) ||
-        !KwArrayFetchValue(array, false, KwNAME("$state"), state) || !ctxt.convertToName(kind, r_kind))
+    KwArrayFetchResult kind_found = KwArrayFetchValue(array, false, KwNAME("$kind"), kind);
+    KwArrayFetchResult state_found =
+        kind_found ? KwArrayFetchValue(array, false, KwNAME("$state"), state) : kind_found;
+    if (kind_found.failed() || state_found.failed()) {
+        KwExecThrowFailure(ctxt, kKwExecErrorOutOfMemory);
         return false;
-    if (ctxt.convertToArray(state, r_state))
-        return true;
-    KwValueRelease(r_kind);
+    }
+    if (state_found && ctxt.convertToName(kind, r_kind)) {
+        if (ctxt.convertToArray(state, r_state))
+            return true;
+        KwValueRelease(r_kind);
+    }
+    ctxt.throwError(kKwExecErrorImportWidgetKind);
     return false;
 }
 } // namespace
@@ -76,10 +84,8 @@ void KwInterfaceExecImportWidgetFromArray(KwExecContext& ctxt, KwArrayRef array,
         container = stack->getCurrentCard();
     KwNameRef kind = nullptr;
     KwArrayRef state = nullptr;
-    if (!ReadWidgetArray(ctxt, array, kind, state)) {
-        ctxt.throwError(kKwExecErrorImportWidgetKind);
+    if (!ReadWidgetArray(ctxt, array, kind, state))
         return;
-    }
     auto* widget = container != nullptr ? new (std::nothrow) KwWidget : nullptr;
     if (widget != nullptr) {
         widget->bindKind(KwNameIsEmpty(kind) ? nullptr : kind, state);

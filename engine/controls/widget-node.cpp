@@ -619,10 +619,12 @@ void KwWidgetCancelTimer(KwWidgetRef widget) {
 bool KwWidgetGetAnnotation(KwWidgetRef widget, KwNameRef name, KwValueRef& r_value) {
     KwWidgetBase* node = KwWidgetGetNode(widget);
     KwValueRef value = nullptr;
-    if (node->annotations != nullptr && KwArrayFetchValue(node->annotations, true, name, value) && value != nullptr)
-        r_value = KwValueRetain(value);
-    else
-        r_value = KwValueRetain(kKwNull);
+    KwArrayFetchResult found = node->annotations != nullptr
+                                   ? KwArrayFetchValue(node->annotations, true, name, value)
+                                   : KwArrayFetchResult::kAbsent;
+    if (found.failed())
+        return false;
+    r_value = KwValueRetain(found && value != nullptr ? value : kKwNull);
     return true;
 }
 

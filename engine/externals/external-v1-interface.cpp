@@ -603,10 +603,14 @@ Error VariableIterateKeys(KwExternalVariableRef variable, uint32_t* x_iterator, 
     if (r_key == nullptr)
         return r_element != nullptr ? kKwExternalErrorNoVariable : kOk;
     uindex_t iterator = *x_iterator;
+    // An external's iterator is any number it passes: one that is already the failure mark is
+    // past the end, as it always was, and only a failure of this step is out of memory.
+    bool passed_the_mark = KwArrayIterationFailed(iterator);
     KwNameRef key;
     KwValueRef element;
     if (!KwArrayIterate(static_cast<KwArrayRef>(value), iterator, key, element))
-        return KwArrayIterationFailed(iterator) ? kKwExternalErrorOutOfMemory : kOk;
+        return KwArrayIterationFailed(iterator) && !passed_the_mark ? kKwExternalErrorOutOfMemory
+                                                                    : kOk;
     if (r_element != nullptr) {
         *r_element = KwExternalVariableCreateValue(element, true);
         if (*r_element == nullptr)

@@ -5,6 +5,7 @@
 
 #include "base/exec-errors.h"
 #include "base/run-hooks.h"
+#include "base/value-tests.h"
 #include "base/script-run-globals.h"
 #include "exec/debugger-hooks.h"
 #include "exec/exec-context.h"
@@ -237,31 +238,29 @@ static void ForEachByte(KwExecContext& ctxt, KwStatement* body, KwValueRef sourc
         ctxt.setStatus(kKwExecStatusNormal);
 }
 
-// Whether every key reads as an integer and the keys form one unbroken range; r_first is the
-// smallest. False too, r_failed set, when an entry could not be handed out.
-static bool IsSequence(KwExecContext& ctxt, KwArrayRef array, double& r_first, bool& r_failed) {
+// Whether every key is the exact text of an index and the keys form one unbroken range; r_first
+// is the smallest. Keys such as "01", " 2" or "1.0" read as numbers but a fetch by index never
+// finds them, so they make no range. False too, r_failed set, when an entry could not be handed
+// out.
+static bool IsIndexRange(KwArrayRef array, index_t& r_first, bool& r_failed) {
     r_failed = false;
     uindex_t count = KwArrayGetCount(array);
     if (count == 0)
         return false;
-    double smallest = 0, largest = 0;
+    int64_t smallest = INT64_MAX, largest = INT64_MIN;
     uindex_t iterator = 0;
     KwNameRef key;
     KwValueRef value;
-    bool first = true;
     while (KwArrayIterate(array, iterator, key, value)) {
-        bool converted = false;
-        double number = 0;
-        ctxt.tryConvertToReal(KwNameGetString(key), converted, number);
-        if (!converted || number != std::floor(number))
+        int32_t index;
+        if (!KwArrayKeyIsExactIndex(key, index))
             return false;
-        smallest = first || number < smallest ? number : smallest;
-        largest = first || number > largest ? number : largest;
-        first = false;
+        smallest = index < smallest ? index : smallest;
+        largest = index > largest ? index : largest;
     }
     r_failed = KwArrayIterationFailed(iterator);
-    r_first = smallest;
-    return !r_failed && largest - smallest + 1 == double(count);
+    r_first = index_t(smallest);
+    return !r_failed && largest - smallest + 1 == int64_t(count);
 }
 
 static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef source,
@@ -271,9 +270,9 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         ctxt.throwError(kKwExecErrorRepeatCount);
         return;
     }
-    double first = 0;
+    index_t first = 0;
     bool failed = false;
-    bool by_index = !keys && IsSequence(ctxt, array, first, failed);
+    bool by_index = !keys && IsIndexRange(array, first, failed);
     uindex_t count = KwArrayGetCount(array);
     uindex_t iterator = 0;
     bool going = !failed;
@@ -282,7 +281,7 @@ static void ForEachEntry(KwExecContext& ctxt, KwStatement* body, KwValueRef sour
         KwValueRef value = nullptr;
         if (by_index) {
             KwArrayFetchResult found =
-                KwArrayFetchValueAtIndex(array, index_t(first + double(i)), value);
+                KwArrayFetchValueAtIndex(array, index_t(int64_t(first) + i), value);
             going = bool(found);
             failed = found.failed();
         } else {

@@ -5,6 +5,7 @@
 #include "base/object-model-services.h"
 #include "base/script-error-globals.h"
 #include "exec/exec-context.h"
+#include "exec/exec-failures.h"
 #include "script/handler.h"
 #include "script/parse-errors.h"
 #include "script/script-char-classes.h"
@@ -155,7 +156,8 @@ class KwEvaluatedKeys {
 };
 
 // Appends the key or keys one key value stands for: a sequence array gives its elements in
-// order, any other non-empty array is refused; everything else is one key.
+// order, any other non-empty array is refused; everything else is one key. False with the error
+// thrown: a bad key, or running out of memory when an element could not be read.
 static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, KwEvaluatedKeys& x_keys) {
     if (KwValueGetTypeCode(value) == kKwValueTypeCodeArray &&
         !KwArrayIsEmpty(static_cast<KwArrayRef>(value))) {
@@ -164,16 +166,24 @@ static bool AppendKeys(KwExecContext& ctxt, KwValueRef value, KwEvaluatedKeys& x
         for (uint32_t index = 1; index <= count; index++) {
             KwValueRef element;
             KwNameRef key;
-            if (!KwArrayFetchValueAtIndex(array, index_t(index), element) ||
-                !ctxt.convertToName(element, key))
+            KwArrayFetchResult found = KwArrayFetchValueAtIndex(array, index_t(index), element);
+            if (found.failed()) {
+                KwExecThrowFailure(ctxt, kKwExecErrorOutOfMemory);
                 return false;
+            }
+            if (!found || !ctxt.convertToName(element, key)) {
+                ctxt.throwError(kKwExecErrorBadArrayKey);
+                return false;
+            }
             x_keys.push(key);
         }
         return true;
     }
     KwNameRef key;
-    if (!ctxt.convertToName(value, key))
+    if (!ctxt.convertToName(value, key)) {
+        ctxt.throwError(kKwExecErrorBadArrayKey);
         return false;
+    }
     x_keys.push(key);
     return true;
 }
@@ -279,8 +289,7 @@ bool KwVariableRef::evalKeys(KwExecContext& ctxt, KwVariable*& r_variable,
         }
         if (value == nullptr)
             break;
-        if (!AppendKeys(ctxt, value, x_keys))
-            ctxt.throwError(kKwExecErrorBadArrayKey);
+        AppendKeys(ctxt, value, x_keys);
         KwValueRelease(value);
     }
     if (ctxt.hasError()) {
@@ -363,7 +372,6 @@ bool KwVariableRef::evalElementByText(KwExecContext& ctxt, KwExecValue& r_value,
         // A sequence array names a path of keys: the general way, with the key already made.
         KwEvaluatedKeys keys;
         if (!AppendKeys(ctxt, key, keys)) {
-            ctxt.throwError(kKwExecErrorBadArrayKey);
             keys.release();
             KwValueRelease(key);
             return true;
@@ -406,8 +414,6 @@ bool KwVariableRef::giveElementByText(KwExecContext& ctxt, KwExecValue& x_value,
     KwEvaluatedKeys keys;
     if (AppendKeys(ctxt, key, keys))
         r_given = variable->giveExecValueAtPath(ctxt, x_value, keys.data(), keys.size());
-    else
-        ctxt.throwError(kKwExecErrorBadArrayKey);
     KwValueRelease(key);
     return true;
 }

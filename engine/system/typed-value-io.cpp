@@ -1,4 +1,5 @@
 // Typed values in stack files: a tag byte and a payload per value, arrays and lists nested.
+#include "base/value-tests.h"
 #include "system/io-growing-read.h"
 #include "system/io-primitives.h"
 
@@ -33,32 +34,16 @@ static KwIOStatus WriteTag(KwIOValueTag tag, KwFileHandle* handle) {
     return KwIOWriteUInt8(tag, handle);
 }
 
-// The integer a key spells in decimal (digits only, no leading zero); false for any other key.
-static bool KeyIndex(KwNameRef key, int64_t& r_index) {
-    KwStringRef text = KwNameGetString(key);
-    uindex_t length = KwStringGetLength(text);
-    if (length == 0 || length > 10 || (length > 1 && KwStringGetCharAtIndex(text, 0) == '0'))
-        return false;
-    int64_t index = 0;
-    for (uindex_t i = 0; i < length; i++) {
-        unichar_t c = KwStringGetCharAtIndex(text, i);
-        if (c < '0' || c > '9')
-            return false;
-        index = index * 10 + (c - '0');
-    }
-    r_index = index;
-    return index <= INT32_MAX;
-}
-
 // Keys are exactly 1 to count: all integers, the smallest 1 and as many as the span. False too,
 // r_failed set, when an entry could not be handed out.
 static bool IsSequence(KwArrayRef array, bool& r_failed) {
-    int64_t smallest = INT64_MAX, largest = INT64_MIN, index;
+    int64_t smallest = INT64_MAX, largest = INT64_MIN;
     uindex_t iterator = 0;
     KwNameRef key;
     KwValueRef element;
     while (KwArrayIterate(array, iterator, key, element)) {
-        if (!KeyIndex(key, index))
+        int32_t index;
+        if (!KwArrayKeyIsExactIndex(key, index))
             return false;
         smallest = index < smallest ? index : smallest;
         largest = index > largest ? index : largest;

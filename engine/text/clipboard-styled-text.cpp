@@ -113,7 +113,9 @@ bool KwClipboardAddStyledTextFromParagraphs(KwClipboard& board, KwParagraph* par
 
 bool KwClipboardAddStyledTextArray(KwClipboard& board, KwExecContext& ctxt, KwValueRef array) {
     KwField* field = ConversionField();
-    return field != nullptr && AddParagraphs(board, field->importStyledArray(ctxt, array));
+    KwParagraph* paragraphs = nullptr;
+    return field != nullptr && field->importStyledArray(ctxt, array, paragraphs) &&
+           AddParagraphs(board, paragraphs);
 }
 
 bool KwClipboardAddRtfText(KwClipboard& board, KwStringRef rtf) {

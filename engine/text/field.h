@@ -125,8 +125,9 @@ class KwField : public KwFieldBase {
     bool exportStyledArray(KwParagraph* first, int32_t start, int32_t end, bool formatted,
                            bool effective, KwArrayRef& r_array);
     // New paragraphs (a ring no list holds, the caller's) from a styled array; null when the
-    // value is not a sequence of elements 1 to N. What does not convert is passed over.
-    KwParagraph* importStyledArray(KwExecContext& ctxt, KwValueRef value);
+    // value is not a sequence of elements 1 to N. What does not convert is passed over. False
+    // when an element could not be read for lack of memory.
+    bool importStyledArray(KwExecContext& ctxt, KwValueRef value, KwParagraph*& r_paragraphs);
     // Replaces [start, end) of the card's text (both kKwWholeText: all of it) with the imported
     // paragraphs, or one empty paragraph when the value gives none.
     bool setStyledText(KwExecContext& ctxt, uint32_t card_id, int32_t start, int32_t end,

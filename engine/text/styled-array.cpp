@@ -239,14 +239,27 @@ struct ArrayExport {
 
 // --- import ---
 
-bool FetchKey(KwArrayRef array, const char* key, KwValueRef& r_value) {
-    KwNameRef name = nullptr;
-    bool found = KwNameCreateWithNativeChars(reinterpret_cast<const char_t*>(key),
-                                             uindex_t(std::strlen(key)), name) &&
-                 KwArrayFetchValue(array, false, name, r_value);
-    if (name != nullptr)
-        KwValueRelease(name);
-    return found;
+// What the importer reads with: a context of its own for conversions, so that a value that does
+// not convert is passed over without failing the caller, and whether a read could not hand a
+// value out for lack of memory, which stops the import: an absent key or element is passed over,
+// a failed one would drop it silently.
+struct ImportReads {
+    KwExecContext ctxt;
+    bool failed = false;
+};
+
+bool FetchKey(ImportReads& reads, KwArrayRef array, const char* key, KwValueRef& r_value) {
+    KwArrayFetchResult found = KwArrayFetchValueWithNativeChars(
+        array, false, reinterpret_cast<const char_t*>(key), uindex_t(std::strlen(key)), r_value);
+    reads.failed = reads.failed || found.failed();
+    return bool(found);
+}
+// The element at the index, null when absent.
+KwValueRef FetchElement(ImportReads& reads, KwArrayRef array, uindex_t index) {
+    KwValueRef element = nullptr;
+    KwArrayFetchResult found = KwArrayFetchValueAtIndex(array, index_t(index), element);
+    reads.failed = reads.failed || found.failed();
+    return found ? element : nullptr;
 }
 bool IsEmptyValue(KwValueRef value) {
     if (value == nullptr || value == kKwNull)
@@ -259,55 +272,55 @@ bool IsArray(KwValueRef value) {
     return value != nullptr && KwValueGetTypeCode(value) == kKwValueTypeCodeArray;
 }
 // Keys exactly 1 to N, N at least 1.
-bool IsSequence(KwValueRef value) {
+bool IsSequence(ImportReads& reads, KwValueRef value) {
     if (!IsArray(value))
         return false;
     auto* array = static_cast<KwArrayRef>(value);
     uindex_t count = KwArrayGetCount(array);
     if (count == 0)
         return false;
-    for (uindex_t i = 1; i <= count; i++) {
-        KwValueRef element = nullptr;
-        if (!KwArrayFetchValueAtIndex(array, index_t(i), element))
+    for (uindex_t i = 1; i <= count; i++)
+        if (FetchElement(reads, array, i) == nullptr)
             return false;
-    }
     return true;
 }
 
 // The key's value as text, false when missing or empty (or not convertible).
-bool FetchText(KwExecContext& ctxt, KwArrayRef array, const char* key, KwStringRef& r_text) {
+bool FetchText(ImportReads& reads, KwArrayRef array, const char* key, KwStringRef& r_text) {
     KwValueRef value = nullptr;
-    if (!FetchKey(array, key, value) || IsEmptyValue(value) || IsArray(value))
+    if (!FetchKey(reads, array, key, value) || IsEmptyValue(value) || IsArray(value))
         return false;
-    if (ctxt.convertToString(value, r_text))
+    if (reads.ctxt.convertToString(value, r_text))
         return true;
-    ctxt.setStatus(kKwExecStatusNormal);
+    reads.ctxt.setStatus(kKwExecStatusNormal);
+    // The kinds of value that have a text fail to give it only when memory runs out.
+    reads.failed = reads.failed || KwValueGetTypeCode(value) <= kKwValueTypeCodeList;
     return false;
 }
-bool FetchInt(KwExecContext& ctxt, KwArrayRef array, const char* key, int32_t& r_number) {
+bool FetchInt(ImportReads& reads, KwArrayRef array, const char* key, int32_t& r_number) {
     KwValueRef value = nullptr;
-    if (!FetchKey(array, key, value) || IsEmptyValue(value) || IsArray(value))
+    if (!FetchKey(reads, array, key, value) || IsEmptyValue(value) || IsArray(value))
         return false;
     double real = 0;
-    if (!ctxt.convertToReal(value, real)) {
-        ctxt.setStatus(kKwExecStatusNormal);
+    if (!reads.ctxt.convertToReal(value, real)) {
+        reads.ctxt.setStatus(kKwExecStatusNormal);
         return false;
     }
     r_number = int32_t(std::clamp(real, -2147483648.0, 2147483647.0));
     return true;
 }
-bool FetchBool(KwExecContext& ctxt, KwArrayRef array, const char* key, bool& r_on) {
+bool FetchBool(ImportReads& reads, KwArrayRef array, const char* key, bool& r_on) {
     KwValueRef value = nullptr;
-    if (!FetchKey(array, key, value) || IsEmptyValue(value))
+    if (!FetchKey(reads, array, key, value) || IsEmptyValue(value))
         return false;
-    if (ctxt.convertToBool(value, r_on))
+    if (reads.ctxt.convertToBool(value, r_on))
         return true;
-    ctxt.setStatus(kKwExecStatusNormal);
+    reads.ctxt.setStatus(kKwExecStatusNormal);
     return false;
 }
-bool FetchColor(KwExecContext& ctxt, KwArrayRef array, const char* key, KwColor& r_color) {
+bool FetchColor(ImportReads& reads, KwArrayRef array, const char* key, KwColor& r_color) {
     KwStringRef text = nullptr;
-    if (!FetchText(ctxt, array, key, text))
+    if (!FetchText(reads, array, key, text))
         return false;
     KwStringRef name = nullptr;
     bool parsed = KwDisplayColors::parseColor(text, r_color, name);
@@ -331,63 +344,63 @@ int16_t Clamp16(int32_t value, int32_t minimum = -32768, int32_t maximum = 32767
 }
 
 // The paragraph attributes a style array gives; keys that do not convert are passed over.
-void SetParagraphStyle(KwExecContext& ctxt, KwParagraph& paragraph, KwArrayRef style) {
+void SetParagraphStyle(ImportReads& reads, KwParagraph& paragraph, KwArrayRef style) {
     KwStringRef text = nullptr;
     int32_t number = 0;
     bool on = false;
     KwColor color = {};
-    if (FetchText(ctxt, style, "textAlign", text)) {
+    if (FetchText(reads, style, "textAlign", text)) {
         int32_t align = IndexOfName(text, kAlignNames, 4);
         if (align >= 0)
             paragraph.setTextAlign(uint8_t(align));
         KwValueRelease(text);
     }
-    if (FetchText(ctxt, style, "listStyle", text)) {
+    if (FetchText(reads, style, "listStyle", text)) {
         int32_t list = IndexOfName(text, kListStyleNames, 10);
         if (list > 0)
             paragraph.setListStyle(uint8_t(list));
         KwValueRelease(text);
     }
-    if (FetchInt(ctxt, style, "listDepth", number) && number >= 1 && number <= 16)
+    if (FetchInt(reads, style, "listDepth", number) && number >= 1 && number <= 16)
         paragraph.setListDepth(uint8_t(number - 1));
-    if (FetchInt(ctxt, style, "listIndent", number))
+    if (FetchInt(reads, style, "listIndent", number))
         paragraph.setListIndent(Clamp16(number));
-    if (FetchInt(ctxt, style, "firstIndent", number))
+    if (FetchInt(reads, style, "firstIndent", number))
         paragraph.setFirstIndent(Clamp16(number));
-    if (FetchInt(ctxt, style, "leftIndent", number))
+    if (FetchInt(reads, style, "leftIndent", number))
         paragraph.setLeftIndent(Clamp16(number));
-    if (FetchInt(ctxt, style, "rightIndent", number))
+    if (FetchInt(reads, style, "rightIndent", number))
         paragraph.setRightIndent(Clamp16(number));
-    if (FetchInt(ctxt, style, "spaceAbove", number))
+    if (FetchInt(reads, style, "spaceAbove", number))
         paragraph.setSpaceAbove(Clamp16(number, 0));
-    if (FetchInt(ctxt, style, "spaceBelow", number))
+    if (FetchInt(reads, style, "spaceBelow", number))
         paragraph.setSpaceBelow(Clamp16(number, 0));
-    if (FetchText(ctxt, style, "tabStops", text)) {
+    if (FetchText(reads, style, "tabStops", text)) {
         std::vector<uint16_t> stops;
         if (KwTabListParse(nullptr, text, false, 0, stops) && !stops.empty())
             paragraph.setTabStops(stops.data(), uint16_t(stops.size()));
         KwValueRelease(text);
     }
-    if (FetchColor(ctxt, style, "backgroundColor", color))
+    if (FetchColor(reads, style, "backgroundColor", color))
         paragraph.setBackgroundColor(Packed(color));
-    if (FetchInt(ctxt, style, "borderWidth", number))
+    if (FetchInt(reads, style, "borderWidth", number))
         paragraph.setBorderWidth(uint8_t(std::clamp(number, 0, 255)));
-    if (FetchColor(ctxt, style, "borderColor", color))
+    if (FetchColor(reads, style, "borderColor", color))
         paragraph.setBorderColor(Packed(color));
-    if (FetchBool(ctxt, style, "hGrid", on))
+    if (FetchBool(reads, style, "hGrid", on))
         paragraph.setHGrid(on);
-    if (FetchBool(ctxt, style, "vGrid", on))
+    if (FetchBool(reads, style, "vGrid", on))
         paragraph.setVGrid(on);
-    if (FetchBool(ctxt, style, "dontWrap", on))
+    if (FetchBool(reads, style, "dontWrap", on))
         paragraph.setDontWrap(on);
-    if (FetchInt(ctxt, style, "padding", number))
+    if (FetchInt(reads, style, "padding", number))
         paragraph.setPadding(uint8_t(std::clamp(number, 0, 255)));
-    if (FetchInt(ctxt, style, "listIndex", number))
+    if (FetchInt(reads, style, "listIndex", number))
         paragraph.setListIndex(uint16_t(std::clamp(number, 1, 65535)));
 }
 
 // The block attributes of a run's style array, set on [start, end) of the paragraph.
-void SetRunStyle(KwExecContext& ctxt, KwParagraph& paragraph, int32_t start, int32_t end,
+void SetRunStyle(ImportReads& reads, KwParagraph& paragraph, int32_t start, int32_t end,
                  KwArrayRef style, KwStringRef metadata) {
     auto apply = [&](const std::function<void(KwBlock&)>& setter) {
         KwParagraphSetBlocksInRange(paragraph, start, end, setter);
@@ -399,17 +412,17 @@ void SetRunStyle(KwExecContext& ctxt, KwParagraph& paragraph, int32_t start, int
     KwColor color = {};
     KwStringRef text = nullptr;
     int32_t number = 0;
-    if (FetchColor(ctxt, style, "textColor", color)) {
+    if (FetchColor(reads, style, "textColor", color)) {
         KwBlockColor block_color = {color.red, color.green, color.blue};
         apply([&](KwBlock& block) { block.setTextColor(&block_color); });
     }
-    if (FetchColor(ctxt, style, "backgroundColor", color)) {
+    if (FetchColor(reads, style, "backgroundColor", color)) {
         KwBlockColor block_color = {color.red, color.green, color.blue};
         apply([&](KwBlock& block) { block.setBackgroundColor(&block_color); });
     }
-    if (FetchInt(ctxt, style, "textShift", number))
+    if (FetchInt(reads, style, "textShift", number))
         apply([&](KwBlock& block) { block.setTextShift(Clamp16(number)); });
-    if (FetchText(ctxt, style, "textFont", text)) {
+    if (FetchText(reads, style, "textFont", text)) {
         // A font name may carry its script after a comma: the name alone counts.
         uindex_t comma = 0;
         KwStringRef name_text = nullptr;
@@ -426,19 +439,19 @@ void SetRunStyle(KwExecContext& ctxt, KwParagraph& paragraph, int32_t start, int
             KwValueRelease(name_text);
         KwValueRelease(text);
     }
-    if (FetchInt(ctxt, style, "textSize", number) && number > 0)
+    if (FetchInt(reads, style, "textSize", number) && number > 0)
         apply([&](KwBlock& block) { block.setTextSize(uint16_t(std::min(number, 65535))); });
-    if (FetchText(ctxt, style, "textStyle", text)) {
+    if (FetchText(reads, style, "textStyle", text)) {
         uint16_t word = 0;
         if (KwTextAttributeParse(kKwTextAttributeTextStyle, text, word))
             apply([&](KwBlock& block) { block.setTextStyle(word); });
         KwValueRelease(text);
     }
-    if (FetchText(ctxt, style, "linkText", text)) {
+    if (FetchText(reads, style, "linkText", text)) {
         apply([&](KwBlock& block) { block.setLinkText(text); });
         KwValueRelease(text);
     }
-    if (FetchText(ctxt, style, "imageSource", text)) {
+    if (FetchText(reads, style, "imageSource", text)) {
         apply([&](KwBlock& block) { block.setImageSource(text); });
         KwValueRelease(text);
     }
@@ -446,26 +459,24 @@ void SetRunStyle(KwExecContext& ctxt, KwParagraph& paragraph, int32_t start, int
 
 class Importer {
   public:
-    // Conversions run on a context of the importer's own, so that a value that does not convert
-    // is passed over without failing the caller.
-    Importer(const KwExecContext& ctxt, KwField* owner) : ctxt_(ctxt), owner_(owner) {}
+    Importer(const KwExecContext& ctxt, KwField* owner) : reads_{ctxt}, owner_(owner) {}
     ~Importer() {
         while (list_ != nullptr)
             delete static_cast<KwParagraph*>(list_);
     }
 
     void importParagraphs(KwArrayRef sequence) {
-        for (uindex_t i = 1, n = KwArrayGetCount(sequence); i <= n; i++) {
-            KwValueRef element = nullptr;
-            if (!KwArrayFetchValueAtIndex(sequence, index_t(i), element) || !IsArray(element))
+        for (uindex_t i = 1, n = KwArrayGetCount(sequence); i <= n && !reads_.failed; i++) {
+            KwValueRef element = FetchElement(reads_, sequence, i);
+            if (!IsArray(element))
                 continue;
             auto* array = static_cast<KwArrayRef>(element);
-            if (IsSequence(array)) {
+            if (IsSequence(reads_, array)) {
                 importParagraphs(array);
                 continue;
             }
             KwValueRef runs = nullptr;
-            if (!FetchKey(array, "runs", runs)) {
+            if (!FetchKey(reads_, array, "runs", runs)) {
                 if (start_paragraph_) {
                     newParagraph(nullptr, nullptr);
                     start_paragraph_ = false;
@@ -473,28 +484,31 @@ class Importer {
                 importRun(array);
                 continue;
             }
-            bool usable = IsEmptyValue(runs) || IsSequence(runs) ||
+            bool usable = IsEmptyValue(runs) || IsSequence(reads_, runs) ||
                           (IsArray(runs) && KwArrayIsEmpty(static_cast<KwArrayRef>(runs)));
             if (!usable)
                 continue;
             KwValueRef style = nullptr;
-            FetchKey(array, "style", style);
+            FetchKey(reads_, array, "style", style);
             KwStringRef metadata = nullptr;
-            FetchText(ctxt_, array, "metadata", metadata);
+            FetchText(reads_, array, "metadata", metadata);
             newParagraph(IsArray(style) ? static_cast<KwArrayRef>(style) : nullptr, metadata);
             if (metadata != nullptr)
                 KwValueRelease(metadata);
-            if (IsSequence(runs))
-                for (uindex_t r = 1, m = KwArrayGetCount(static_cast<KwArrayRef>(runs)); r <= m;
-                     r++) {
-                    KwValueRef run = nullptr;
-                    if (KwArrayFetchValueAtIndex(static_cast<KwArrayRef>(runs), index_t(r), run) &&
-                        IsArray(run))
+            if (IsSequence(reads_, runs))
+                for (uindex_t r = 1, m = KwArrayGetCount(static_cast<KwArrayRef>(runs));
+                     r <= m && !reads_.failed; r++) {
+                    KwValueRef run = FetchElement(reads_, static_cast<KwArrayRef>(runs), r);
+                    if (IsArray(run))
                         importRun(static_cast<KwArrayRef>(run));
                 }
             start_paragraph_ = true;
         }
     }
+
+    bool isSequence(KwValueRef value) { return IsSequence(reads_, value); }
+    // Whether a read could not hand a value out: what was made then is not the array's text.
+    bool failed() const { return reads_.failed; }
 
     // The paragraphs made, taken over by the caller; null when there are none.
     KwParagraph* take() {
@@ -510,12 +524,14 @@ class Importer {
 
     KwParagraph* newParagraph(KwArrayRef style, KwStringRef metadata) {
         auto* paragraph = new (std::nothrow) KwParagraph;
-        if (paragraph == nullptr)
+        if (paragraph == nullptr) {
+            reads_.failed = true;
             return nullptr;
+        }
         paragraph->setOwner(owner_);
         paragraph->ensureBlock();
         if (style != nullptr)
-            SetParagraphStyle(ctxt_, *paragraph, style);
+            SetParagraphStyle(reads_, *paragraph, style);
         if (metadata != nullptr)
             paragraph->setMetadata(metadata);
         paragraph->appendTo(list_);
@@ -523,26 +539,26 @@ class Importer {
     }
 
     void importRun(KwArrayRef run) {
-        if (IsSequence(run)) {
-            for (uindex_t i = 1, n = KwArrayGetCount(run); i <= n; i++) {
-                KwValueRef element = nullptr;
-                if (KwArrayFetchValueAtIndex(run, index_t(i), element) && IsArray(element))
+        if (IsSequence(reads_, run)) {
+            for (uindex_t i = 1, n = KwArrayGetCount(run); i <= n && !reads_.failed; i++) {
+                KwValueRef element = FetchElement(reads_, run, i);
+                if (IsArray(element))
                     importRun(static_cast<KwArrayRef>(element));
             }
             return;
         }
         KwValueRef style_value = nullptr;
         KwArrayRef style = nullptr;
-        if (FetchKey(run, "style", style_value) && !IsEmptyValue(style_value) &&
-            !ctxt_.convertToArray(style_value, style)) {
-            ctxt_.setStatus(kKwExecStatusNormal);
+        if (FetchKey(reads_, run, "style", style_value) && !IsEmptyValue(style_value) &&
+            !reads_.ctxt.convertToArray(style_value, style)) {
+            reads_.ctxt.setStatus(kKwExecStatusNormal);
             style = nullptr;
         }
         KwStringRef metadata = nullptr;
-        FetchText(ctxt_, run, "metadata", metadata);
+        FetchText(reads_, run, "metadata", metadata);
         KwStringRef text = nullptr;
-        if (!FetchText(ctxt_, run, "text", text))
-            FetchText(ctxt_, run, "unicodeText", text);
+        if (!FetchText(reads_, run, "text", text))
+            FetchText(reads_, run, "unicodeText", text);
         if (text != nullptr)
             addText(text, style, metadata);
         for (KwValueRef value : {KwValueRef(text), KwValueRef(metadata), KwValueRef(style)})
@@ -578,15 +594,19 @@ class Importer {
         if (end <= start)
             return;
         KwStringRef piece = nullptr;
-        if (!KwStringCopySubstring(text, start, end - start, piece))
+        if (!KwStringCopySubstring(text, start, end - start, piece)) {
+            reads_.failed = true;
             return;
+        }
         int32_t from = paragraph.getLength();
         if (paragraph.appendText(piece))
-            SetRunStyle(ctxt_, paragraph, from, paragraph.getLength(), style, metadata);
+            SetRunStyle(reads_, paragraph, from, paragraph.getLength(), style, metadata);
+        else
+            reads_.failed = true;
         KwValueRelease(piece);
     }
 
-    KwExecContext ctxt_;
+    ImportReads reads_;
     KwField* owner_;
     KwListNode* list_ = nullptr;
     bool start_paragraph_ = true;
@@ -614,17 +634,23 @@ bool KwField::exportStyledArray(KwParagraph* first, int32_t start, int32_t end, 
     return KwArrayCopyAndRelease(text, r_array);
 }
 
-KwParagraph* KwField::importStyledArray(KwExecContext& ctxt, KwValueRef value) {
-    if (!IsSequence(value))
-        return nullptr;
+bool KwField::importStyledArray(KwExecContext& ctxt, KwValueRef value,
+                                KwParagraph*& r_paragraphs) {
+    r_paragraphs = nullptr;
     Importer importer(ctxt, this);
-    importer.importParagraphs(static_cast<KwArrayRef>(value));
-    return importer.take();
+    if (importer.isSequence(value))
+        importer.importParagraphs(static_cast<KwArrayRef>(value));
+    if (importer.failed())
+        return false;
+    r_paragraphs = importer.take();
+    return true;
 }
 
 bool KwField::setStyledText(KwExecContext& ctxt, uint32_t card_id, int32_t start, int32_t end,
                             KwValueRef value) {
-    KwParagraph* paragraphs = importStyledArray(ctxt, value);
+    KwParagraph* paragraphs = nullptr;
+    if (!importStyledArray(ctxt, value, paragraphs))
+        return false;
     if (paragraphs == nullptr)
         paragraphs = KwParagraphsFromText(this, kKwEmptyString);
     if (paragraphs == nullptr)

@@ -397,8 +397,10 @@ bool KwRelaunchToRunningInstance(KwStringRef application_name) {
     if (Kwcommandarguments != nullptr)
         for (uindex_t i = 1; i <= KwArrayGetCount(Kwcommandarguments); i++) {
             KwValueRef value = nullptr;
-            if (KwArrayFetchValueAtIndex(Kwcommandarguments, index_t(i), value) &&
-                KwValueGetTypeCode(value) == kKwValueTypeCodeString)
+            KwArrayFetchResult found = KwArrayFetchValueAtIndex(Kwcommandarguments, index_t(i), value);
+            if (found.failed())
+                return false; // handing over fewer arguments would run another command
+            if (found && KwValueGetTypeCode(value) == kKwValueTypeCodeString)
                 arguments.push_back(KwUTF8TextOf(static_cast<KwStringRef>(value)));
         }
     timespec now;

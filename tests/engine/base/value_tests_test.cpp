@@ -30,6 +30,24 @@ TEST(ValueTests, KeysThatAreIndexes) {
     }
 }
 
+// Only the text a fetch by index makes: anything else that reads as a number is another key.
+TEST(ValueTests, KeysThatAreAnIndexsExactText) {
+    const std::pair<const char*, int32_t> exact[] = {
+        {"0", 0}, {"7", 7}, {"-3", -3}, {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}};
+    for (const auto& [key, expected] : exact) {
+        SCOPED_TRACE(key);
+        int32_t index = -99;
+        EXPECT_TRUE(KwArrayKeyIsExactIndex(KwNAME(key), index));
+        EXPECT_EQ(index, expected);
+    }
+    for (const char* key : {"01", " 2", "2 ", "+4", "1.0", "-0", "-", "", "1e2", "2147483648",
+                            "-2147483649", "99999999999"}) {
+        SCOPED_TRACE(key);
+        int32_t index;
+        EXPECT_FALSE(KwArrayKeyIsExactIndex(KwNAME(key), index));
+    }
+}
+
 TEST(ValueTests, ContiguousAndSequenceArrays) {
     struct Case {
         std::initializer_list<const char*> keys;
@@ -55,7 +73,9 @@ TEST(ValueTests, ContiguousAndSequenceArrays) {
         if (c.contiguous) {
             EXPECT_EQ(first, c.first);
         }
+        failed = true;
         EXPECT_EQ(KwArrayIsSequence(array.get(), failed), c.sequence);
+        EXPECT_FALSE(failed);
     }
 }
 

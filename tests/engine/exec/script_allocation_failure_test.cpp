@@ -92,6 +92,8 @@ TEST_F(ScriptAllocationFailure, LoopsTryAndScriptText) {
     for (const char* body : {
              "repeat with i = 1 to 5\nput i after x\nend repeat\nput x into gResult",
              "repeat for each item w in \"a,b,c\"\nput w before x\nend repeat\nput x into gResult",
+             "repeat with i = 1 to 4\nput i / 4 into x[\"\" & i]\nend repeat\n"
+             "repeat for each element e in x\nput e after s\nend repeat\nput s into gResult",
              "put 0 into n\nrepeat forever\nadd 1 to n\nput n after x\nif n = 6 then exit repeat\n"
              "end repeat\nput x into gResult",
              "do \"put 2 into z\"\nput z + value(\"3*4\") into gResult",

@@ -5,6 +5,10 @@
 #include "base/text-style.h"
 #include "exec/exec-context.h"
 #include "text/field-range.h"
+#include "text/ring-walk.h"
+
+#include "foundation-array-key.h"
+#include "memory-internal.h"
 
 #include <string>
 #include <vector>
@@ -135,7 +139,8 @@ TEST_F(FieldRangeTest, AStyledArrayRoundTripKeepsEverythingButHidden) {
     ASSERT_TRUE(paragraph(1)->setHidden(true));
     Owned<__KwArray> exported;
     ASSERT_TRUE(field_.exportStyledArrayOfCard(0, 0, kKwNoIndex, false, false, exported.out()));
-    KwParagraph* imported = field_.importStyledArray(ctxt_, exported.get());
+    KwParagraph* imported = nullptr;
+    ASSERT_TRUE(field_.importStyledArray(ctxt_, exported.get(), imported));
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(ParagraphTexts(imported), "plain bold|right");
     EXPECT_EQ(RangesOf(*imported), (Ranges{{0, 6}, {6, 10}}));
@@ -149,4 +154,70 @@ TEST_F(FieldRangeTest, AStyledArrayRoundTripKeepsEverythingButHidden) {
     KwDeleteRing(imported);
 }
 
+// The paragraphs' texts and each one's block ranges.
+std::string ShapeOf(KwParagraph* first) {
+    std::string shape = ParagraphTexts(first);
+    KwForEachInRing(first, [&](KwParagraph* paragraph) {
+        for (const auto& [from, to] : RangesOf(*paragraph))
+            shape += " " + std::to_string(from) + "-" + std::to_string(to);
+    });
+    return shape;
+}
+
+// A styled array of one paragraph whose second run's text is a number its element holds in
+// place: reading it makes the number's value, which can run out of memory.
+KwArrayRef RunsWithAHeldNumber() {
+    KwArrayRef first = nullptr, second = nullptr, runs = nullptr, paragraph = nullptr,
+               text = nullptr;
+    Owned<__KwString> letter(MakeString("a"));
+    const char_t* key = reinterpret_cast<const char_t*>("text");
+    EXPECT_TRUE(KwArrayCreateMutable(first) && KwArrayCreateMutable(second) &&
+                KwArrayCreateMutable(runs) && KwArrayCreateMutable(paragraph) &&
+                KwArrayCreateMutable(text));
+    EXPECT_TRUE(KwArrayStoreValue(first, false, KwNAME("text"), letter.get()));
+    EXPECT_TRUE(KwArrayStoreRealWithNativeKey(second, false, key, 4,
+                                              KwArrayPrefetchNativeKey(second, key, 4), 12));
+    EXPECT_TRUE(KwArrayStoreValueAtIndex(runs, 1, first) && KwArrayStoreValueAtIndex(runs, 2, second));
+    EXPECT_TRUE(KwArrayStoreValue(paragraph, false, KwNAME("runs"), runs));
+    EXPECT_TRUE(KwArrayStoreValueAtIndex(text, 1, paragraph));
+    for (KwArrayRef held : {first, second, runs, paragraph})
+        KwValueRelease(held);
+    return text;
+}
+
+// With each allocation of the import failing in turn, the import gives the whole text or
+// reports the failure: an element that could not be read is never taken for an absent one,
+// which dropped a paragraph or a run, or for a value that is not a styled array at all.
+TEST_F(FieldRangeTest, AStyledArrayImportThatRunsOutOfMemoryFailsWhole) {
+    setText("one\ntwo bold\nthree");
+    setStyled(8, 12, true);
+    Owned<__KwArray> exported, held(RunsWithAHeldNumber());
+    ASSERT_TRUE(field_.exportStyledArrayOfCard(0, 0, kKwNoIndex, false, false, exported.out()));
+    const std::pair<KwArrayRef, const char*> arrays[] = {
+        {exported.get(), "one|two bold|three 0-3 0-4 4-8 0-5"}, {held.get(), "a12 0-1 1-3"}};
+    for (const auto& [array, whole] : arrays) {
+        SCOPED_TRACE(whole);
+        KwParagraph* clean = nullptr;
+        ASSERT_TRUE(field_.importStyledArray(ctxt_, array, clean));
+        EXPECT_EQ(ShapeOf(clean), whole);
+        KwDeleteRing(clean);
+        for (uint32_t n = 1;; n++) {
+            SCOPED_TRACE("allocation " + std::to_string(n));
+            KwParagraph* imported = nullptr;
+            KwMemoryFailAllocation(n);
+            bool done = field_.importStyledArray(ctxt_, array, imported);
+            bool reached = KwMemoryDisarmFailure();
+            KwErrorRef pending = nullptr;
+            if (KwErrorCatch(pending))
+                KwValueRelease(pending);
+            if (done)
+                EXPECT_EQ(ShapeOf(imported), whole);
+            else
+                EXPECT_EQ(imported, nullptr);
+            KwDeleteRing(imported);
+            if (!reached || testing::Test::HasFailure())
+                break;
+        }
+    }
+}
 } // namespace
