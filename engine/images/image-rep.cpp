@@ -213,6 +213,7 @@ bool KwLoadableImageRep::convertToImageFrames(bool premultiplied) {
         bitmap_frames_ = nullptr;
     }
     image_frames_ = images;
+    images_of_lent_copies_ = keep_bitmaps;
     if (!durations_loaded_) {
         frame_durations_ = durations;
         durations_loaded_ = true;
@@ -321,7 +322,11 @@ void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap
         return;
     // The bitmaps stay while another lock still holds one of them.
     if (--bitmap_locks_ == 0) {
-        // The (possibly changed) pixels stay cached when no images were made of them yet.
+        // The (possibly changed) pixels stay cached when no images were made of them yet, or
+        // when the images were copied from them during the lend: the borrower may have written
+        // to them since.
+        if (images_of_lent_copies_)
+            dropImageFrames();
         if (image_frames_ == nullptr)
             convertToImageFrames(false);
         KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
@@ -341,9 +346,15 @@ uint64_t KwLoadableImageRep::getFrameDataSize() {
 }
 
 void KwLoadableImageRep::flushFrames() {
-    if (eviction_guard_ != 0 || image_frames_ == nullptr)
+    if (eviction_guard_ == 0)
+        dropImageFrames();
+}
+
+void KwLoadableImageRep::dropImageFrames() {
+    if (image_frames_ == nullptr)
         return;
     s_cache.usage -= std::min(s_cache.usage, getFrameDataSize());
     KwImageFreeImageFrames(image_frames_, frame_count_);
     image_frames_ = nullptr;
+    images_of_lent_copies_ = false;
 }

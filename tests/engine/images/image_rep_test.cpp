@@ -283,8 +283,8 @@ TEST(ImageRep, ChangedBitmapFramesStayCached) {
 }
 
 // Drawing a picture whose bitmap is lent makes its images without taking the lent pixels away:
-// the borrower reads and writes them until it gives them back, and the reference the lend holds
-// goes with the unlock.
+// the borrower reads and writes them until it gives them back, what it wrote after the images
+// were made is what is drawn next, and the reference the lend holds goes with the unlock.
 TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
     Rep rep = FromData(PNGOf(2, 1, 6));
     KwImageBitmap* bitmap = nullptr;
@@ -300,6 +300,10 @@ TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
     KwImageBitmapSetPixel(bitmap, 0, 0, 0xFF654321);
     rep->unlockBitmapFrame(0, bitmap);
     EXPECT_EQ(rep->referenceCount(), 1u);
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, drawn));
+    EXPECT_EQ(drawn, 0xFF654321u);
+    rep->unlockImageFrame(0, frame);
     ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap)); // lent again after the images were made
     EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 0), lent_pixel);
     rep->unlockBitmapFrame(0, bitmap);
