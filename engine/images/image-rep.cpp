@@ -318,7 +318,10 @@ bool KwLoadableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& 
 }
 
 void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) {
-    if (index >= frame_count_ || bitmap_frames_ == nullptr || bitmap_frames_[index].bitmap != bitmap)
+    // Bitmap frames may be held with none lent (decoded for their durations): an unlock without
+    // a lock gives back nothing, and no reference.
+    if (bitmap_locks_ == 0 || index >= frame_count_ || bitmap_frames_ == nullptr ||
+        bitmap_frames_[index].bitmap != bitmap)
         return;
     // The bitmaps stay while another lock still holds one of them.
     if (--bitmap_locks_ == 0) {

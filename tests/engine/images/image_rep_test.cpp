@@ -310,6 +310,57 @@ TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
     EXPECT_EQ(rep->referenceCount(), 1u);
 }
 
+// Two frames of one pixel, which it remembers as it decodes them.
+class TwoFramesRep : public KwLoadableImageRep {
+  public:
+    KwImageRepType getType() const override { return kKwImageRepPixels; }
+    uint32_t getCompression() override { return 0; }
+    KwImageBitmap* first = nullptr;
+
+  protected:
+    bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_count) override {
+        r_width = r_height = 1;
+        r_count = 2;
+        return true;
+    }
+    bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override {
+        r_premultiplied = false;
+        if (!KwMemoryNewArray(2, r_frames))
+            return false;
+        r_count = 2;
+        for (uint32_t i = 0; i < 2; i++) {
+            r_frames[i] = KwBitmapFrame{};
+            r_frames[i].duration = 10 * (i + 1);
+            EXPECT_TRUE(KwImageBitmapCreate(1, 1, r_frames[i].bitmap));
+        }
+        first = r_frames[0].bitmap;
+        return true;
+    }
+};
+
+// The durations decode the frames as bitmaps that none has borrowed: an unlock given for one of
+// them is refused, takes no reference away, and the next lend and unlock still make the images.
+TEST(ImageRep, AnUnlockWithoutALockIsRefused) {
+    auto* two = new TwoFramesRep;
+    KwImageRep* made = nullptr;
+    ASSERT_TRUE(KwImageRepCacheHand(two, made));
+    Rep rep(made);
+    rep->retain(); // a reference wrongly taken away leaves the representation alive to be asked
+    uint32_t duration = 0;
+    ASSERT_TRUE(rep->getFrameDuration(1, duration));
+    EXPECT_EQ(duration, 20u);
+    ASSERT_NE(two->first, nullptr);
+    rep->unlockBitmapFrame(0, two->first);
+    EXPECT_EQ(rep->referenceCount(), 2u);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(bitmap, two->first);
+    rep->unlockBitmapFrame(0, bitmap);
+    EXPECT_EQ(rep->referenceCount(), 2u);
+    EXPECT_NE(two->getFrameDataSize(), 0u); // the bitmaps became the images
+    rep->release();
+}
+
 TEST(ImageRep, PixelDataFillsWhatTheDataLacks) {
     const uint8_t bytes[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     KwDataRef data = nullptr;
