@@ -160,7 +160,6 @@ bool KwLoadableImageRep::ensureFrames() {
     uint32_t header_count = frame_count_;
     bitmap_frames_ = frames;
     frame_count_ = count;
-    premultiplied_ = premultiplied;
     if (premultiplied && !convertToImageFrames(true)) {
         KwImageFreeBitmapFrames(bitmap_frames_, count);
         bitmap_frames_ = nullptr;
@@ -232,7 +231,9 @@ bool KwLoadableImageRep::ensureImageFrames() {
         return true;
     if (!ensureFrames())
         return false;
-    return image_frames_ != nullptr || convertToImageFrames(premultiplied_);
+    // Bitmap frames held here are always unpremultiplied: those decoded premultiplied became
+    // images at once, and those lent were unpremultiplied for the borrower.
+    return image_frames_ != nullptr || convertToImageFrames(false);
 }
 
 bool KwLoadableImageRep::ensureBitmapFrames() {

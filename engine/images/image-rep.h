@@ -110,7 +110,7 @@ class KwLoadableImageRep : public KwCachedImageRep {
     bool convertToImageFrames(bool premultiplied);
     void dropImageFrames(); // gives their bytes back to the cache's usage
 
-    bool header_loaded_ = false, durations_loaded_ = false, premultiplied_ = false;
+    bool header_loaded_ = false, durations_loaded_ = false;
     uint32_t width_ = 0, height_ = 0, frame_count_ = 0;
     uint32_t* frame_durations_ = nullptr;
     uint32_t eviction_guard_ = 0;

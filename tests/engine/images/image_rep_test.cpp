@@ -396,6 +396,13 @@ TEST(ImageRep, PremultipliedPixelsAreLentUnpremultiplied) {
     KwImageBitmap* bitmap = nullptr;
     ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
     EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 0), 0x807F3F00u);
+    // Images flushed and made again while the bitmap is lent come from the lent, unpremultiplied
+    // pixels.
+    static_cast<KwCachedImageRep*>(rep.get())->flushFrames();
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, pixel));
+    EXPECT_EQ(pixel, 0x80402000u);
+    rep->unlockImageFrame(0, frame);
     rep->unlockBitmapFrame(0, bitmap);
 }
 
