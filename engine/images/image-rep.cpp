@@ -160,7 +160,6 @@ bool KwLoadableImageRep::ensureFrames() {
     uint32_t header_count = frame_count_;
     bitmap_frames_ = frames;
     frame_count_ = count;
-    premultiplied_ = premultiplied;
     if (premultiplied && !convertToImageFrames(true)) {
         KwImageFreeBitmapFrames(bitmap_frames_, count);
         bitmap_frames_ = nullptr;
@@ -213,6 +212,7 @@ bool KwLoadableImageRep::convertToImageFrames(bool premultiplied) {
         bitmap_frames_ = nullptr;
     }
     image_frames_ = images;
+    images_of_lent_copies_ = keep_bitmaps;
     if (!durations_loaded_) {
         frame_durations_ = durations;
         durations_loaded_ = true;
@@ -231,7 +231,9 @@ bool KwLoadableImageRep::ensureImageFrames() {
         return true;
     if (!ensureFrames())
         return false;
-    return image_frames_ != nullptr || convertToImageFrames(premultiplied_);
+    // Bitmap frames held here are always unpremultiplied: those decoded premultiplied became
+    // images at once, and those lent were unpremultiplied for the borrower.
+    return image_frames_ != nullptr || convertToImageFrames(false);
 }
 
 bool KwLoadableImageRep::ensureBitmapFrames() {
@@ -317,11 +319,18 @@ bool KwLoadableImageRep::lockBitmapFrame(uint32_t index, float, KwImageBitmap*& 
 }
 
 void KwLoadableImageRep::unlockBitmapFrame(uint32_t index, KwImageBitmap* bitmap) {
-    if (index >= frame_count_ || bitmap_frames_ == nullptr || bitmap_frames_[index].bitmap != bitmap)
+    // Bitmap frames may be held with none lent (decoded for their durations): an unlock without
+    // a lock gives back nothing, and no reference.
+    if (bitmap_locks_ == 0 || index >= frame_count_ || bitmap_frames_ == nullptr ||
+        bitmap_frames_[index].bitmap != bitmap)
         return;
     // The bitmaps stay while another lock still holds one of them.
     if (--bitmap_locks_ == 0) {
-        // The (possibly changed) pixels stay cached when no images were made of them yet.
+        // The (possibly changed) pixels stay cached when no images were made of them yet, or
+        // when the images were copied from them during the lend: the borrower may have written
+        // to them since.
+        if (images_of_lent_copies_)
+            dropImageFrames();
         if (image_frames_ == nullptr)
             convertToImageFrames(false);
         KwImageFreeBitmapFrames(bitmap_frames_, frame_count_);
@@ -341,9 +350,15 @@ uint64_t KwLoadableImageRep::getFrameDataSize() {
 }
 
 void KwLoadableImageRep::flushFrames() {
-    if (eviction_guard_ != 0 || image_frames_ == nullptr)
+    if (eviction_guard_ == 0)
+        dropImageFrames();
+}
+
+void KwLoadableImageRep::dropImageFrames() {
+    if (image_frames_ == nullptr)
         return;
     s_cache.usage -= std::min(s_cache.usage, getFrameDataSize());
     KwImageFreeImageFrames(image_frames_, frame_count_);
     image_frames_ = nullptr;
+    images_of_lent_copies_ = false;
 }

@@ -112,12 +112,14 @@ class KwLoadableImageRep : public KwCachedImageRep {
     bool ensureImageFrames();
     bool ensureBitmapFrames();
     bool convertToImageFrames(bool premultiplied);
+    void dropImageFrames(); // gives their bytes back to the cache's usage
 
-    bool header_loaded_ = false, durations_loaded_ = false, premultiplied_ = false;
+    bool header_loaded_ = false, durations_loaded_ = false;
     uint32_t width_ = 0, height_ = 0, frame_count_ = 0;
     uint32_t* frame_durations_ = nullptr;
     uint32_t eviction_guard_ = 0;
     uint32_t bitmap_locks_ = 0; // bitmap frames lent and not yet given back
+    bool images_of_lent_copies_ = false; // the images were made over copies of lent bitmaps
     KwBitmapFrame* bitmap_frames_ = nullptr;
     KwGImageFrame* image_frames_ = nullptr;
 };

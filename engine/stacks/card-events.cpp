@@ -55,25 +55,47 @@ void SendMove(KwObject& object, int32_t x, int32_t y) {
     object.messageWithTwoNumbers(Kwdragdropping ? KwN_dragMove : KwN_mouseMove, x, y);
 }
 
-// The mouse move a card is handling, kept while its handlers run: a layer change they make does
-// not run the same move again, or a mouseMove handler that sets its own control's layer would
-// recurse without end.
+// The mouse move a card is handling, kept while its handlers run. A layer change they make does
+// not run the same move again while the control offered the move is still the one under the
+// mouse, or a mouseMove handler that sets its own control's layer would recurse without end;
+// nor while the card's own handlers run, or a control holds the grab. A change that puts another
+// control under the mouse runs the move again at once, once: that run's focus stands, and a layer
+// change during it waits for the next move.
 struct MoveInHand {
     const KwCard* card;
     int32_t x, y;
+    const KwControl* offered; // the control whose handlers have the move; null for the card's
+    bool run_again;           // a layer change ran this move again
+    bool is_run_again;        // this is that run
 };
-MoveInHand s_move_in_hand = {nullptr, 0, 0};
+MoveInHand s_move_in_hand = {nullptr, 0, 0, nullptr, false, false};
 
 class HandlingMove {
   public:
     HandlingMove(const KwCard* card, int32_t x, int32_t y)
-        : outer_(std::exchange(s_move_in_hand, {card, x, y})) {}
+        : outer_(std::exchange(s_move_in_hand, {card, x, y, nullptr, false, IsRunAgain(card, x, y)})) {}
     ~HandlingMove() { s_move_in_hand = outer_; }
     HandlingMove(const HandlingMove&) = delete;
     HandlingMove& operator=(const HandlingMove&) = delete;
 
   private:
+    static bool IsRunAgain(const KwCard* card, int32_t x, int32_t y) {
+        return s_move_in_hand.card == card && s_move_in_hand.x == x && s_move_in_hand.y == y &&
+               s_move_in_hand.run_again;
+    }
     MoveInHand outer_;
+};
+
+// Notes the control whose handlers have the card's move, for as long as they run.
+class OfferingMove {
+  public:
+    explicit OfferingMove(const KwControl* control) : outer_(std::exchange(s_move_in_hand.offered, control)) {}
+    ~OfferingMove() { s_move_in_hand.offered = outer_; }
+    OfferingMove(const OfferingMove&) = delete;
+    OfferingMove& operator=(const OfferingMove&) = delete;
+
+  private:
+    const KwControl* outer_;
 };
 
 KwRectangle Spanned(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -236,14 +258,20 @@ KwControl* KwCard::getMouseFocusedControl() {
 }
 
 KwControl* KwCard::hitTestObjects(int32_t x, int32_t y) {
+    KwControl* hit = nullptr;
+    hitTestEntries(x, y, hit);
+    return hit;
+}
+
+KwControl* KwCard::hitTestEntries(int32_t x, int32_t y, KwControl*& r_hit) {
     KwObjectPointer* first = getEntries();
     if (first == nullptr)
         return nullptr;
     KwObjectPointer* entry = first->previousEntry();
     do {
         if (KwControl* control = ControlOf(entry))
-            if (KwControl* hit = control->hitTest(x, y))
-                return hit;
+            if ((r_hit = control->hitTest(x, y)) != nullptr)
+                return control;
         entry = entry->previousEntry();
     } while (entry != first->previousEntry());
     return nullptr;
@@ -278,7 +306,8 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
                     if (control->getState(kKwObjectStateSelected) &&
                         control->hitTestHandles(x, y) != 0) {
                         KwObjectHandle held(control);
-                        control->mouseMove(x, y);
+                        if (offerMove(*control, x, y).run_again)
+                            return true;
                         found = entryAfterMove(held);
                         if (found == nullptr)
                             return false;
@@ -287,14 +316,19 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
                 } else {
                     KwObjectHandle held(control);
                     uint64_t generation = Kwcontrolsgeneration;
-                    if (control->mouseMove(x, y)) {
+                    OfferedMove offered = offerMove(*control, x, y);
+                    if (offered.run_again)
+                        return true;
+                    if (offered.taken) {
                         found = entryAfterMove(held);
                         if (found == nullptr)
                             return false;
                         break;
                     }
+                    // The walk's entries may be gone. The focus there was keeps the mouse, with
+                    // no mouseUnfocus, until the next move finds the focus afresh.
                     if (Kwcontrolsgeneration != generation)
-                        return false; // the walk's entries may be gone
+                        return false;
                     if (entry == mouse_focus_) {
                         // The focus no longer takes the move: it loses the mouse and the walk
                         // starts again from the top, as the loss may have changed the layers.
@@ -325,10 +359,17 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
         (control->getType() == kKwObjectTypeWidget && !Kwdragdropping))
         return true;
     KwObjectHandle held(control);
+    OfferingMove offering(control);
     control->mouseEnter();
     if (held.isValid())
         control->mouseMove(x, y);
     return true;
+}
+
+KwCard::OfferedMove KwCard::offerMove(KwControl& control, int32_t x, int32_t y) {
+    OfferingMove offering(&control);
+    bool taken = control.mouseMove(x, y);
+    return {taken, s_move_in_hand.card == this && s_move_in_hand.run_again};
 }
 
 void KwCard::followMouse(const KwControl* over) {
@@ -337,11 +378,19 @@ void KwCard::followMouse(const KwControl* over) {
         return;
     // The stack's own last position: a control below the one that took the mouse never saw it.
     int32_t x = stack->getLastMouseX(), y = stack->getLastMouseY();
-    if (s_move_in_hand.card == this && s_move_in_hand.x == x && s_move_in_hand.y == y)
-        return;
+    bool in_hand = s_move_in_hand.card == this && s_move_in_hand.x == x && s_move_in_hand.y == y;
+    if (in_hand) {
+        KwControl* hit = nullptr;
+        if (s_move_in_hand.is_run_again || s_move_in_hand.offered == nullptr ||
+            s_move_in_hand.offered == hitTestEntries(x, y, hit))
+            return;
+    }
     if (over == nullptr ||
-        (Kwmousestack.getObject() == stack && KwRectangleContainsPoint(over->getRect(), x, y)))
+        (Kwmousestack.getObject() == stack && KwRectangleContainsPoint(over->getRect(), x, y))) {
+        if (in_hand)
+            s_move_in_hand.run_again = true;
         mouseMove(x, y);
+    }
 }
 
 bool KwCard::mouseMove(int32_t x, int32_t y) {

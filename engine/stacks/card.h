@@ -315,6 +315,15 @@ class KwCard : public KwObject {
     bool findMouseFocus(int32_t x, int32_t y, bool handles_pass);
     // The entry of a control that was offered a mouse move; null when it left the card's layers.
     KwObjectPointer* entryAfterMove(const KwObjectHandle& control);
+    // A control's answer to the card's mouse move, and whether its handlers' layer change ran the
+    // move again meanwhile (whose focus then stands).
+    struct OfferedMove {
+        bool taken, run_again;
+    };
+    OfferedMove offerMove(KwControl& control, int32_t x, int32_t y);
+    // The top-most of the card's own controls whose hit test answers for the point, with what it
+    // hits within itself (a group's child) in r_hit; null when there is none.
+    KwControl* hitTestEntries(int32_t x, int32_t y, KwControl*& r_hit);
     // A new control of the creation tool in force, on top of the card and taking the mouse,
     // placed at the mouse to be drawn out; false without a template.
     bool createWithTool();

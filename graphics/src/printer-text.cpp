@@ -25,13 +25,15 @@ FontLinks& LinksOf(KwGFontFaceRef face) {
     if (s_links == nullptr)
         s_links = new std::map<std::string, FontLinks>;
     std::string family = face->face->family_name != nullptr ? face->face->family_name : "";
-    auto [entry, made] = s_links->try_emplace(family);
-    if (!made)
-        return entry->second;
-    // Asked without a configuration loaded, fontconfig would load one that nothing releases.
+    if (auto known = s_links->find(family); known != s_links->end())
+        return known->second;
+    // Asked without a configuration loaded, fontconfig would load one that nothing releases. A
+    // family asked while fontconfig cannot answer keeps no entry, so that it is asked again.
+    static FontLinks none;
     FcPattern* pattern = KwGFontconfigReady() ? FcPatternCreate() : nullptr;
     if (pattern == nullptr)
-        return entry->second;
+        return none;
+    auto entry = s_links->try_emplace(family).first;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);

@@ -283,8 +283,8 @@ TEST(ImageRep, ChangedBitmapFramesStayCached) {
 }
 
 // Drawing a picture whose bitmap is lent makes its images without taking the lent pixels away:
-// the borrower reads and writes them until it gives them back, and the reference the lend holds
-// goes with the unlock.
+// the borrower reads and writes them until it gives them back, what it wrote after the images
+// were made is what is drawn next, and the reference the lend holds goes with the unlock.
 TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
     Rep rep = FromData(PNGOf(2, 1, 6));
     KwImageBitmap* bitmap = nullptr;
@@ -300,10 +300,65 @@ TEST(ImageRep, AnImageFrameLockedWhileABitmapIsLentLeavesTheBitmapValid) {
     KwImageBitmapSetPixel(bitmap, 0, 0, 0xFF654321);
     rep->unlockBitmapFrame(0, bitmap);
     EXPECT_EQ(rep->referenceCount(), 1u);
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, drawn));
+    EXPECT_EQ(drawn, 0xFF654321u);
+    rep->unlockImageFrame(0, frame);
     ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap)); // lent again after the images were made
     EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 1, 0), lent_pixel);
     rep->unlockBitmapFrame(0, bitmap);
     EXPECT_EQ(rep->referenceCount(), 1u);
+}
+
+// Two frames of one pixel, which it remembers as it decodes them.
+class TwoFramesRep : public KwLoadableImageRep {
+  public:
+    KwImageRepType getType() const override { return kKwImageRepPixels; }
+    uint32_t getCompression() override { return 0; }
+    KwImageBitmap* first = nullptr;
+
+  protected:
+    bool loadHeader(uint32_t& r_width, uint32_t& r_height, uint32_t& r_count) override {
+        r_width = r_height = 1;
+        r_count = 2;
+        return true;
+    }
+    bool loadFrames(KwBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override {
+        r_premultiplied = false;
+        if (!KwMemoryNewArray(2, r_frames))
+            return false;
+        r_count = 2;
+        for (uint32_t i = 0; i < 2; i++) {
+            r_frames[i] = KwBitmapFrame{};
+            r_frames[i].duration = 10 * (i + 1);
+            EXPECT_TRUE(KwImageBitmapCreate(1, 1, r_frames[i].bitmap));
+        }
+        first = r_frames[0].bitmap;
+        return true;
+    }
+};
+
+// The durations decode the frames as bitmaps that none has borrowed: an unlock given for one of
+// them is refused, takes no reference away, and the next lend and unlock still make the images.
+TEST(ImageRep, AnUnlockWithoutALockIsRefused) {
+    auto* two = new TwoFramesRep;
+    KwImageRep* made = nullptr;
+    ASSERT_TRUE(KwImageRepCacheHand(two, made));
+    Rep rep(made);
+    rep->retain(); // a reference wrongly taken away leaves the representation alive to be asked
+    uint32_t duration = 0;
+    ASSERT_TRUE(rep->getFrameDuration(1, duration));
+    EXPECT_EQ(duration, 20u);
+    ASSERT_NE(two->first, nullptr);
+    rep->unlockBitmapFrame(0, two->first);
+    EXPECT_EQ(rep->referenceCount(), 2u);
+    KwImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
+    EXPECT_EQ(bitmap, two->first);
+    rep->unlockBitmapFrame(0, bitmap);
+    EXPECT_EQ(rep->referenceCount(), 2u);
+    EXPECT_NE(two->getFrameDataSize(), 0u); // the bitmaps became the images
+    rep->release();
 }
 
 TEST(ImageRep, PixelDataFillsWhatTheDataLacks) {
@@ -341,6 +396,13 @@ TEST(ImageRep, PremultipliedPixelsAreLentUnpremultiplied) {
     KwImageBitmap* bitmap = nullptr;
     ASSERT_TRUE(rep->lockBitmapFrame(0, 1, bitmap));
     EXPECT_EQ(KwImageBitmapGetPixel(bitmap, 0, 0), 0x807F3F00u);
+    // Images flushed and made again while the bitmap is lent come from the lent, unpremultiplied
+    // pixels.
+    static_cast<KwCachedImageRep*>(rep.get())->flushFrames();
+    ASSERT_TRUE(rep->lockImageFrame(0, 1, frame));
+    ASSERT_TRUE(KwGImageGetPixel(frame.image, 0, 0, pixel));
+    EXPECT_EQ(pixel, 0x80402000u);
+    rep->unlockImageFrame(0, frame);
     rep->unlockBitmapFrame(0, bitmap);
 }
 

@@ -417,6 +417,40 @@ TEST_F(CardEventTest, AMouseMoveHandlerThatSetsItsOwnLayerRunsOncePerMove) {
     Kwmousestack.reset();
 }
 
+// A mouseMove handler that brings another control to the front under the mouse: the move runs
+// again at once and that control takes the mouse. Two handlers that each raise the other still
+// end the move (the run made again changes the layers without running it a third time).
+TEST_F(CardEventTest, AMouseMoveHandlerThatRaisesAnotherControlGivesItTheMouse) {
+    Kwmousestack.setObject(&stack);
+    TestControl* b = Control("b", Rect(10, 10, 20, 20));
+    TestControl* a = Control("a", Rect(10, 10, 20, 20));
+    for (bool each_raises_the_other : {false, true}) {
+        SCOPED_TRACE(each_raises_the_other ? "each raises the other" : "a raises b");
+        EXPECT_TRUE(card->relayer(a, 99));
+        stack.mouseMove(40, 40); // away from both
+        EXPECT_EQ(Layers(), "ba");
+        int raises = 0;
+        reaction = [&](const std::string& line) {
+            bool by_a = line.rfind("a:mouseMove", 0) == 0;
+            bool by_b = each_raises_the_other && line.rfind("b:mouseMove", 0) == 0;
+            if ((by_a || by_b) && raises++ < 20) {
+                EXPECT_TRUE(card->relayer(by_a ? b : a, 99));
+            }
+        };
+        Take();
+        EXPECT_TRUE(stack.mouseMove(15, 15));
+        std::vector<std::string> sent = Take();
+        reaction = nullptr;
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "b:mouseEnter"), sent.end());
+        EXPECT_EQ(card->getMouseFocusedControl(), b);
+        EXPECT_LE(raises, 3);
+        if (!each_raises_the_other) {
+            EXPECT_EQ(Layers(), "ab");
+        }
+    }
+    Kwmousestack.reset();
+}
+
 // A control moved into a group gives up the card's mouse focus on the way; the card finds it
 // again under the mouse, here on a control that did not move.
 TEST_F(CardEventTest, RelayeringIntoAGroupGivesTheMouseBackToTheControlUnderIt) {
