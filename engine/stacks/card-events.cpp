@@ -59,8 +59,8 @@ void SendMove(KwObject& object, int32_t x, int32_t y) {
 // not run the same move again while the control offered the move is still the one under the
 // mouse, or a mouseMove handler that sets its own control's layer would recurse without end;
 // nor while the card's own handlers run, or a control holds the grab. A change that puts another
-// control under the mouse runs the move again at once, once: that run's focus stands, and a layer
-// change during it waits for the next move.
+// control under the mouse runs the move again at once (once for each such change): that run's
+// focus stands, and a layer change during it waits for the next move.
 struct MoveInHand {
     const KwCard* card;
     int32_t x, y;
@@ -361,7 +361,9 @@ bool KwCard::findMouseFocus(int32_t x, int32_t y, bool handles_pass) {
     KwObjectHandle held(control);
     OfferingMove offering(control);
     control->mouseEnter();
-    if (held.isValid())
+    // A mouseEnter handler that raised another control under the mouse ran the move again, and
+    // that run gave the mouse to it: this control, unfocused by then, takes no move.
+    if (held.isValid() && mouse_focus_ == found)
         control->mouseMove(x, y);
     return true;
 }

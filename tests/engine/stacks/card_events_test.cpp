@@ -451,6 +451,30 @@ TEST_F(CardEventTest, AMouseMoveHandlerThatRaisesAnotherControlGivesItTheMouse) 
     Kwmousestack.reset();
 }
 
+// A mouseEnter handler that raises another control under the mouse gives it the mouse at once;
+// the control that lost it takes no move after that.
+TEST_F(CardEventTest, AMouseEnterHandlerThatRaisesAnotherControlTakesNoMoveAfterLosingTheMouse) {
+    Kwmousestack.setObject(&stack);
+    TestControl* b = Control("b", Rect(10, 10, 20, 20));
+    Control("a", Rect(10, 10, 20, 20));
+    stack.mouseMove(40, 40); // away from both
+    ASSERT_EQ(Layers(), "ba");
+    reaction = [&](const std::string& line) {
+        if (line.rfind("a:mouseEnter", 0) == 0) {
+            EXPECT_TRUE(card->relayer(b, 99));
+        }
+    };
+    Take();
+    EXPECT_TRUE(stack.mouseMove(15, 15));
+    std::vector<std::string> sent = Take();
+    reaction = nullptr;
+    EXPECT_EQ(card->getMouseFocusedControl(), b);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "b:mouseMove 15 15"), sent.end());
+    for (const std::string& line : sent)
+        EXPECT_NE(line.rfind("a:mouseMove", 0), 0u) << line;
+    Kwmousestack.reset();
+}
+
 // A control moved into a group gives up the card's mouse focus on the way; the card finds it
 // again under the mouse, here on a control that did not move.
 TEST_F(CardEventTest, RelayeringIntoAGroupGivesTheMouseBackToTheControlUnderIt) {
