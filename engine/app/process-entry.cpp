@@ -32,7 +32,8 @@ struct StartupRecord {
     bool succeeded;
 };
 
-// The process's strings, made once and kept until the process ends.
+// The process's strings, made once and kept until the process ends: memory alone, which the exit
+// takes back (a leak-checked build releases them).
 struct ProcessStrings {
     KwStringRef* arguments = nullptr;
     uint32_t argument_count = 0;
@@ -40,6 +41,8 @@ struct ProcessStrings {
     uint32_t environment_count = 0;
 
     ~ProcessStrings() {
+        if (!kKwLeakChecked)
+            return;
         for (uint32_t i = 0; i < argument_count; i++)
             KwValueRelease(arguments[i]);
         for (uint32_t i = 0; i < environment_count; i++)

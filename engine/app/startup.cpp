@@ -279,6 +279,18 @@ bool KwStartupOpen(uint32_t argument_count, const KwStringRef* arguments,
     return Kwstartupservices.startInstaller() == 0;
 }
 
+static void ReleaseProcessValues() {
+    Release(Kwenvironment);
+    Release(Kwcommandname);
+    Release(Kwcommandarguments);
+    for (uint32_t i = 0; i < Kwargumentcount; i++)
+        KwValueRelease(Kwarguments[i]);
+    delete[] Kwarguments;
+    Kwarguments = nullptr;
+    Kwargumentcount = 0;
+    Release(Kwexecutablepath);
+}
+
 int32_t KwStartupShutdown(bool process_exits) {
     if (!Kwnoui && Kwscreen != nullptr) {
         Kwscreen->disableBackdrop(false);
@@ -335,20 +347,13 @@ int32_t KwStartupShutdown(bool process_exits) {
     KwS_finalize();
     Call(Kwstartupservices.unloadTheme);
 
-    Release(Kwenvironment);
-    Release(Kwcommandname);
-    Release(Kwcommandarguments);
-
     delete Kwscreen;
     Kwscreen = nullptr;
     Call(Kwstartupservices.deleteExternals);
 
-    for (uint32_t i = 0; i < Kwargumentcount; i++)
-        KwValueRelease(Kwarguments[i]);
-    delete[] Kwarguments;
-    Kwarguments = nullptr;
-    Kwargumentcount = 0;
-    Release(Kwexecutablepath);
+    // The environment and the arguments are memory alone, which the exit takes back.
+    if (!process_exits || kKwLeakChecked)
+        ReleaseProcessValues();
     Call(Kwstartupservices.finalizeEventQueue);
     KwLogicalFontTableClear();
     Call(Kwstartupservices.finalizeFontList);

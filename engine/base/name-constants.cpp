@@ -3,6 +3,7 @@
 
 #include "base/char-span.h"
 
+#include <cstring>
 #include <iterator>
 
 #define KW_NAME_CONSTANT(identifier, text) KwNameRef KwN_##identifier = nullptr;
@@ -11,13 +12,21 @@
 
 namespace {
 
-// The texts, in the order of kKwNameConstants.
-const char* const kNameConstantTexts[] = {
-#define KW_NAME_CONSTANT(identifier, text) text,
+// The texts in the order of kKwNameConstants, each ending in a NUL: one literal, which the
+// program's start need not relocate as it would a table of pointers.
+constexpr char kNameConstantTexts[] =
+#define KW_NAME_CONSTANT(identifier, text) text "\0"
 #include "base/name-constant-list.h"
 #undef KW_NAME_CONSTANT
-};
-static_assert(std::size(kNameConstantTexts) == kKwNameConstantCount);
+    ;
+
+constexpr uint32_t CountTexts(const char* texts, size_t size) {
+    uint32_t count = 0;
+    for (size_t i = 0; i + 1 < size; i++) // the literal's own end is no text's
+        count += texts[i] == '\0';
+    return count;
+}
+static_assert(CountTexts(kNameConstantTexts, sizeof kNameConstantTexts) == kKwNameConstantCount);
 
 struct CharsetRow {
     KwNameRef* name;
@@ -53,8 +62,9 @@ KwNameRef* const kKwNameConstants[kKwNameConstantCount] = {
 };
 
 void KwInitializeNames() {
-    for (uint32_t i = 0; i < kKwNameConstantCount; i++)
-        *kKwNameConstants[i] = KwNameCreateWithCString(kNameConstantTexts[i]);
+    const char* text = kNameConstantTexts;
+    for (uint32_t i = 0; i < kKwNameConstantCount; i++, text += std::strlen(text) + 1)
+        *kKwNameConstants[i] = KwNameCreateWithCString(text);
 }
 
 void KwFinalizeNames() {

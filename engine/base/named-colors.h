@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+// The name is held in the row, so that the table needs no relocation when the program starts.
 struct KwNamedColor {
-    const char* name;
+    char name[21]; // the longest, "LightGoldenrodYellow", and its end
     uint8_t red;
     uint8_t green;
     uint8_t blue;

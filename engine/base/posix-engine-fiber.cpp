@@ -7,9 +7,11 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <utility>
 
 #include "foundation-sanitizers.h"
 #ifdef KW_ADDRESS_SANITIZED
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -33,6 +35,33 @@ void* KwFiberDefaultStackAllocator(size_t size) {
 }
 
 KwFiberStackAllocator Kwfiberstackallocator = KwFiberDefaultStackAllocator;
+
+namespace {
+// The stack of the last fiber deleted, kept for the next fiber of its size: start-up's fiber and
+// the main loop's first one then share one mapping and the pages already touched.
+void* s_spare_stack = nullptr;
+size_t s_spare_stack_size = 0;
+
+void UnmapStack(void* stack, size_t size) {
+    munmap(static_cast<char*>(stack) - KwFiberPageSize(), size + KwFiberPageSize());
+}
+
+// The spare stack when it has the size; a spare of another size is released.
+void* TakeSpareStack(size_t size) {
+    void* stack = std::exchange(s_spare_stack, nullptr);
+    if (stack == nullptr)
+        return nullptr;
+    if (s_spare_stack_size != size) {
+        UnmapStack(stack, s_spare_stack_size);
+        return nullptr;
+    }
+#ifdef KW_ADDRESS_SANITIZED
+    // The ended fiber's frames left their guards poisoned in the shadow.
+    __asan_unpoison_memory_region(stack, size);
+#endif
+    return stack;
+}
+} // namespace
 
 struct KwFiber {
     ucontext_t context;
@@ -95,7 +124,11 @@ KwFiber* KwFiberCreate(uint32_t stack_size, void (*routine)(void*), void* contex
     if (fiber == nullptr)
         return nullptr;
     fiber->stack_size = KwFiberRoundToPages(stack_size);
-    fiber->stack = Kwfiberstackallocator(stack_size);
+    // A replaced allocator sees every request.
+    if (Kwfiberstackallocator == KwFiberDefaultStackAllocator)
+        fiber->stack = TakeSpareStack(fiber->stack_size);
+    if (fiber->stack == nullptr)
+        fiber->stack = Kwfiberstackallocator(stack_size);
     fiber->routine = routine;
     fiber->routine_context = context;
     if (fiber->stack == nullptr || !PrepareContext(fiber)) {
@@ -134,8 +167,11 @@ void KwFiberSuspend(KwFiber* fiber) {
 void KwFiberDelete(KwFiber* fiber) {
     if (fiber == nullptr)
         return;
-    if (fiber->stack != nullptr)
-        munmap(static_cast<char*>(fiber->stack) - KwFiberPageSize(),
-               fiber->stack_size + KwFiberPageSize());
+    if (fiber->stack != nullptr && s_spare_stack == nullptr) {
+        s_spare_stack = fiber->stack;
+        s_spare_stack_size = fiber->stack_size;
+    } else if (fiber->stack != nullptr) {
+        UnmapStack(fiber->stack, fiber->stack_size);
+    }
     free(fiber);
 }

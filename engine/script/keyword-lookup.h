@@ -8,6 +8,7 @@
 
 // No row of any table is longer; a longer word is no keyword (lets callers use a fixed buffer).
 inline constexpr size_t kKwKeywordMaxLength = 32;
+static_assert(kKwKeywordMaxLength >= kKwKeywordNameSize);
 
 // Orders a word against a row name ignoring ASCII case: negative when the word sorts first, 0 when
 // they are equal. A word that is a prefix of the name sorts first, so "abbrevi" is not "abbreviated".

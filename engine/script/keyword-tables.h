@@ -38,8 +38,11 @@ enum KwKeywordTokenType : uint32_t {
 
 // One word of a sub-table. Names are lower-case UTF-8 (every name is ASCII except the three
 // comparison symbols of the factor table); a parser tests the token type and the id.
+// Names are held in the rows, not pointed to: the program's start then relocates none of the
+// tables' 1,800 rows.
+inline constexpr uint32_t kKwKeywordNameSize = 28; // the longest name and its end
 struct KwKeywordRow {
-    const char* name;
+    char name[kKwKeywordNameSize];
     KwKeywordTokenType token_type;
     uint32_t id; // 16-bit values kept in a full word
 };

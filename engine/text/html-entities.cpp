@@ -7,7 +7,7 @@
 
 namespace {
 // U+00A0 to U+00FF in order.
-const char* const kLatin1Names[96] = {
+const char kLatin1Names[96][7] = {
     "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect",
     "uml", "copy", "ordf", "laquo", "not", "shy", "reg", "macr",
     "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot",

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
+// The name is held in the row, so that the tables need no relocation when the program starts.
 struct KwHtmlEntity {
-    const char* name;
+    char name[9]; // the longest, "thetasym", and its end
     codepoint_t codepoint;
 };
 

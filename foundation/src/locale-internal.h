@@ -11,6 +11,9 @@ constexpr uint32_t kKwBreakIteratorTypeCount = 5;
 // Invariants: references starts at 1; each string is null until first asked for, then owned; each
 // iterator is null until first asked for, then owned and shared by every handle of its kind.
 struct __KwLocale {
+    // Made from its ICU locale: a default-made one would first work out the process's default
+    // locale from the environment, only to be replaced.
+    explicit __KwLocale(const icu::Locale& icu_locale) : locale(icu_locale) {}
     uint32_t references = 1;
     icu::Locale locale;
     KwStringRef name = nullptr;

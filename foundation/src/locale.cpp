@@ -14,10 +14,9 @@
 KwLocaleRef kKwBasicLocale = nullptr;
 
 static bool CreateWithICULocale(const icu::Locale& icu_locale, KwLocaleRef& r_locale) {
-    KwLocaleRef locale = new (std::nothrow) __KwLocale;
+    KwLocaleRef locale = new (std::nothrow) __KwLocale(icu_locale);
     if (locale == nullptr)
         return KwErrorThrowOutOfMemory();
-    locale->locale = icu_locale;
     r_locale = locale;
     return true;
 }

@@ -11,6 +11,9 @@
 namespace {
 
 KwGTextCache* s_text_cache = nullptr;
+// Between the library's start and its end; the table itself (1.5 MB of slots) is made when first
+// asked for, since most runs measure no text.
+bool s_text_cache_live = false;
 
 constexpr uint32_t kKwGSlotCharge = 16, kKwGRecordCharge = 24;
 
@@ -129,7 +132,11 @@ void KwGTextCacheInsert(KwGTextCache* cache, uint8_t* key, uint32_t key_length, 
     cache->bytes_in_use += key_length;
 }
 
-KwGTextCache* KwGTextCacheGet() { return s_text_cache; }
+KwGTextCache* KwGTextCacheGet() {
+    if (s_text_cache == nullptr && s_text_cache_live)
+        s_text_cache = KwGTextCacheCreate(65535, 32767, 0xFFFF00);
+    return s_text_cache;
+}
 
 namespace {
 
@@ -144,13 +151,14 @@ extern "C" {
 
 void KwGTextCacheInitialize() {
     s_text_cache = nullptr;
+    s_text_cache_live = true;
     std::srand(unsigned(std::time(nullptr)));
-    s_text_cache = KwGTextCacheCreate(65535, 32767, 0xFFFF00);
 }
 
 void KwGTextCacheFinalize() {
     KwGTextCacheDestroy(s_text_cache);
     s_text_cache = nullptr;
+    s_text_cache_live = false;
 }
 
 void KwGTextCacheFlush() {
@@ -169,8 +177,9 @@ float KwGMeasurePlatformText(KwGContextRef context, const void* text, uint32_t b
     if (byte_length >= 65536)
         return KwGMeasurePlatformTextDirect(context, text, byte_length, font, transform);
     uint32_t key_length = byte_length + kKwGTextKeyOverhead;
+    KwGTextCache* cache = KwGTextCacheGet();
     uint8_t* key = static_cast<uint8_t*>(std::malloc(key_length));
-    if (s_text_cache == nullptr || key == nullptr) {
+    if (cache == nullptr || key == nullptr) {
         std::free(key);
         return 0;
     }
@@ -188,7 +197,7 @@ float KwGMeasurePlatformText(KwGContextRef context, const void* text, uint32_t b
         std::memcpy(&bits, &linear[i], 4);
         KwGPutLittleEndian(key + byte_length + 10 + 4 * i, bits, 4);
     }
-    if (const uint32_t* found = KwGTextCacheFind(s_text_cache, key, key_length)) {
+    if (const uint32_t* found = KwGTextCacheFind(cache, key, key_length)) {
         float width;
         std::memcpy(&width, found, 4);
         std::free(key);
@@ -197,7 +206,7 @@ float KwGMeasurePlatformText(KwGContextRef context, const void* text, uint32_t b
     float width = KwGMeasurePlatformTextDirect(context, text, byte_length, font, transform);
     uint32_t bits;
     std::memcpy(&bits, &width, 4);
-    KwGTextCacheInsert(s_text_cache, key, key_length, bits);
+    KwGTextCacheInsert(cache, key, key_length, bits);
     return width;
 }
 }

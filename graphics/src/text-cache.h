@@ -27,7 +27,8 @@ uint32_t* KwGTextCacheFind(KwGTextCache* cache, const uint8_t* key, uint32_t key
 // Takes the key buffer (C heap) over in every outcome.
 void KwGTextCacheInsert(KwGTextCache* cache, uint8_t* key, uint32_t key_length, uint32_t value);
 uint32_t KwGTextCacheHash(const uint8_t* key, uint32_t key_length);
-// The process-wide cache, none outside the library's lifetime.
+// The process-wide cache, made when first asked for; none outside the library's lifetime (or
+// when memory runs out).
 KwGTextCache* KwGTextCacheGet();
 
 constexpr uint32_t kKwGTextKeyOverhead = 26;

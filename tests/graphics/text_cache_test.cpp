@@ -132,10 +132,17 @@ TEST(GraphicsLibrary, FinalisingLeavesNothingAndInitialisingMakesItAnew) {
     KwGInitialize();
     EXPECT_TRUE(KwGListFontFamilies(count, &families));
     EXPECT_GT(families, 0);
-    EXPECT_NE(KwGTextCacheGet(), nullptr);
     KwGTransferMode* multiply = KwGBlendModeGetObject(kKwGBlendModeMultiply);
     EXPECT_NE(multiply, nullptr);
     multiply->unref();
     ASSERT_TRUE(KwGFontFaceCreateWithFile(kDejaVuSans, 12, face));
+    // The cache's table is made by the first measure that needs it, flushed or not before.
+    KwGTextCacheFlush();
+    font.handle = face;
+    float width = KwGMeasurePlatformText(nullptr, text.data(), 2, &font, {1, 0, 0, 1, 0, 0});
+    EXPECT_GT(width, 0);
+    ASSERT_NE(KwGTextCacheGet(), nullptr);
+    EXPECT_EQ(KwGTextCacheGet()->entry_count, 1u);
+    EXPECT_EQ(KwGMeasurePlatformText(nullptr, text.data(), 2, &font, {1, 0, 0, 1, 0, 0}), width);
     KwGFontFaceRelease(face);
 }

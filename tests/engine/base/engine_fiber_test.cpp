@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -97,6 +98,24 @@ TEST_F(EngineFiberTest, RoutineRunsOnItsOwnStackOnceAndDepthGrowsWithCalls) {
     KwFiberRun(fiber); // an ended fiber does not run again
     EXPECT_EQ(probe.depth_deeper, 0u);
     KwFiberDelete(fiber);
+}
+
+// Start-up's fiber and the main loop's first are made one after the other: the second takes the
+// first's stack, which must serve it as a fresh one would (under the address sanitizer too, whose
+// shadow still holds the ended fiber's frames); a fiber of another size gets its own.
+TEST_F(EngineFiberTest, ADeletedFibersStackServesTheNextFiberOfItsSize) {
+    Kwfiberstackallocator = KwFiberDefaultStackAllocator;
+    const uint32_t sizes[] = {256 * 1024, 256 * 1024, 512 * 1024, 512 * 1024};
+    DepthProbe probes[std::size(sizes)] = {};
+    for (size_t i = 0; i < std::size(sizes); i++) {
+        SCOPED_TRACE(i);
+        KwFiber* fiber = KwFiberCreate(sizes[i], Probe, &probes[i]);
+        ASSERT_NE(fiber, nullptr);
+        KwFiberRun(fiber);
+        KwFiberDelete(fiber);
+        EXPECT_LT(probes[i].depth_at_bottom, 256u);
+        EXPECT_GT(probes[i].depth_deeper, 20u * 512u);
+    }
 }
 
 TEST_F(EngineFiberTest, RecursionCheckRefusesBeyondTheLimitUnlessTurnedOff) {
