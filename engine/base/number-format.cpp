@@ -2,6 +2,7 @@
 #include "base/number-format.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -106,23 +107,48 @@ static size_t DigitCount(uint64_t value) {
     return below + (odd >= kWholePowersOfTen[below] ? 1 : 0);
 }
 
-// The last count decimal digits of value, zeros leading where it has fewer, ending at end; two at
-// a time, in the narrowest arithmetic that holds the value.
-template <typename Unsigned>
-static void WriteDigitsBefore(char* end, Unsigned value, size_t count) {
-    for (; count >= 2; count -= 2, value /= 100) {
-        end -= 2;
-        memcpy(end, &kDigitPairs.text[2 * (value % 100)], 2);
+// 2^47 / 10^m rounded up, for m from 0 to 6. A value below 10^(m+2) times it is the value over
+// 10^m in fixed point with 47 fraction bits, its whole part the first two digits; the error, below
+// the value, times the 10^m that the steps below multiply it by stays under 2^47, so each
+// multiplication of the fraction by 100 gives the next two digits exactly (checked over every
+// value of up to eight digits).
+constexpr int kDigitScaleBits = 47;
+constexpr uint64_t kDigitScales[] = {140737488355328, 14073748835533, 1407374883554, 140737488356,
+                                     14073748836,     1407374884,     140737489};
+
+// The count (1 to 8) decimal digits of value, below 10^count, zeros leading where it has fewer,
+// at out: the first one (for an odd count) or two from the scaled value's whole part, then two
+// from each multiplication of its fraction by 100: a multiply, a shift and a mask a pair, where
+// dividing by 100 takes twice that.
+static void WriteShortDigits(char* out, uint32_t value, size_t count) {
+    assert(count >= 1 && count <= 8 && value < kWholePowersOfTen[count]);
+    constexpr uint64_t kFraction = (uint64_t(1) << kDigitScaleBits) - 1;
+    size_t pairs_after = (count - 1) / 2; // the digits after the first one or two, in pairs
+    uint64_t scaled = uint64_t(value) * kDigitScales[2 * pairs_after];
+    if ((count & 1) != 0) {
+        *out++ = char('0' + (scaled >> kDigitScaleBits));
+    } else {
+        memcpy(out, &kDigitPairs.text[2 * (scaled >> kDigitScaleBits)], 2);
+        out += 2;
     }
-    if (count != 0)
-        end[-1] = char('0' + value % 10);
+    for (; pairs_after != 0; pairs_after--, out += 2) {
+        scaled = (scaled & kFraction) * 100;
+        memcpy(out, &kDigitPairs.text[2 * (scaled >> kDigitScaleBits)], 2);
+    }
 }
 
-static void WriteWholeDigitsBefore(char* end, uint64_t value, size_t count) {
-    if (value <= UINT32_MAX)
-        WriteDigitsBefore(end, uint32_t(value), count);
-    else
-        WriteDigitsBefore(end, value, count);
+// The count (1 to 16) decimal digits of value, below 10^count, at out: those before the last eight,
+// then those.
+static void WriteDigits(char* out, uint64_t value, size_t count) {
+    constexpr uint64_t kEightDigits = 100000000;
+    if (count > 8) {
+        uint64_t high = value / kEightDigits;
+        WriteShortDigits(out, uint32_t(high), count - 8);
+        out += count - 8;
+        value -= high * kEightDigits;
+        count = 8;
+    }
+    WriteShortDigits(out, uint32_t(value), count);
 }
 
 // A number whose digits are known: its whole part and its decimals as a whole number of the given
@@ -175,11 +201,14 @@ static void TrimZeroDecimals(KnownDigits& x_number, size_t forced) {
         *out++ = '-';
     if (padding != 0)
         out = static_cast<char*>(memset(out, '0', padding)) + padding;
+    WriteDigits(out, number.whole, whole_digits);
     char* point = out + whole_digits;
-    WriteWholeDigitsBefore(point, number.whole, whole_digits);
     if (decimals != 0) {
         *point = '.';
-        WriteDigitsBefore(point + 1 + decimals, fraction, decimals);
+        if (fraction == 0) // the forced zeros alone, as many as the format asks
+            memset(point + 1, '0', decimals);
+        else
+            WriteShortDigits(point + 1, fraction, decimals);
     }
     r_length = length;
     r_complete = padding == 0 && (decimals == 0 || fraction % 10 != 0);
@@ -230,28 +259,37 @@ static bool FormatFixedNumber(bool negative, double magnitude, uint64_t whole, d
     return true;
 }
 
-// Decimals whose binary fraction ends within the format's places, as those of i / 4 do: a binary
-// fraction of n places is a decimal one of n places (m / 2^n = m 5^n / 10^n), so its digits are
-// exact and the general path, which rounds the exact binary value to the precision, writes them
-// all and nothing else, with no half to round and no zero to trim but the forced ones. The text
-// denotes the value itself, and so reads back as it. False, nothing written, when the fraction has
+// A binary fraction of n places is a decimal one of n places (m / 2^n = m 5^n / 10^n). The places
+// of decimals, which lies in (0, 1), and r_numerator, its m: its significand with the leading
+// bit, times 2 to its exponent, the significand's trailing zeros dropped. A subnormal fraction
+// has over a thousand places. Of at most kMostExactPlaces, m 5^n is the digits of n places.
+constexpr int kMostExactPlaces = 8; // the digits stay below 10^8, within 32 bits
+constexpr uint32_t kPowersOfFive[kMostExactPlaces + 1] = {1,    5,     25,    125,   625,
+                                                          3125, 15625, 78125, 390625};
+[[gnu::always_inline]] static inline int BinaryPlaces(double decimals, uint32_t& r_numerator) {
+    uint64_t bits;
+    memcpy(&bits, &decimals, sizeof bits);
+    uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    int trailing = __builtin_ctzll(significand);
+    r_numerator = uint32_t(significand >> trailing); // below 2^places: read only when few
+    return 1075 - int(bits >> 52) - trailing;
+}
+
+// Decimals whose binary fraction ends within the format's places, as those of i / 4 do: their
+// digits are exact, and the general path, which rounds the exact binary value to the precision,
+// writes them all and nothing else, with no half to round and no zero to trim but the forced ones.
+// The text denotes the value itself, and so reads back as it. False, nothing written, when the fraction has
 // more places than the format writes or than eight, or when more than eight places are forced.
 static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double decimals,
                                       KwNumberFormat format, char* buffer, size_t size,
                                       size_t& r_length, bool& r_complete) {
-    static constexpr uint32_t kPowersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625};
-    uint64_t bits;
-    memcpy(&bits, &decimals, sizeof bits);
-    // decimals lies in (0, 1) and is normal: its significand with the leading bit, times 2 to its
-    // exponent, the significand's trailing zeros dropped.
-    uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
-    int trailing = __builtin_ctzll(significand);
-    int places = 1075 - int(bits >> 52) - trailing;
+    uint32_t numerator;
+    int places = BinaryPlaces(decimals, numerator);
     size_t forced = std::min(format.forced, format.precision);
-    constexpr int kMostPlaces = 8; // the digits stay below 10^8, within 32 bits
-    if (places > int(format.precision) || places > kMostPlaces || forced > size_t(kMostPlaces))
-        return false; // also a subnormal fraction, whose places are over a thousand
-    uint32_t fraction = uint32_t(significand >> trailing) * kPowersOfFive[places];
+    if (places > int(format.precision) || places > kMostExactPlaces ||
+        forced > size_t(kMostExactPlaces))
+        return false;
+    uint32_t fraction = numerator * kPowersOfFive[places];
     size_t written = size_t(places);
     if (forced > written) { // zeros after the digits, as the format asks
         fraction *= uint32_t(kWholePowersOfTen[forced - written]);
@@ -259,6 +297,52 @@ static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double deci
     }
     return WriteFixedText({negative, whole, fraction, written}, format, buffer, size, r_length,
                           r_complete);
+}
+
+// The usual case, in one pass: a format that pads nothing and forces no zero (the default
+// "0.######" among them), and a number below 10^8 that is whole or a binary fraction whose places
+// the format writes in full, as those of i / 4 are. Its digits are exact, so the text is the one
+// the general path writes, and it reads back as the value itself. Negative zero, and every other
+// case, is left to the paths below: false, nothing written.
+[[gnu::always_inline]] static inline bool FormatUsualNumber(double value, KwNumberFormat format,
+                                                            char* buffer, size_t size,
+                                                            size_t& r_length) {
+    // The least the general path prints is one whole digit, and the point and every decimal of
+    // the precision: a width within that is never padded.
+    uint16_t least_printed = format.precision != 0 ? uint16_t(format.precision + 2) : 1;
+    if (format.forced != 0 || format.precision > kMostExactPlaces || format.width > least_printed)
+        return false;
+    double magnitude = std::fabs(value);
+    if (!(magnitude < 1e8)) // not-a-number too
+        return false;
+    uint32_t whole = uint32_t(magnitude);
+    double decimals = magnitude - double(whole);
+    uint32_t fraction = 0;
+    size_t places = 0;
+    if (decimals != 0) {
+        uint32_t numerator;
+        int binary_places = BinaryPlaces(decimals, numerator);
+        if (binary_places > int(format.precision)) // the precision is at most kMostExactPlaces
+            return false;
+        places = size_t(binary_places);
+        fraction = numerator * kPowersOfFive[places];
+    } else if (whole == 0 && std::signbit(value)) {
+        return false;
+    }
+    bool negative = value < 0;
+    size_t whole_digits = DigitCount(whole);
+    size_t length = size_t(negative) + whole_digits + (places != 0 ? 1 + places : 0);
+    if (length > size)
+        return false;
+    buffer[0] = '-'; // a positive number's first digit takes its place
+    char* point = buffer + size_t(negative) + whole_digits;
+    WriteShortDigits(point - whole_digits, whole, whole_digits);
+    if (places != 0) {
+        *point = '.';
+        WriteShortDigits(point + 1, fraction, places);
+    }
+    r_length = length;
+    return true;
 }
 
 // Tiny negative results never print as "-0".
@@ -293,8 +377,11 @@ static void TrimFormatted(char* text, size_t length, KwNumberFormat format, size
     r_end = end;
 }
 
-bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
-                               size_t& r_length, bool& r_reads_back) {
+// KwNumberFormatRealQuickly for the numbers and formats that the usual case leaves. Out of line,
+// so that the usual case saves none of the registers that this one needs.
+[[gnu::noinline]] static bool FormatRealQuicklyOtherwise(double value, KwNumberFormat format,
+                                                         char* buffer, size_t size,
+                                                         size_t& r_length, bool& r_reads_back) {
     // The magnitude first: the usual number is told from a tiny negative one by one comparison.
     double shown = value;
     double magnitude = std::fabs(value);
@@ -329,6 +416,14 @@ bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer
     return true;
 }
 
+bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer, size_t size,
+                               size_t& r_length, bool& r_reads_back) {
+    if (!FormatUsualNumber(value, format, buffer, size, r_length))
+        return FormatRealQuicklyOtherwise(value, format, buffer, size, r_length, r_reads_back);
+    r_reads_back = true;
+    return true;
+}
+
 // The text as a string that also remembers the value, so that reading it back gives the exact double.
 static bool MakeNumberText(const char* text, size_t length, double value, KwStringRef& r_string) {
     KwStringRef string;
@@ -347,6 +442,12 @@ bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_stri
     bool reads_back;
     if (KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, quick_length, reads_back))
         return MakeNumberText(buffer, quick_length, value, r_string);
+    return KwStringFormatRealGenerally(value, format, r_string);
+}
+
+bool KwStringFormatRealGenerally(double value, KwNumberFormat format, KwStringRef& r_string) {
+    value = WithoutTinyNegative(value);
+    char buffer[384];
     char* text = buffer;
     void* block = nullptr;
     int length;

@@ -15,6 +15,9 @@ KwNumberFormat KwNumberFormatParse(KwStringRef format);
 bool KwNumberFormatToString(KwNumberFormat format, KwStringRef& r_string);
 // The text also caches the value as its numeric value, so reading it back gives the exact double.
 bool KwStringFormatReal(double value, KwNumberFormat format, KwStringRef& r_string);
+// The same text, always through the C library's formatting: what KwStringFormatReal gives where
+// the quick writing below declines.
+bool KwStringFormatRealGenerally(double value, KwNumberFormat format, KwStringRef& r_string);
 // The text KwStringFormatReal gives, written into the buffer without the general floating-point
 // formatting: for whole numbers, and for decimals whose digits are sure without it. False
 // (nothing written) for any other value or when the text would not fit. r_reads_back: reading the

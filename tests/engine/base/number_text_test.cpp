@@ -539,6 +539,114 @@ TEST(NumberText, QuickFormattingOfBinaryFractionsIsTheLibraryText) {
     }
 }
 
+// The quick writing, its direct case for the usual formats included, against the C library's
+// formatting alone, over the values where a difference would show: zeros of both signs, halves at
+// the rounding boundary of every precision, binary fractions with leading zero decimals, every
+// count of whole digits either side of each power of ten, the bounds of the quick paths (10^8,
+// 2^32, 10^15) and beyond them to 10^21, tiny negatives, subnormals, the largest doubles and the
+// non-finite ones, under every form of format the general path handles.
+TEST(NumberText, QuickFormattingAgreesWithTheGeneralFormatting) {
+    std::vector<double> values = {
+        0,
+        0.5,
+        1.5,
+        2.5,
+        0.125,
+        0.0625,
+        0.00390625,       // eight places, two of them leading zeros
+        1.00390625,       // the same after a whole digit
+        0.0078125,        // seven places: a half at six
+        0.0000005,        // near a half at six places
+        0.00000049999999, // just under it
+        0.1,
+        1.0 / 3,
+        2.675,
+        12345.25,
+        99999999.75, // the largest quarter under 10^8
+        99999999.5,
+        1e8,
+        1e8 + 0.25,
+        4294967295.5,
+        4294967296.25,
+        999999999999999.0,
+        999999999999998.5,
+        1e15,
+        1e15 + 0.5,
+        9007199254740992.0,
+        9007199254740994.0,
+        1e16,
+        1e17,
+        1e18,
+        1e19,
+        1e20,
+        1e21,
+        2.220446049250313e-15, // the bound of a tiny negative, as positive
+        std::nextafter(2.220446049250313e-15, 1.0),
+        1e-20,
+        5e-324,                  // the least subnormal
+        2.225073858507201e-308,  // the largest subnormal
+        2.2250738585072014e-308, // the least normal double
+        1.7976931348623157e308,  // the largest
+        std::nextafter(1.7976931348623157e308, 0.0),
+        HUGE_VAL,
+        NAN};
+    for (double power = 1; power < 1e16; power *= 10)
+        for (double step : {0.0, 0.25, 0.5, 0.75})
+            for (double near : {power, power - 1})
+                values.push_back(near + step);
+    uint64_t state = 2718;
+    for (int i = 0; i < 600; i++) { // binary fractions of up to ten places over whole parts to 10^9
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        double whole = double((state >> 20) % 1000000000);
+        int places = int((state >> 8) % 11);
+        double numerator = double((state >> 40) % (uint64_t(1) << places));
+        values.push_back(whole + std::ldexp(numerator, -places));
+    }
+    const KwNumberFormat formats[] = {
+        {8, 6, 0},  // "0.######", the default
+        {0, 0, 0},  // "": no digit asked for
+        {1, 0, 0},  // "0"
+        {2, 0, 0},  // "00": padded whole numbers
+        {3, 0, 0},  // "000"
+        {0, 6, 0},  // ".######"
+        {4, 2, 0},  // "0.##"
+        {5, 2, 0},  // "00.##"
+        {9, 6, 0},  // "00.######"
+        {5, 2, 2},  // "00.00"
+        {6, 2, 1},  // "000.0#"
+        {8, 6, 6},  // "0.000000"
+        {1, 1, 0},  // "0.#"
+        {1, 8, 0},  // eight places, none forced
+        {10, 8, 0}, // eight places, none forced, padded
+        {1, 9, 0},  // nine places
+        {12, 4, 1}, {14, 9, 3}, {1, 12, 5}, {1, 20, 0}, {30, 20, 8}, {1, 20, 20},
+    };
+    int quick = 0;
+    for (double magnitude : values)
+        for (double value : {magnitude, -magnitude})
+            for (const KwNumberFormat& format : formats) {
+                Owned<__KwString> general;
+                ASSERT_TRUE(KwStringFormatRealGenerally(value, format, general.out()));
+                std::string expected = TextOf(general.get());
+                Owned<__KwString> text;
+                ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
+                ASSERT_EQ(TextOf(text.get()), expected)
+                    << value << " width " << format.width << " places " << format.precision
+                    << " forced " << format.forced;
+                char buffer[96];
+                size_t length = 0;
+                bool reads_back = false;
+                if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
+                                               reads_back))
+                    continue;
+                quick++;
+                ASSERT_EQ(std::string(buffer, length), expected)
+                    << value << " width " << format.width << " places " << format.precision
+                    << " forced " << format.forced;
+            }
+    EXPECT_GT(quick, int(values.size()) * 8);
+}
+
 TEST(NumberText, FormatRealByAFormatReadFromText) {
     const struct {
         const char* format;
