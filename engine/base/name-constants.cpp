@@ -4,7 +4,6 @@
 #include "base/char-span.h"
 
 #include <cstring>
-#include <iterator>
 
 #define KW_NAME_CONSTANT(identifier, text) KwNameRef KwN_##identifier = nullptr;
 #include "base/name-constant-list.h"
