@@ -278,8 +278,9 @@ constexpr uint32_t kPowersOfFive[kMostExactPlaces + 1] = {1,    5,     25,    12
 // Decimals whose binary fraction ends within the format's places, as those of i / 4 do: their
 // digits are exact, and the general path, which rounds the exact binary value to the precision,
 // writes them all and nothing else, with no half to round and no zero to trim but the forced ones.
-// The text denotes the value itself, and so reads back as it. False, nothing written, when the fraction has
-// more places than the format writes or than eight, or when more than eight places are forced.
+// The text denotes the value itself, and so reads back as it. False, nothing written, when the
+// fraction has more places than the format writes or than eight, or when more than eight places
+// are forced.
 static bool FormatExactBinaryFraction(bool negative, uint64_t whole, double decimals,
                                       KwNumberFormat format, char* buffer, size_t size,
                                       size_t& r_length, bool& r_complete) {
@@ -424,7 +425,8 @@ bool KwNumberFormatRealQuickly(double value, KwNumberFormat format, char* buffer
     return true;
 }
 
-// The text as a string that also remembers the value, so that reading it back gives the exact double.
+// The text as a string that also remembers the value, so that reading it back gives the exact
+// double.
 static bool MakeNumberText(const char* text, size_t length, double value, KwStringRef& r_string) {
     KwStringRef string;
     if (!KwStringCreateWithNativeChars(reinterpret_cast<const char_t*>(text), uindex_t(length),
