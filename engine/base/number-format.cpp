@@ -107,14 +107,13 @@ static size_t DigitCount(uint64_t value) {
     return below + (odd >= kWholePowersOfTen[below] ? 1 : 0);
 }
 
-// 2^47 / 10^m rounded up, for m from 0 to 6. A value below 10^(m+2) times it is the value over
-// 10^m in fixed point with 47 fraction bits, its whole part the first two digits; the error, below
-// the value, times the 10^m that the steps below multiply it by stays under 2^47, so each
-// multiplication of the fraction by 100 gives the next two digits exactly (checked over every
-// value of up to eight digits).
+// 2^47 / 10^m rounded up, for m of 0, 2, 4 and 6 (index m / 2). A value below 10^(m+2) times it is
+// the value over 10^m in fixed point with 47 fraction bits, its whole part the first two digits;
+// the error, below the value, times the 10^m that the steps below multiply it by stays under 2^47,
+// so each multiplication of the fraction by 100 gives the next two digits exactly (checked over
+// every value of up to eight digits).
 constexpr int kDigitScaleBits = 47;
-constexpr uint64_t kDigitScales[] = {140737488355328, 14073748835533, 1407374883554, 140737488356,
-                                     14073748836,     1407374884,     140737489};
+constexpr uint64_t kDigitScales[] = {140737488355328, 1407374883554, 14073748836, 140737489};
 
 // The count (1 to 8) decimal digits of value, below 10^count, zeros leading where it has fewer,
 // at out: the first one (for an odd count) or two from the scaled value's whole part, then two
@@ -124,7 +123,7 @@ static void WriteShortDigits(char* out, uint32_t value, size_t count) {
     assert(count >= 1 && count <= 8 && value < kWholePowersOfTen[count]);
     constexpr uint64_t kFraction = (uint64_t(1) << kDigitScaleBits) - 1;
     size_t pairs_after = (count - 1) / 2; // the digits after the first one or two, in pairs
-    uint64_t scaled = uint64_t(value) * kDigitScales[2 * pairs_after];
+    uint64_t scaled = uint64_t(value) * kDigitScales[pairs_after];
     if ((count & 1) != 0) {
         *out++ = char('0' + (scaled >> kDigitScaleBits));
     } else {
