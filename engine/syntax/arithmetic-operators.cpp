@@ -20,26 +20,48 @@ struct ArithmeticForm {
     void (*numbers)(KwExecContext&, double, double, double&);
     void (*array_by_number)(KwExecContext&, KwArrayRef, double, KwArrayRef&);
     void (*array_by_array)(KwExecContext&, KwArrayRef, KwArrayRef, KwArrayRef&);
+    // The operation's answer, with no context, for an operation that never fails on a finite
+    // answer; null for the others (their checks ask more than the answer).
+    double (*finite_numbers)(double, double) = nullptr;
 };
 
+constexpr double Sum(double left, double right) {
+    return left + right;
+}
+constexpr double Difference(double left, double right) {
+    return left - right;
+}
+constexpr double Product(double left, double right) {
+    return left * right;
+}
+constexpr double Quotient(double left, double right) {
+    return left / right;
+}
+
 constexpr ArithmeticForm kPlusForm{
-    kKwExecErrorPlusLeft,        kKwExecErrorPlusRight,      0,
-    KwMathEvalAddNumberToNumber, KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray};
+    kKwExecErrorPlusLeft,       kKwExecErrorPlusRight,     0,  KwMathEvalAddNumberToNumber,
+    KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray, Sum};
 constexpr ArithmeticForm kMinusForm{kKwExecErrorMinusLeft,
                                     kKwExecErrorMinusRight,
                                     kKwExecErrorMinusByArray,
                                     KwMathEvalSubtractNumberFromNumber,
                                     KwMathEvalSubtractNumberFromArray,
-                                    KwMathEvalSubtractArrayFromArray};
+                                    KwMathEvalSubtractArrayFromArray,
+                                    Difference};
 constexpr ArithmeticForm kTimesForm{kKwExecErrorTimesLeft,
                                     kKwExecErrorTimesRight,
                                     0,
                                     KwMathEvalMultiplyNumberByNumber,
                                     KwMathEvalMultiplyArrayByNumber,
-                                    KwMathEvalMultiplyArrayByArray};
-constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,          kKwExecErrorOverRight,
-                                   kKwExecErrorOverByArray,       KwMathEvalDivideNumberByNumber,
-                                   KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
+                                    KwMathEvalMultiplyArrayByArray,
+                                    Product};
+constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,
+                                   kKwExecErrorOverRight,
+                                   kKwExecErrorOverByArray,
+                                   KwMathEvalDivideNumberByNumber,
+                                   KwMathEvalDivideArrayByNumber,
+                                   KwMathEvalDivideArrayByArray,
+                                   Quotient};
 constexpr ArithmeticForm kDivForm{kKwExecErrorDivLeft,        kKwExecErrorDivRight,
                                   kKwExecErrorDivByArray,     KwMathEvalDiv,
                                   KwMathEvalDivArrayByNumber, KwMathEvalDivArrayByArray};
@@ -182,6 +204,40 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
     return true;
 }
 
+// EvalRealInPlace as a frame of its own, for an operator whose leaf path did not answer: its
+// few arguments let the leaf path end in a jump to it.
+template <const ArithmeticForm& form>
+[[gnu::noinline]] bool EvalRealInPlaceFully(KwExecContext& ctxt, KwNumericOperator& node,
+                                            bool left_is_zero, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, form,
+                           {node.getLeft(), node.getRight(), node.leftShape(), node.rightShape()},
+                           left_is_zero, r_real, r_done);
+}
+
+// An operator's evalRealDirectly. Where both operands read without a call ("n - 1") and the
+// operation cannot fail on the finite answer it gives, the answer, with no frame and nothing of
+// the context asked but its status; otherwise the whole path, which reads the operands again and
+// answers (or fails) as it always does.
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline bool EvalRealDirectly(KwExecContext& ctxt, KwNumericOperator& node,
+                                                    bool left_is_zero, double& r_real,
+                                                    bool& r_done) {
+    static_assert(form.finite_numbers != nullptr);
+    KwExpression* left = node.getLeft();
+    KwExpression* right = node.getRight();
+    double a = 0, b = 0;
+    if ((left_is_zero || (left != nullptr && KwReadLeafNumber(left, node.leftShape(), a))) &&
+        right != nullptr && KwReadLeafNumber(right, node.rightShape(), b)) {
+        double number = form.finite_numbers(a, b);
+        if (std::isfinite(number) && !ctxt.hasError()) {
+            r_real = number;
+            r_done = true;
+            return true;
+        }
+    }
+    return EvalRealInPlaceFully<form>(ctxt, node, left_is_zero, r_real, r_done);
+}
+
 } // namespace
 
 // A term of a long sum is one of these: on 64-bit builds the shapes take no room of their own
@@ -223,8 +279,7 @@ void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kPlusForm, {left, right, left_shape_, right_shape_},
-                           rank == kKwRankUnary, r_real, r_done);
+    return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_real, r_done);
 }
 
 KwMinus::KwMinus() {
@@ -237,8 +292,7 @@ void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kMinusForm, {left, right, left_shape_, right_shape_},
-                           left == nullptr, r_real, r_done);
+    return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_real, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -250,8 +304,7 @@ void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false,
-                           r_real, r_done);
+    return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_real, r_done);
 }
 
 KwOver::KwOver() {
@@ -263,8 +316,7 @@ void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 }
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_real,
-                           r_done);
+    return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_real, r_done);
 }
 
 KwDiv::KwDiv() {
