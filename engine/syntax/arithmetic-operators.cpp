@@ -139,9 +139,11 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 // Operands not both read in place: evaluated and converted, numbers and arrays. The left
 // operand's number is passed in when it was read in place already (and then the right one is
 // known not to be). Numbers stay doubles from operand to result: nothing on this path allocates.
-[[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const ArithmeticForm& form,
-                                               const Operands& operands, bool left_read,
-                                               double left_number, KwExecValue& r_value) {
+// One for each form, so that the operation on two numbers is inline here too.
+template <const ArithmeticForm& form>
+[[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const Operands& operands,
+                                               bool left_read, double left_number,
+                                               KwExecValue& r_value) {
     KwExecValue a;
     if (left_read) {
         a.payload.doubleValue = left_number;
@@ -174,14 +176,14 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 }
 
 // Two numbers read in place are combined right here, the operation inline, without values.
-[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form,
-                                                  const Operands& operands, bool left_is_zero,
-                                                  KwExecValue& r_value) {
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const Operands& operands,
+                                                  bool left_is_zero, KwExecValue& r_value) {
     double a = 0, b = 0;
     InPlace read = ReadOperandsInPlace(ctxt, operands, left_is_zero, a, b);
     if (read != InPlace::kBoth)
-        return EvalArithmeticGenerally(ctxt, form, operands, read == InPlace::kLeftOnly, a,
-                                       r_value);
+        return EvalArithmeticGenerally<form>(ctxt, operands, read == InPlace::kLeftOnly, a,
+                                             r_value);
     double number = 0;
     form.numbers(ctxt, a, b, number);
     KwHandOut(ctxt, number, r_value);
@@ -274,8 +276,8 @@ KwPlus::KwPlus() {
 }
 
 void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kPlusForm, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
-                   r_value);
+    EvalArithmetic<kPlusForm>(ctxt, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
+                              r_value);
 }
 
 bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -287,8 +289,8 @@ KwMinus::KwMinus() {
 }
 
 void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kMinusForm, {left, right, left_shape_, right_shape_}, left == nullptr,
-                   r_value);
+    EvalArithmetic<kMinusForm>(ctxt, {left, right, left_shape_, right_shape_}, left == nullptr,
+                               r_value);
 }
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -300,7 +302,7 @@ KwTimes::KwTimes() {
 }
 
 void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kTimesForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -312,7 +314,7 @@ KwOver::KwOver() {
 }
 
 void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kOverForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -324,7 +326,7 @@ KwDiv::KwDiv() {
 }
 
 void KwDiv::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kDivForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kDivForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwDiv::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -337,7 +339,7 @@ KwMod::KwMod() {
 }
 
 void KwMod::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kModForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kModForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwMod::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -350,7 +352,7 @@ KwWrap::KwWrap() {
 }
 
 void KwWrap::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kWrapForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kWrapForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwWrap::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
