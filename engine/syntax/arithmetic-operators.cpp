@@ -20,26 +20,48 @@ struct ArithmeticForm {
     void (*numbers)(KwExecContext&, double, double, double&);
     void (*array_by_number)(KwExecContext&, KwArrayRef, double, KwArrayRef&);
     void (*array_by_array)(KwExecContext&, KwArrayRef, KwArrayRef, KwArrayRef&);
+    // The operation's answer, with no context, for an operation that never fails on a finite
+    // answer; null for the others (their checks ask more than the answer).
+    double (*finite_numbers)(double, double) = nullptr;
 };
 
+constexpr double Sum(double left, double right) {
+    return left + right;
+}
+constexpr double Difference(double left, double right) {
+    return left - right;
+}
+constexpr double Product(double left, double right) {
+    return left * right;
+}
+constexpr double Quotient(double left, double right) {
+    return left / right;
+}
+
 constexpr ArithmeticForm kPlusForm{
-    kKwExecErrorPlusLeft,        kKwExecErrorPlusRight,      0,
-    KwMathEvalAddNumberToNumber, KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray};
+    kKwExecErrorPlusLeft,       kKwExecErrorPlusRight,     0,  KwMathEvalAddNumberToNumber,
+    KwMathEvalAddNumberToArray, KwMathEvalAddArrayToArray, Sum};
 constexpr ArithmeticForm kMinusForm{kKwExecErrorMinusLeft,
                                     kKwExecErrorMinusRight,
                                     kKwExecErrorMinusByArray,
                                     KwMathEvalSubtractNumberFromNumber,
                                     KwMathEvalSubtractNumberFromArray,
-                                    KwMathEvalSubtractArrayFromArray};
+                                    KwMathEvalSubtractArrayFromArray,
+                                    Difference};
 constexpr ArithmeticForm kTimesForm{kKwExecErrorTimesLeft,
                                     kKwExecErrorTimesRight,
                                     0,
                                     KwMathEvalMultiplyNumberByNumber,
                                     KwMathEvalMultiplyArrayByNumber,
-                                    KwMathEvalMultiplyArrayByArray};
-constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,          kKwExecErrorOverRight,
-                                   kKwExecErrorOverByArray,       KwMathEvalDivideNumberByNumber,
-                                   KwMathEvalDivideArrayByNumber, KwMathEvalDivideArrayByArray};
+                                    KwMathEvalMultiplyArrayByArray,
+                                    Product};
+constexpr ArithmeticForm kOverForm{kKwExecErrorOverLeft,
+                                   kKwExecErrorOverRight,
+                                   kKwExecErrorOverByArray,
+                                   KwMathEvalDivideNumberByNumber,
+                                   KwMathEvalDivideArrayByNumber,
+                                   KwMathEvalDivideArrayByArray,
+                                   Quotient};
 constexpr ArithmeticForm kDivForm{kKwExecErrorDivLeft,        kKwExecErrorDivRight,
                                   kKwExecErrorDivByArray,     KwMathEvalDiv,
                                   KwMathEvalDivArrayByNumber, KwMathEvalDivArrayByArray};
@@ -117,9 +139,11 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 // Operands not both read in place: evaluated and converted, numbers and arrays. The left
 // operand's number is passed in when it was read in place already (and then the right one is
 // known not to be). Numbers stay doubles from operand to result: nothing on this path allocates.
-[[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const ArithmeticForm& form,
-                                               const Operands& operands, bool left_read,
-                                               double left_number, KwExecValue& r_value) {
+// One for each form, so that the operation on two numbers is inline here too.
+template <const ArithmeticForm& form>
+[[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const Operands& operands,
+                                               bool left_read, double left_number,
+                                               KwExecValue& r_value) {
     KwExecValue a;
     if (left_read) {
         a.payload.doubleValue = left_number;
@@ -152,14 +176,14 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
 }
 
 // Two numbers read in place are combined right here, the operation inline, without values.
-[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const ArithmeticForm& form,
-                                                  const Operands& operands, bool left_is_zero,
-                                                  KwExecValue& r_value) {
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const Operands& operands,
+                                                  bool left_is_zero, KwExecValue& r_value) {
     double a = 0, b = 0;
     InPlace read = ReadOperandsInPlace(ctxt, operands, left_is_zero, a, b);
     if (read != InPlace::kBoth)
-        return EvalArithmeticGenerally(ctxt, form, operands, read == InPlace::kLeftOnly, a,
-                                       r_value);
+        return EvalArithmeticGenerally<form>(ctxt, operands, read == InPlace::kLeftOnly, a,
+                                             r_value);
     double number = 0;
     form.numbers(ctxt, a, b, number);
     KwHandOut(ctxt, number, r_value);
@@ -180,6 +204,40 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
         return false;
     r_real = number;
     return true;
+}
+
+// EvalRealInPlace as a frame of its own, for an operator whose leaf path did not answer: its
+// few arguments let the leaf path end in a jump to it.
+template <const ArithmeticForm& form>
+[[gnu::noinline]] bool EvalRealInPlaceFully(KwExecContext& ctxt, KwNumericOperator& node,
+                                            bool left_is_zero, double& r_real, bool& r_done) {
+    return EvalRealInPlace(ctxt, form,
+                           {node.getLeft(), node.getRight(), node.leftShape(), node.rightShape()},
+                           left_is_zero, r_real, r_done);
+}
+
+// An operator's evalRealDirectly. Where both operands read without a call ("n - 1") and the
+// operation cannot fail on the finite answer it gives, the answer, with no frame and nothing of
+// the context asked but its status; otherwise the whole path, which reads the operands again and
+// answers (or fails) as it always does.
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline bool EvalRealDirectly(KwExecContext& ctxt, KwNumericOperator& node,
+                                                    bool left_is_zero, double& r_real,
+                                                    bool& r_done) {
+    static_assert(form.finite_numbers != nullptr);
+    KwExpression* left = node.getLeft();
+    KwExpression* right = node.getRight();
+    double a = 0, b = 0;
+    if ((left_is_zero || (left != nullptr && KwReadLeafNumber(left, node.leftShape(), a))) &&
+        right != nullptr && KwReadLeafNumber(right, node.rightShape(), b)) {
+        double number = form.finite_numbers(a, b);
+        if (std::isfinite(number) && !ctxt.hasError()) {
+            r_real = number;
+            r_done = true;
+            return true;
+        }
+    }
+    return EvalRealInPlaceFully<form>(ctxt, node, left_is_zero, r_real, r_done);
 }
 
 } // namespace
@@ -218,13 +276,12 @@ KwPlus::KwPlus() {
 }
 
 void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kPlusForm, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
-                   r_value);
+    EvalArithmetic<kPlusForm>(ctxt, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
+                              r_value);
 }
 
 bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kPlusForm, {left, right, left_shape_, right_shape_},
-                           rank == kKwRankUnary, r_real, r_done);
+    return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_real, r_done);
 }
 
 KwMinus::KwMinus() {
@@ -232,13 +289,12 @@ KwMinus::KwMinus() {
 }
 
 void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kMinusForm, {left, right, left_shape_, right_shape_}, left == nullptr,
-                   r_value);
+    EvalArithmetic<kMinusForm>(ctxt, {left, right, left_shape_, right_shape_}, left == nullptr,
+                               r_value);
 }
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kMinusForm, {left, right, left_shape_, right_shape_},
-                           left == nullptr, r_real, r_done);
+    return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_real, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -246,12 +302,11 @@ KwTimes::KwTimes() {
 }
 
 void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kTimesForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kTimesForm, {left, right, left_shape_, right_shape_}, false,
-                           r_real, r_done);
+    return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_real, r_done);
 }
 
 KwOver::KwOver() {
@@ -259,12 +314,11 @@ KwOver::KwOver() {
 }
 
 void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kOverForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
-    return EvalRealInPlace(ctxt, kOverForm, {left, right, left_shape_, right_shape_}, false, r_real,
-                           r_done);
+    return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_real, r_done);
 }
 
 KwDiv::KwDiv() {
@@ -272,7 +326,7 @@ KwDiv::KwDiv() {
 }
 
 void KwDiv::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kDivForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kDivForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwDiv::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -285,7 +339,7 @@ KwMod::KwMod() {
 }
 
 void KwMod::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kModForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kModForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwMod::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -298,7 +352,7 @@ KwWrap::KwWrap() {
 }
 
 void KwWrap::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic(ctxt, kWrapForm, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kWrapForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
 }
 
 bool KwWrap::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {

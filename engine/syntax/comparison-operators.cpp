@@ -90,8 +90,24 @@ void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
     EvalComparison(ctxt, left, right, left_shape_, right_shape_, form_, r_value);
 }
 
+// CompareInPlace as a frame of its own: its few arguments let the leaf path end in a jump to it.
+[[gnu::noinline]] static bool CompareInPlaceFully(KwExecContext& ctxt, KwNumericOperator& node,
+                                                  const KwComparisonForm& form, bool& r_answer) {
+    return CompareInPlace(ctxt, node.getLeft(), node.getRight(), node.leftShape(),
+                          node.rightShape(), form, r_answer);
+}
+
+// Operands read without a call ("n < 2") are compared before anything else, so that the common
+// condition runs as a leaf; the others take the whole in-place path.
 bool KwComparison::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return CompareInPlace(ctxt, left, right, left_shape_, right_shape_, form_, r_answer);
+    double left_number;
+    double right_number;
+    if (left != nullptr && right != nullptr && KwReadLeafNumber(left, left_shape_, left_number) &&
+        KwReadLeafNumber(right, right_shape_, right_number)) {
+        r_answer = CompareNumbers(form_.numbers, left_number, right_number);
+        return true;
+    }
+    return CompareInPlaceFully(ctxt, *this, form_, r_answer);
 }
 
 KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}

@@ -30,6 +30,9 @@ class KwNumericOperator : public KwExpression {
     bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override {
         return evalRealDirectly(ctxt, r_number, r_done);
     }
+    // The shapes learnt so far, for the evaluation routines that the operators share.
+    KwOperandShape& leftShape() { return left_shape_; }
+    KwOperandShape& rightShape() { return right_shape_; }
 
   protected:
     KwOperandShape left_shape_ = KwOperandShape::kUnknown;

@@ -47,6 +47,27 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
            static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
 }
 
+// The number of an operand whose learnt shape is read without a call: a written or constant
+// number, or a run's slot holding a number. False for every other shape (a shape not learnt yet
+// among them) and for a slot holding no number: the operator then takes its full path, which
+// reads the operand again. An operator whose operands both read so runs as a leaf, without a
+// frame of its own.
+[[gnu::always_inline]] inline bool KwReadLeafNumber(KwExpression* operand, KwOperandShape shape,
+                                                    double& r_number) {
+    switch (shape) {
+    case KwOperandShape::kWrittenNumber:
+        r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
+        return true;
+    case KwOperandShape::kConstantNumber:
+        r_number = static_cast<KwLiteral*>(operand)->getNumber();
+        return true;
+    case KwOperandShape::kRunSlot:
+        return static_cast<KwVariableRef*>(operand)->readRunSlotNumber(r_number);
+    default:
+        return false;
+    }
+}
+
 // KwReadNumberInPlace through the operand's shape, learnt at the first read: a literal's number
 // or a plain reference's variable is read without asking the node what it is.
 [[gnu::always_inline]] inline bool KwReadShapedNumberInPlace(KwExecContext& ctxt,
@@ -55,14 +76,11 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
                                                              double& r_number) {
     switch (x_shape) {
     case KwOperandShape::kWrittenNumber:
-        r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
-        return true;
     case KwOperandShape::kConstantNumber:
-        r_number = static_cast<KwLiteral*>(operand)->getNumber();
-        return true;
     case KwOperandShape::kRunSlot:
+        return KwReadLeafNumber(operand, x_shape, r_number);
     case KwOperandShape::kVariable:
-        return KwReadVariableShapedNumber(ctxt, operand, x_shape, r_number);
+        return static_cast<KwVariableRef*>(operand)->readOwnHeldNumber(ctxt, r_number);
     case KwOperandShape::kLiteral:
         return operand->getLiteralNumber(r_number);
     case KwOperandShape::kNever:
@@ -116,7 +134,6 @@ template <> struct KwAnswerSlot<int32_t> {
     static constexpr int32_t KwExecValuePayload::*member = &KwExecValuePayload::intValue;
     static constexpr KwExecType type = kKwExecTypeInt;
 };
-
 
 // An operator's answer becomes its value only when the operation did not fail.
 template <typename T> inline void KwHandOut(KwExecContext& ctxt, T answer, KwExecValue& r_value) {
