@@ -299,6 +299,18 @@ TEST(NumberText, FormatRealOfFractionsPrintsTheLibraryDigits) {
                 }
 }
 
+// The quick writer's text of value under format; false when it leaves the number to the general
+// path.
+bool QuickTextOf(double value, const KwNumberFormat& format, std::string& r_text) {
+    char buffer[96];
+    size_t length = 0;
+    bool reads_back = false;
+    if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length, reads_back))
+        return false;
+    r_text.assign(buffer, length);
+    return true;
+}
+
 // The C library's text of the value in the format, its zero decimals past the forced ones taken
 // off (the point too when none is left), the padding counted before the trim; false for a zero,
 // which FormatReal writes as plain zero even when it is negative.
@@ -360,21 +372,18 @@ TEST(NumberText, QuickFormattingWritesTheFormattedText) {
         for (const KwNumberFormat& format : formats) {
             Owned<__KwString> text;
             ASSERT_TRUE(KwStringFormatReal(value, format, text.out()));
-            char buffer[64];
-            size_t length = 0;
-            bool reads_back = false;
-            if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
-                                           reads_back))
+            std::string quick;
+            if (!QuickTextOf(value, format, quick))
                 continue;
             answered++;
-            ASSERT_EQ(std::string(buffer, length), TextOf(text.get()))
+            ASSERT_EQ(quick, TextOf(text.get()))
                 << value << " width " << format.width << " places " << format.precision;
             // FormatReal answers through the quick path itself: the C library says what is right,
             // once a tiny negative value is taken as zero.
             std::string expected;
             bool tiny_negative = value >= -2.220446049250313e-15 && value < 0;
             if (LibraryTextOf(tiny_negative ? 0.0 : value, format, expected)) {
-                ASSERT_EQ(std::string(buffer, length), expected)
+                ASSERT_EQ(quick, expected)
                     << value << " width " << format.width << " places " << format.precision;
             }
         }
@@ -633,14 +642,11 @@ TEST(NumberText, QuickFormattingAgreesWithTheGeneralFormatting) {
                 ASSERT_EQ(TextOf(text.get()), expected)
                     << value << " width " << format.width << " places " << format.precision
                     << " forced " << format.forced;
-                char buffer[96];
-                size_t length = 0;
-                bool reads_back = false;
-                if (!KwNumberFormatRealQuickly(value, format, buffer, sizeof buffer, length,
-                                               reads_back))
+                std::string quick_text;
+                if (!QuickTextOf(value, format, quick_text))
                     continue;
                 quick++;
-                ASSERT_EQ(std::string(buffer, length), expected)
+                ASSERT_EQ(quick_text, expected)
                     << value << " width " << format.width << " places " << format.precision
                     << " forced " << format.forced;
             }
