@@ -53,6 +53,8 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
                                                              KwExpression* operand,
                                                              KwOperandShape& x_shape,
                                                              double& r_number) {
+    if (x_shape == KwOperandShape::kUnknown) // learnt, then read as every later read is
+        x_shape = KwOperandShapeOf(operand);
     switch (x_shape) {
     case KwOperandShape::kWrittenNumber:
         r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
@@ -67,9 +69,7 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
         return operand->getLiteralNumber(r_number);
     case KwOperandShape::kNever:
         return false;
-    case KwOperandShape::kUnknown:
-        x_shape = KwOperandShapeOf(operand);
-        break;
+    case KwOperandShape::kUnknown: // not left after the lesson above
     case KwOperandShape::kGeneral:
         break;
     }
