@@ -53,8 +53,6 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
                                                              KwExpression* operand,
                                                              KwOperandShape& x_shape,
                                                              double& r_number) {
-    if (x_shape == KwOperandShape::kUnknown) // learnt, then read as every later read is
-        x_shape = KwOperandShapeOf(operand);
     switch (x_shape) {
     case KwOperandShape::kWrittenNumber:
         r_number = static_cast<KwUnquotedLiteral*>(operand)->getWrittenNumber();
@@ -69,7 +67,11 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
         return operand->getLiteralNumber(r_number);
     case KwOperandShape::kNever:
         return false;
-    case KwOperandShape::kUnknown: // not left after the lesson above
+    case KwOperandShape::kUnknown:
+        x_shape = KwOperandShapeOf(operand);
+        if (x_shape == KwOperandShape::kNever) // an operator, most often: nothing to ask it
+            return false;
+        break;
     case KwOperandShape::kGeneral:
         break;
     }
