@@ -348,6 +348,18 @@ class KwExecContext {
     // Whether the expression's outcome is already held for the operator that evaluates it next
     // (a lower link of a chain): then only an evaluation may take it, which evalQuietly does.
     bool holdsOutcomeOf(const KwExpression* expr) const { return expr == held_node_; }
+    // That outcome, taken by the evaluation of the node it is held for (inline: every link of a
+    // chain takes one); false when the node failed, its status still telling why.
+    bool takeHeldOperand(KwExecValue& r_value) {
+        KwExecValue value = held_value_;
+        bool failed = held_failed_;
+        held_node_ = nullptr;
+        held_value_ = KwExecValue{};
+        if (failed)
+            return false;
+        r_value = value;
+        return true;
+    }
 
   private:
     static KwStringRef OrDefault(KwStringRef delimiter, KwStringRef default_delimiter) {
@@ -367,7 +379,6 @@ class KwExecContext {
     // in a loop: each operator finds its left operand's outcome held for it, so the native stack
     // does not grow with the chain's length.
     bool evalChain(KwExpression* expr, KwExecValue& r_value);
-    bool takeHeldOperand(KwExecValue& r_value);
     bool evalTyped(KwExpression* expr, uint16_t error, KwExecType type,
                    KwExecValuePayload& r_payload);
     // The same without adding the error: the status tells the failure.

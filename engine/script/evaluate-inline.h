@@ -24,8 +24,8 @@
 // the context's own way, any other node ("fib(n - 1) + fib(n - 2)" too) evaluates itself here.
 [[gnu::always_inline]] inline bool KwEvalExprInline(KwExecContext& ctxt, KwExpression* expr,
                                                     uint16_t error, KwExecValue& r_value) {
-    bool evaluated = ctxt.holdsOutcomeOf(expr) ||
-                             (expr->isChainLink() && expr->getLeft()->isChainLink())
+    bool evaluated = ctxt.holdsOutcomeOf(expr) ? ctxt.takeHeldOperand(r_value)
+                     : expr->isChainLink() && expr->getLeft()->isChainLink()
                          ? ctxt.evalQuietly(expr, r_value)
                          : KwEvalNodeItself(ctxt, expr, r_value);
     if (!evaluated)

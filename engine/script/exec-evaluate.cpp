@@ -26,17 +26,6 @@ bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
     return KwEvalNodeItself(*this, expr, r_value);
 }
 
-bool KwExecContext::takeHeldOperand(KwExecValue& r_value) {
-    KwExecValue value = held_value_;
-    bool failed = held_failed_;
-    held_node_ = nullptr;
-    held_value_ = KwExecValue{};
-    if (failed)
-        return false; // the status still tells why
-    r_value = value;
-    return true;
-}
-
 namespace {
 
 // The next link down from a chain link; none below a link that evaluates its own chain.
@@ -52,16 +41,19 @@ bool KwExecContext::evalChain(KwExpression* expr, KwExecValue& r_value) {
         links.push(link);
     // The lowest link evaluates as any node: its left operand is no chain.
     KwExecValue value;
-    links[links.size() - 1]->eval(*this, value);
+    KwExpression* below = links[links.size() - 1];
+    below->eval(*this, value);
     bool failed = hasError();
     for (size_t i = links.size() - 1; i-- > 0;) {
         if (failed)
             KwExecValueRelease(value); // the operator above lists its own code, as when nested
-        held_node_ = links[i + 1];
+        KwExpression* link = links[i];
+        held_node_ = below;
         held_value_ = value;
         held_failed_ = failed;
         value = KwExecValue{};
-        links[i]->eval(*this, value);
+        link->eval(*this, value);
+        below = link;
         if (held_node_ != nullptr) { // an operator that never asked for its left operand
             KwExecValueRelease(held_value_);
             held_node_ = nullptr;

@@ -42,7 +42,8 @@ KwExpressionParser::Step KwExpressionParser::attachFactor(KwExpression* node, ui
 }
 
 KwExpressionParser::Step KwExpressionParser::number() {
-    bool same_text = m_number_text != nullptr && m_sp.tokenHasText(m_number_text);
+    bool same_text = m_number_text != nullptr &&
+                     m_sp.tokenHasUnits(m_number_units.data(), uindex_t(m_number_units.size()));
     if (same_text && m_number_node != nullptr && !m_spine.empty())
         return sharedNumber();
     if (!same_text) {
@@ -59,6 +60,7 @@ KwExpressionParser::Step KwExpressionParser::number() {
         if (m_number_text != nullptr)
             KwValueRelease(m_number_text);
         m_number_text = text;
+        m_number_units.assign(m_sp.tokenUnits(), m_sp.tokenUnits() + m_sp.tokenLength());
     }
     KwExpression* node = newLiteral(KwValueRetain(m_number_text));
     Step attached = attachFactor(node);

@@ -326,7 +326,9 @@ KwExpressionParser::Step KwExpressionParser::insertBinary(KwExpression* node) {
         push(node, height);
         return checkDepth();
     }
-    uint32_t height = subtreeHeight(reached);
+    // Reaching the root (every link of a long chain does) takes the whole tree as its left
+    // operand, whose height the spine keeps.
+    uint32_t height = reached == 0 ? treeHeight() : subtreeHeight(reached);
     // The spine is the path down from the root, so the target's parent is the entry above it.
     KwExpression* parent = reached > 0 ? m_spine[reached - 1].node : nullptr;
     node->setLeft(target);

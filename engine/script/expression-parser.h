@@ -108,6 +108,9 @@ class KwExpressionParser {
     // The text of the last number token, which the literals of that same number share: a line
     // of a million 1s holds one text. Retained.
     KwStringRef m_number_text = nullptr;
+    // Its units, so that a token is compared with them in place rather than through the text's
+    // accessors, one call a unit.
+    std::vector<unichar_t> m_number_units;
     // The literal node of that text, in the tree (lent): the same number written again is that
     // node again, with one more owner, so a line of a million 1s holds one node for them.
     KwExpression* m_number_node = nullptr;

@@ -9,26 +9,36 @@
 
 // Operand trees can be as deep as a script is long (a chain of ten thousand operators), so the
 // operands are freed from a work list rather than by each destructor recursing into the next.
-// An operand with other owners loses this one and stays.
+// An operand with other owners loses this one and stays. The operand taken last is freed next
+// without going through the list: down a chain, whose other operands are leaves or shared, the
+// list stays empty.
 KwExpression::~KwExpression() {
     if (left == nullptr && right == nullptr)
         return;
     std::vector<KwExpression*> pending;
-    auto take = [&pending](KwExpression*& operand) {
-        if (operand != nullptr && operand->other_owners > 0)
+    KwExpression* next = nullptr;
+    auto take = [&pending, &next](KwExpression*& operand) {
+        if (operand != nullptr && operand->other_owners > 0) {
             operand->other_owners -= 1;
-        else if (operand != nullptr)
-            pending.push_back(operand);
+        } else if (operand != nullptr) {
+            if (next != nullptr)
+                pending.push_back(next);
+            next = operand;
+        }
         operand = nullptr;
     };
     take(left);
     take(right);
-    while (!pending.empty()) {
-        KwExpression* node = pending.back();
-        pending.pop_back();
+    while (next != nullptr) {
+        KwExpression* node = next;
+        next = nullptr;
         take(node->left);
         take(node->right);
-        delete node; // its operands are already on the list: its destructor stops at once
+        delete node; // its operands are already taken: its destructor stops at once
+        if (next == nullptr && !pending.empty()) {
+            next = pending.back();
+            pending.pop_back();
+        }
     }
 }
 

@@ -33,3 +33,5 @@ const Row* KwKeywordSearch(const Row* rows, size_t count, std::string_view word)
 
 // The row of a sub-table naming the word; null when absent or when there is no such sub-table.
 const KwKeywordRow* KwKeywordFind(uint32_t sub_table, std::string_view word);
+// The same for a word of one ASCII character (an operator, most often).
+const KwKeywordRow* KwKeywordFindCharacter(uint32_t sub_table, unsigned char c);

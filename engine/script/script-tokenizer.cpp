@@ -120,6 +120,12 @@ void KwScriptTokenizer::advanceUnits(uindex_t count) {
         advance();
 }
 
+void KwScriptTokenizer::advanceOnLineTo(uindex_t end) {
+    m_column += end - m_cursor;
+    m_cursor = end;
+    decode();
+}
+
 codepoint_t KwScriptTokenizer::peek() const {
     return m_cursor < m_length ? m_units[m_cursor + m_width] : 0;
 }
@@ -248,15 +254,85 @@ static bool continuesIdentifier(codepoint_t c) {
            (char_class == kKwCharClassUnclassified && c != 0 && KwUnicodeIsIdentifierContinue(c));
 }
 
+// Whether a code point of the class may be white space, a comment or the line's end: only then
+// is there anything to skip before a token ("-" and "/" start comments when doubled).
+static bool mayPrecedeToken(KwCharClass char_class) {
+    constexpr uint32_t kSkippedClasses =
+        1u << kKwCharClassSpace | 1u << kKwCharClassEndOfText | 1u << kKwCharClassLineEnd |
+        1u << kKwCharClassSeparator | 1u << kKwCharClassComment | 1u << kKwCharClassMinus |
+        1u << kKwCharClassContinuation;
+    return (kSkippedClasses >> char_class & 1) != 0;
+}
+
+// The end of a run of number characters from start: digits, points, hexadecimal letters and
+// "x", and an exponent's "e" with its sign. All are ASCII, one unit each; the zero unit that
+// ends the text stops the run.
+static uindex_t numberRunEnd(const unichar_t* units, uindex_t start) {
+    uindex_t end = start;
+    for (;;) {
+        unichar_t unit = units[end];
+        if (unit >= 0x80)
+            return end;
+        if (unit == 'e' || unit == 'E') {
+            end += 1;
+            if (units[end] == '+' || units[end] == '-')
+                end += 1;
+        } else if (KwScriptCharClass(unit) == kKwCharClassNumber || isHexLetterOrX(unit)) {
+            end += 1;
+        } else {
+            return end;
+        }
+    }
+}
+
+// The end of a run of operator characters from start. Each is a code point of one unit (the wide
+// ones lie in the BMP, and a surrogate unit is of no operator's class, as its pair's code point
+// is not), so the units' classes are the code points'.
+static uindex_t operatorRunEnd(const unichar_t* units, uindex_t start) {
+    uindex_t end = start;
+    while (KwScriptCharClass(units[end]) == kKwCharClassOperator)
+        end += 1;
+    return end;
+}
+
+// The token scans below are out of line, so that next() needs no frame of their size for the
+// operators and numbers that most tokens are.
+[[gnu::noinline]] void KwScriptTokenizer::scanWord() {
+    if (m_codepoint == '$' && peek() == '#') {
+        advanceUnits(2);
+        return;
+    }
+    while (continuesIdentifier(m_codepoint))
+        advance();
+}
+
+[[gnu::noinline]] bool KwScriptTokenizer::scanQuotedText() {
+    while (m_codepoint != '"') {
+        if (m_codepoint == 0 || KwScriptCharClass(m_codepoint) == kKwCharClassLineEnd) {
+            m_token_length = m_cursor - m_token_text; // the text so far is the error's hint
+            Kwparsingerrors.addAtTokenizer(kKwParseErrorUnclosedQuote, *this);
+            return false;
+        }
+        if (m_backslash_mode && m_codepoint == '\\' && peek() != 0 &&
+            KwScriptCharClass(peek()) != kKwCharClassLineEnd)
+            advance();
+        advance();
+    }
+    return true;
+}
+
 KwParseStatus KwScriptTokenizer::next(uint32_t& r_type) {
     clearToken();
-    KwParseStatus skipped = skipSpacesAndComments();
-    if (skipped != kKwParseOk) {
-        m_token_text = m_cursor;
-        return skipped;
+    KwCharClass char_class = KwScriptCharClass(m_codepoint);
+    if (mayPrecedeToken(char_class) || m_codepoint == '/') {
+        KwParseStatus skipped = skipSpacesAndComments();
+        if (skipped != kKwParseOk) {
+            m_token_text = m_cursor;
+            return skipped;
+        }
+        char_class = KwScriptCharClass(m_codepoint);
     }
 
-    KwCharClass char_class = KwScriptCharClass(m_codepoint);
     uint32_t type = char_class;
     if (char_class == kKwCharClassQuestion ||
         (char_class == kKwCharClassUnclassified && KwUnicodeIsIdentifierStart(m_codepoint)))
@@ -272,43 +348,17 @@ KwParseStatus KwScriptTokenizer::next(uint32_t& r_type) {
 
     switch (type) {
     case kKwCharClassOperator:
-        while (KwScriptCharClass(m_codepoint) == kKwCharClassOperator)
-            advance();
+        advanceOnLineTo(operatorRunEnd(m_units, m_cursor));
         break;
     case kKwCharClassNumber:
-        while (m_codepoint < 0x80) {
-            if (m_codepoint == 'e' || m_codepoint == 'E') {
-                advance();
-                if (m_codepoint == '+' || m_codepoint == '-')
-                    advance();
-            } else if (KwScriptCharClass(m_codepoint) == kKwCharClassNumber ||
-                       isHexLetterOrX(m_codepoint)) {
-                advance();
-            } else {
-                break;
-            }
-        }
+        advanceOnLineTo(numberRunEnd(m_units, m_cursor));
         break;
     case kKwCharClassIdentifier:
-        if (m_codepoint == '$' && peek() == '#') {
-            advanceUnits(2);
-            break;
-        }
-        while (continuesIdentifier(m_codepoint))
-            advance();
+        scanWord();
         break;
     case kKwCharClassQuote:
-        while (m_codepoint != '"') {
-            if (m_codepoint == 0 || KwScriptCharClass(m_codepoint) == kKwCharClassLineEnd) {
-                m_token_length = m_cursor - m_token_text; // the text so far is the error's hint
-                Kwparsingerrors.addAtTokenizer(kKwParseErrorUnclosedQuote, *this);
-                return kKwParseError;
-            }
-            if (m_backslash_mode && m_codepoint == '\\' && peek() != 0 &&
-                KwScriptCharClass(peek()) != kKwCharClassLineEnd)
-                advance();
-            advance();
-        }
+        if (!scanQuotedText())
+            return kKwParseError;
         break;
     default:
         advance();
@@ -356,13 +406,6 @@ KwParseStatus KwScriptTokenizer::backup() {
     return kKwParseOk;
 }
 
-// After stepping back twice and reading again, the previous token start can lie past the cursor:
-// the distance is then negative and the column is that of the later position.
-uint32_t KwScriptTokenizer::errorColumn() const {
-    int64_t column = int64_t(m_column) - (int64_t(m_cursor) - int64_t(m_previous_token_start));
-    return column > 0 ? uint32_t(column) : 1;
-}
-
 KwNameRef KwScriptTokenizer::tokenName() const {
     if (m_token_length == 0)
         return kKwEmptyName;
@@ -376,15 +419,6 @@ KwNameRef KwScriptTokenizer::tokenName() const {
 
 KwStringRef KwScriptTokenizer::tokenString() const {
     return KwNameGetString(tokenName());
-}
-
-bool KwScriptTokenizer::tokenHasText(KwStringRef text) const {
-    if (KwStringGetLength(text) != m_token_length)
-        return false;
-    for (uindex_t i = 0; i < m_token_length; i++)
-        if (KwStringGetCharAtIndex(text, i) != m_units[m_token_text + i])
-            return false;
-    return true;
 }
 
 bool KwScriptTokenizer::copyTokenText(KwStringRef& r_text) const {
@@ -419,18 +453,21 @@ bool KwScriptTokenizer::tokenAsBytes(char* buffer, size_t capacity, size_t& r_le
     return fits;
 }
 
+const KwKeywordRow* KwScriptTokenizer::lookupWord(uint32_t sub_table) const {
+    char buffer[kKwKeywordMaxLength];
+    size_t length;
+    if (!tokenAsBytes(buffer, sizeof buffer, length))
+        return nullptr;
+    return KwKeywordFind(sub_table, std::string_view(buffer, length));
+}
+
 KwParseStatus KwScriptTokenizer::lookup(uint32_t sub_table, const KwKeywordRow*& r_row) const {
     if (m_token_type == kKwCharClassQuote)
         return kKwParseNotFound;
-    char buffer[kKwKeywordMaxLength];
-    size_t length;
-    if (m_token_length == 1 && m_units[m_token_text] < 0x80) { // an operator, most often
-        buffer[0] = char(m_units[m_token_text]);
-        length = 1;
-    } else if (!tokenAsBytes(buffer, sizeof buffer, length)) {
-        return kKwParseNotFound;
-    }
-    const KwKeywordRow* row = KwKeywordFind(sub_table, std::string_view(buffer, length));
+    const KwKeywordRow* row =
+        m_token_length == 1 && m_units[m_token_text] < 0x80 // an operator, most often
+            ? KwKeywordFindCharacter(sub_table, static_cast<unsigned char>(m_units[m_token_text]))
+            : lookupWord(sub_table);
     if (row == nullptr)
         return kKwParseNotFound;
     r_row = row;

@@ -53,7 +53,13 @@ class KwScriptTokenizer {
     void setBackslashMode(bool on) { m_backslash_mode = on; }
     uint32_t getColumn() const { return m_column; }
     // Where errors and statements are placed: the column of the previous token's start, at least 1.
-    uint32_t errorColumn() const;
+    // After stepping back twice and reading again, the previous token start can lie past the
+    // cursor: the distance is then negative and the column is that of the later position. Inline:
+    // every node records it.
+    uint32_t errorColumn() const {
+        int64_t column = int64_t(m_column) - (int64_t(m_cursor) - int64_t(m_previous_token_start));
+        return column > 0 ? uint32_t(column) : 1;
+    }
     uint32_t tokenType() const { return m_token_type; }
     // A quoted literal's units between its quotes; 0 after stepping back.
     uindex_t tokenLength() const { return m_token_length; }
@@ -63,9 +69,18 @@ class KwScriptTokenizer {
     KwStringRef tokenString() const;
     // Compares the token with a word, ignoring ASCII case.
     bool tokenIs(const char* word) const;
-    // Whether the token's units are exactly the text's; a new text of them. Neither makes the
-    // token's name (a number's parse reads its text without one).
-    bool tokenHasText(KwStringRef text) const;
+    // The token's units (lent, valid while the tokenizer lives), whether they are exactly the
+    // given ones, and a new text of them. None makes the token's name (a number's parse reads its
+    // text without one).
+    const unichar_t* tokenUnits() const { return m_units + m_token_text; }
+    bool tokenHasUnits(const unichar_t* units, uindex_t length) const {
+        if (length != m_token_length)
+            return false;
+        for (uindex_t i = 0; i < length; ++i) // a number's few units: no call to compare them
+            if (units[i] != m_units[m_token_text + i])
+                return false;
+        return true;
+    }
     bool copyTokenText(KwStringRef& r_text) const;
 
     // The row of the sub-table naming the token, or kKwParseNotFound; a quoted literal names none.
@@ -102,14 +117,22 @@ class KwScriptTokenizer {
     void decode();
     void advance();
     void advanceUnits(uindex_t count);
+    // Past units already scanned up to end: each a code point of its own on the cursor's line.
+    void advanceOnLineTo(uindex_t end);
     codepoint_t peek() const;
     void consumeLineEnd();
     void moveTo(uindex_t target);
     KwParseStatus skipLineComment();
     bool skipBlockComment();
     KwParseStatus skipSpacesAndComments();
+    // Past a word's characters (the cursor on its first), and past a quoted literal's text up to
+    // its closing quote: false, reported, when the line or the text ends first.
+    void scanWord();
+    bool scanQuotedText();
     void clearToken();
     bool tokenAsBytes(char* buffer, size_t capacity, size_t& r_length) const;
+    // lookup's row for a token longer than one ASCII character; null when none.
+    const KwKeywordRow* lookupWord(uint32_t sub_table) const;
 
     KwObject* m_object = nullptr; // whose script this is, or the running context's object
     KwHandlerList* m_handler_list = nullptr;

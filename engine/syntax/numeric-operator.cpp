@@ -7,6 +7,9 @@
 #include "syntax/operator-common.h"
 
 KwOperandShape KwOperandShapeOf(KwExpression* operand) {
+    // A link of a chain ("1 + 2" below "+ 3") is an operator: never a literal or a variable.
+    if (operand->isChainLink())
+        return KwOperandShape::kNever;
     // A literal's number never changes: the two kinds of literal are read where they keep it.
     double number;
     if (operand->getLiteralNumber(number)) {

@@ -87,6 +87,8 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
         return false;
     case KwOperandShape::kUnknown:
         x_shape = KwOperandShapeOf(operand);
+        if (x_shape == KwOperandShape::kNever) // an operator, most often: nothing to ask it
+            return false;
         break;
     case KwOperandShape::kGeneral:
         break;

@@ -430,6 +430,8 @@ TEST(ExpressionParser, RepeatedNumbersShareTheirNode) {
         {"3 + 3 is a number", "true"},
         {"3 is not a number or 3 < 3", "false"},
         {"1 + 1.0 + 1.0 + 1", "4"},
+        {"12 + 13 + 12 + 13", "50"}, // the same length, other units: other numbers
+        {"1 + 10 + 1 + 100 + 10", "122"},
     });
     for (const char* script : {"1 + 1 + (1 * )", "1 + 1 + 1 +", "(1 + 1 1)"}) {
         Parsed parsed = parse(script);

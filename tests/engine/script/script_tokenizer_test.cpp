@@ -135,6 +135,25 @@ TEST(ScriptTokenizer, LinesAndColumns) {
     EXPECT_EQ(script.tokenizer.getColumn(), 2u);
 }
 
+// Number and operator tokens are scanned as runs of units: the cursor lands after each run, and
+// the column counts every unit of it.
+TEST(ScriptTokenizer, ColumnsAfterNumberAndOperatorRuns) {
+    Script script(u"12.5e+3<=0x1F \u2260 7-1e");
+    const struct {
+        std::u16string token;
+        uint32_t column;
+    } kSteps[] = {{u"12.5e+3", 8}, {u"<=", 10}, {u"0x1F", 14}, {u"\u2260", 16},
+                  {u"7", 18},      {u"-", 19},  {u"1e", 21}};
+    uint32_t type;
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(std::string(step.token.begin(), step.token.end()));
+        ASSERT_EQ(script.tokenizer.next(type), kKwParseOk);
+        EXPECT_EQ(UnitsOf(script.tokenizer.tokenString()), step.token);
+        EXPECT_EQ(script.tokenizer.getColumn(), step.column);
+    }
+    EXPECT_EQ(script.tokenizer.next(type), kKwParseEndOfScript);
+}
+
 TEST(ScriptTokenizer, RunTimeTextStartsAtLineZero) {
     KwStringRef string = MakeUnicodeString(u"a b");
     KwScriptTokenizer tokenizer(string);
