@@ -16,8 +16,8 @@ static bool IsChainLink(const KwExpression* expr) {
     return expr != nullptr && expr->isChainLink();
 }
 
-// KwEvalExprInline (script/evaluate-inline.h) sends a node here when either of the first two
-// tests holds: a case added before the node's own evaluation goes into its test too.
+// KwEvalExprInline (script/evaluate-inline.h) takes a held outcome itself and sends a link over
+// another link here: a case added before the node's own evaluation goes into its test too.
 bool KwExecContext::evalQuietly(KwExpression* expr, KwExecValue& r_value) {
     if (expr == held_node_ && expr != nullptr)
         return takeHeldOperand(r_value);

@@ -10,8 +10,8 @@
 // Operand trees can be as deep as a script is long (a chain of ten thousand operators), so the
 // operands are freed from a work list rather than by each destructor recursing into the next.
 // An operand with other owners loses this one and stays. The operand taken last is freed next
-// without going through the list: down a chain, whose other operands are leaves or shared, the
-// list stays empty.
+// without going through the list: down a chain whose other operands are shared (a repeated
+// number) the list stays empty; one of unique leaves passes each link through it once.
 KwExpression::~KwExpression() {
     if (left == nullptr && right == nullptr)
         return;

@@ -432,6 +432,7 @@ TEST(ExpressionParser, RepeatedNumbersShareTheirNode) {
         {"1 + 1.0 + 1.0 + 1", "4"},
         {"12 + 13 + 12 + 13", "50"}, // the same length, other units: other numbers
         {"1 + 10 + 1 + 100 + 10", "122"},
+        {"1 & 1.0 & 1 & 1.0", "11.011.0"}, // the same value, other texts: other nodes
     });
     for (const char* script : {"1 + 1 + (1 * )", "1 + 1 + 1 +", "(1 + 1 1)"}) {
         Parsed parsed = parse(script);

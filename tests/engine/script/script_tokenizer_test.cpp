@@ -58,6 +58,11 @@ TEST(ScriptTokenizer, SplitsTextIntoTokens) {
         {u"a\u2260b \u2264 \u2265", {u"a", u"\u2260", u"b", u"\u2264", u"\u2265", u"<3>"}},
         {u"caf\u00e9 \u03c0r \u00d7", {u"caf\u00e9", u"\u03c0r", u"\u00d7", u"<3>"}},
         {u"put 1 -- note\nx", {u"put", u"1", u"<2>"}},
+        // a comment right after a number ends its run
+        {u"1--c\nx", {u"1", u"<2>"}},
+        {u"1#c", {u"1", u"<3>"}},
+        {u"2//c", {u"2", u"<3>"}},
+        {u"1/*c*/+2", {u"1", u"+", u"2", u"<3>"}},
         {u"put 1 # note\nx", {u"put", u"1", u"<2>"}},
         {u"put 1 // note\nx", {u"put", u"1", u"<2>"}},
         {u"a / b", {u"a", u"/", u"b", u"<3>"}},
