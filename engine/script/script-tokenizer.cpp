@@ -287,10 +287,12 @@ static uindex_t numberRunEnd(const unichar_t* units, uindex_t start) {
 
 // The end of a run of operator characters from start. Each is a code point of one unit (the wide
 // ones lie in the BMP, and a surrogate unit is of no operator's class, as its pair's code point
-// is not), so the units' classes are the code points'.
+// is not), so the units' classes are the code points'. A comment's "//" or "/*" ends the run: no
+// operator holds either, and the comment is skipped before the next token.
 static uindex_t operatorRunEnd(const unichar_t* units, uindex_t start) {
     uindex_t end = start;
-    while (KwScriptCharClass(units[end]) == kKwCharClassOperator)
+    while (KwScriptCharClass(units[end]) == kKwCharClassOperator &&
+           !(units[end] == '/' && (units[end + 1] == '/' || units[end + 1] == '*')))
         end += 1;
     return end;
 }

@@ -63,6 +63,10 @@ TEST(ScriptTokenizer, SplitsTextIntoTokens) {
         {u"1#c", {u"1", u"<3>"}},
         {u"2//c", {u"2", u"<3>"}},
         {u"1/*c*/+2", {u"1", u"+", u"2", u"<3>"}},
+        // and one right after an operator ends the operator's
+        {u"1+/*c*/2", {u"1", u"+", u"2", u"<3>"}},
+        {u"a<>//c\nx", {u"a", u"<>", u"<2>"}},
+        {u"a <=/* c */ b", {u"a", u"<=", u"b", u"<3>"}},
         {u"put 1 # note\nx", {u"put", u"1", u"<2>"}},
         {u"put 1 // note\nx", {u"put", u"1", u"<2>"}},
         {u"a / b", {u"a", u"/", u"b", u"<3>"}},
