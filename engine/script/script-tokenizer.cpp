@@ -255,7 +255,8 @@ static bool continuesIdentifier(codepoint_t c) {
 }
 
 // Whether a code point of the class may be white space, a comment or the line's end: only then
-// is there anything to skip before a token ("-" and "/" start comments when doubled).
+// is there anything to skip before a token ("--" and "//" start comments, and "/*"; the "/"
+// is tested on its own).
 static bool mayPrecedeToken(KwCharClass char_class) {
     constexpr uint32_t kSkippedClasses =
         1u << kKwCharClassSpace | 1u << kKwCharClassEndOfText | 1u << kKwCharClassLineEnd |
