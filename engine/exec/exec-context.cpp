@@ -21,6 +21,7 @@ void KwExecContext::replace(KwStringRef& x_slot, KwStringRef value) {
     KwStringRef old = x_slot;
     // Retained before the release, in case they are the same.
     x_slot = value != nullptr ? KwValueRetain(value) : nullptr;
+    owns_delimiters_ = owns_delimiters_ || value != nullptr;
     if (old != nullptr)
         KwValueRelease(old);
 }

@@ -40,9 +40,9 @@ class KwExecContext {
     // Nested script runs on a copy, so its changes of delimiters and options stay its own.
     KwExecContext(const KwExecContext& other);
     KwExecContext& operator=(const KwExecContext&) = delete;
-    ~KwExecContext() {
-        if (held_value_.type != kKwExecTypeNone || item_delimiter_ != nullptr ||
-            column_delimiter_ != nullptr || line_delimiter_ != nullptr || row_delimiter_ != nullptr)
+    // Always inline: one test of two fields, where a call would cost more than the test.
+    [[gnu::always_inline]] ~KwExecContext() {
+        if (held_value_.type != kKwExecTypeNone || owns_delimiters_)
             releaseOwned();
     }
 
@@ -52,9 +52,11 @@ class KwExecContext {
     KwExecStatus getStatus() const { return status_; }
     void setStatus(KwExecStatus status) { status_ = status; }
     // Error, not handled and not found: the statuses after which an evaluation has no value.
+    // One shift of a mask instead of three compares: every status is below 32.
     bool hasError() const {
-        return status_ == kKwExecStatusError || status_ == kKwExecStatusNotHandled ||
-               status_ == kKwExecStatusNotFound;
+        constexpr uint32_t kFailures =
+            1u << kKwExecStatusError | 1u << kKwExecStatusNotHandled | 1u << kKwExecStatusNotFound;
+        return ((kFailures >> (uint32_t(status_) & 31)) & 1) != 0;
     }
 
     KwObject* getObject() const { return object_; }
@@ -366,7 +368,7 @@ class KwExecContext {
         return delimiter != nullptr ? delimiter : default_delimiter;
     }
     // Null in either place stands for the default.
-    static void replace(KwStringRef& x_slot, KwStringRef value);
+    void replace(KwStringRef& x_slot, KwStringRef value);
     // Releases a held operand and the delimiters set.
     void releaseOwned();
     void setStringOption(uint32_t bit, bool on) {
@@ -387,25 +389,29 @@ class KwExecContext {
     template <typename Evaluate>
     bool tryEvaluate(uint32_t line, uint32_t column, uint16_t error, Evaluate evaluate);
 
-    KwExecStatus status_ = kKwExecStatusNormal;
+    // Laid out for the constructor, which every handler call runs: the three fields it is given,
+    // then the constants in two words and the zeros in one run, which it writes in wide stores.
     KwObject* object_;
-    KwParentScriptUse* parent_script_ = nullptr;
     KwHandlerList* handler_list_;
     KwHandler* handler_;
+    KwExecStatus status_ = kKwExecStatusNormal;
+    uint32_t string_options_ = kStringOptionFormInsensitive | kStringOptionCaseInsensitive;
+    KwNumberFormat number_format_{8, 6, 0};
+    uint16_t century_cut_off_ = 35;
+    KwParentScriptUse* parent_script_ = nullptr;
     KwStringRef item_delimiter_ = nullptr; // null: the default, as the getters answer
     KwStringRef column_delimiter_ = nullptr;
     KwStringRef line_delimiter_ = nullptr;
     KwStringRef row_delimiter_ = nullptr;
-    KwNumberFormat number_format_{8, 6, 0};
-    uint16_t century_cut_off_ = 35;
-    uint32_t line_ = 0; // 32 bits, as the tokenizer counts them: scripts pass 65535 lines
-    uint32_t column_ = 0;
-    uint32_t string_options_ = kStringOptionFormInsensitive | kStringOptionCaseInsensitive;
-    uint8_t flags_ = 0;
     // The outcome of the left operand of the operator evalChain runs next: handed over to the
     // first evaluation of held_node_, which every operator makes before anything else. Never
     // copied to another context.
     KwExpression* held_node_ = nullptr;
     KwExecValue held_value_;
+    uint32_t line_ = 0; // 32 bits, as the tokenizer counts them: scripts pass 65535 lines
+    uint32_t column_ = 0;
+    uint8_t flags_ = 0;
     bool held_failed_ = false;
+    // Some delimiter was set (and may still be held): the destructor then releases what is held.
+    bool owns_delimiters_ = false;
 };

@@ -25,9 +25,18 @@ inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parame
     // The handler's list and running count are its script's: a behaviour's for a behaviour use.
     KwHandlerList* list = handler->getHandlerList();
     KwObject* owner = list != nullptr && list->getObject() != nullptr ? list->getObject() : this;
-    KwExecContext ctxt(this, list, handler);
-    ctxt.setParentScript(use);
     owner->enterHandler();
+    KwExecStatus status = runCountedHandler(owner, handler, parameters, use);
+    owner->leaveHandler();
+    if (owner->handlers_stale_ && owner->running_handlers_ == 0)
+        owner->deleteHandlers();
+    return status;
+}
+
+inline KwExecStatus KwObject::runCountedHandler(KwObject* owner, KwHandler* handler,
+                                                KwParameter* parameters, KwParentScriptUse* use) {
+    KwExecContext ctxt(this, handler->getHandlerList(), handler);
+    ctxt.setParentScript(use);
     KwExecStatus status = handler->exec(ctxt, parameters);
     if (status == kKwExecStatusError) {
         KwStringRef long_id = nullptr;
@@ -36,9 +45,6 @@ inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parame
             KwValueRelease(long_id);
         }
     }
-    owner->leaveHandler();
-    if (owner->handlers_stale_ && owner->running_handlers_ == 0)
-        owner->deleteHandlers();
     return status;
 }
 
@@ -54,11 +60,17 @@ inline KwExecStatus KwObject::runHandler(KwHandler* handler, KwParameter* parame
     // The handler runs as the object's own step runs it; a pass walks the rest of the path from
     // that step on.
     bool had_target = Kwtarget.isValid();
-    // The object's own step counts the run twice, its guard's and its script's; the count is
-    // kept as it is there, by hand: runHandler reaches the object after the run in any case.
+    // The own step counts the run twice on the object, its guard's and its script's (the site's
+    // handler is of the object's own script), so its end never finds the count at zero and the
+    // stale list stays: counted once here, since no test of the count tells one from two, and
+    // the stale list is not looked at.
     object->enterHandler();
-    KwExecStatus status = object->runHandler(x_site.handler, parameters, nullptr);
+    if (Kwmessagemessages)
+        object->notifyMessageWatcher(x_site.handler->getKind(), x_site.handler->getName(), true);
+    KwExecStatus status = object->runCountedHandler(object, x_site.handler, parameters, nullptr);
     object->leaveHandler();
+    if (status == kKwExecStatusNormal)
+        return status; // completed, and normal whatever became of the target
     if (status == kKwExecStatusError) {
         if (!Kwerrorobject.isValid())
             Kwerrorobject.setObject(object); // where every object's path leaves an error

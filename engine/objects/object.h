@@ -874,6 +874,12 @@ class KwObject : public KwListNode {
     // execHandlerInBehavior's work, inline into it and into a call site's run of its handler.
     [[gnu::always_inline]] inline KwExecStatus
     runHandler(KwHandler* handler, KwParameter* parameters, KwParentScriptUse* use);
+    // Its run in a context of its own, counted as running on owner by the caller: an error adds
+    // the owner's long id.
+    [[gnu::always_inline]] inline KwExecStatus runCountedHandler(KwObject* owner,
+                                                                 KwHandler* handler,
+                                                                 KwParameter* parameters,
+                                                                 KwParentScriptUse* use);
     // At most four values or numbers, as the send variants pass.
     KwExecStatus messageWithValues(KwNameRef name, std::initializer_list<KwValueRef> values);
     KwExecStatus messageWithNumbers(KwNameRef name, std::initializer_list<int32_t> numbers);

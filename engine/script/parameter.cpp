@@ -65,28 +65,24 @@ void KwParameter::bindWhole(KwVariable* variable) {
 }
 
 void KwOuterParameterBindings::setAside() {
+    new (&more_) std::vector<KwParameter::Binding>();
     in_use_ = true;
-    bool first = true;
-    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
-        if (p->getExpression() == nullptr)
-            continue;
-        if (first)
-            first_ = p->takeBinding();
-        else
+    for (KwParameter* p = parameters_; p != nullptr; p = p->getNext())
+        if (p->getExpression() != nullptr)
             more_.push_back(p->takeBinding());
-        first = false;
-    }
 }
 
-void KwOuterParameterBindings::restore() {
+void KwOuterParameterBindings::releaseAndRestore() {
     size_t i = 0;
-    bool first = true;
     for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
         if (p->getExpression() == nullptr)
             continue;
-        p->restoreBinding(first ? first_ : more_[i++]);
-        first = false;
+        p->clear();
+        if (in_use_)
+            p->restoreBinding(more_[i++]);
     }
+    if (in_use_)
+        more_.~vector();
 }
 
 bool KwParameter::evalContainer(KwExecContext& ctxt, KwContainer*& r_container) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "exec/exec-value.h"
@@ -39,6 +40,13 @@ class KwParameter {
         x_value = KwExecValue{};
     }
     void setNumber(double number);
+    // The same inline, over a parameter that holds nothing (a call's binding, its list's outer
+    // bindings set aside): every call of "f(n - 1)" binds one.
+    void holdNumber(double number) {
+        value.payload.doubleValue = number;
+        value.type = kKwExecTypeDouble;
+        written_text_ = false;
+    }
     // Holds the text as a piece of a message text the script wrote, kept as written because it
     // is no single expression: a message nobody handles runs it as script text, where a held
     // value is quoted. Any other value held later clears the mark.
@@ -107,12 +115,11 @@ class KwParameter {
         value = KwExecValue{};
         return binding;
     }
-    void restoreBinding(Binding& x_binding) {
-        clear();
-        container = x_binding.container;
-        whole_.variable = x_binding.whole;
-        value = x_binding.value;
-        x_binding = Binding{};
+    // Over a parameter that holds nothing (cleared since it was taken).
+    void restoreBinding(const Binding& binding) {
+        container = binding.container;
+        whole_.variable = binding.whole;
+        value = binding.value;
     }
 
     // Deletes first and every parameter after it.
@@ -152,15 +159,18 @@ class KwParameter {
 
 // A call through a parameter list that a call from the same site still uses (a recursive call
 // from inside it) binds the list afresh: this sets the running call's bindings aside for the
-// scope, so that they hold again when the inner call is done (for a pass, say). Parameters
-// without an expression are the builder's and are left alone.
+// scope and, as it ends, releases the bindings made since and puts the running call's back, so
+// that they hold again when the inner call is done (for a pass, say). Parameters without an
+// expression are the builder's and are left alone.
 class KwOuterParameterBindings {
   public:
     explicit KwOuterParameterBindings(KwParameter* parameters) : parameters_(parameters) {
         // A lone parameter, the usual recursive call, is set aside here without a call.
-        if (parameters != nullptr && parameters->getNext() == nullptr) {
-            if (parameters->getExpression() != nullptr && parameters->isBound()) {
-                first_ = parameters->takeBinding();
+        if (parameters != nullptr && parameters->getNext() == nullptr &&
+            parameters->getExpression() != nullptr) {
+            lone_ = true;
+            if (parameters->isBound()) {
+                new (&first_) KwParameter::Binding(parameters->takeBinding());
                 in_use_ = true;
             }
             return;
@@ -172,24 +182,29 @@ class KwOuterParameterBindings {
             }
     }
     ~KwOuterParameterBindings() {
-        if (!in_use_)
+        if (lone_) {
+            parameters_->clear();
+            if (in_use_)
+                parameters_->restoreBinding(first_);
             return;
-        if (parameters_->getNext() == nullptr)
-            parameters_->restoreBinding(first_);
-        else
-            restore();
+        }
+        if (parameters_ != nullptr)
+            releaseAndRestore();
     }
     KwOuterParameterBindings(const KwOuterParameterBindings&) = delete;
     KwOuterParameterBindings& operator=(const KwOuterParameterBindings&) = delete;
 
   private:
     void setAside();
-    void restore();
+    void releaseAndRestore();
 
     KwParameter* parameters_;
-    // The first parameter's binding is kept in place, so that a recursive call of one parameter
-    // allocates nothing; the rest go to the list.
-    bool in_use_ = false;
-    KwParameter::Binding first_;
-    std::vector<KwParameter::Binding> more_;
+    bool lone_ = false;   // one parameter, with an expression
+    bool in_use_ = false; // bindings were set aside
+    // Made only when in use, so that a call that sets nothing aside writes nothing here: the lone
+    // parameter's binding, or every expression's binding of a longer list, in order.
+    union {
+        KwParameter::Binding first_;
+        std::vector<KwParameter::Binding> more_;
+    };
 };

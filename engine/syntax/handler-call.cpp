@@ -48,27 +48,23 @@
             parameter->bind(container);
             continue;
         }
-        KwExecValue value;
+        double number;
         bool done = false;
         if (!ctxt.holdsOutcomeOf(expression) &&
-            expression->evalNumberDirectly(ctxt, value.payload.doubleValue, done)) {
-            value.type = kKwExecTypeDouble; // "n - 1": no evaluation's frame for the number
-        } else if (done) {
+            expression->evalNumberDirectly(ctxt, number, done)) {
+            parameter->holdNumber(number); // "n - 1": no evaluation's frame for the number
+            continue;
+        }
+        if (done) {
             ctxt.throwError(error);
             return false;
-        } else if (!ctxt.evalExpr(expression, error, value)) {
-            return false;
         }
+        KwExecValue value;
+        if (!ctxt.evalExpr(expression, error, value))
+            return false;
         parameter->giveExecValue(value);
     }
     return true;
-}
-
-static void ReleaseParameters(KwParameter* parameters) {
-    for (KwParameter* parameter = parameters; parameter != nullptr;
-         parameter = parameter->getNext())
-        if (parameter->getExpression() != nullptr)
-            parameter->clear();
 }
 
 // Runs a private handler of the running script: in the context's object when there is one.
@@ -134,23 +130,24 @@ DeliverCall(KwExecContext& ctxt, KwHandler* handler, KwParameter* parameters, Kw
 // Calls the handler of that name: a private handler of the running script directly, else the
 // message along the path of the context's object. Binds each parameter that names a container to
 // it (by-reference passing) and evaluates the others into held values, released again at the end.
-// Leaves the completion status in the context: normal when the call completed, exited or passed.
-// A command that nothing completes adds 573, a function 219, with the name as the hint. The site
-// is the call's own: the handler it reached last, taken again while no script has changed.
+// Leaves the completion status in the context, normal when the call completed, exited or passed,
+// and answers whether it is normal. A command that nothing completes adds 573, a function 219,
+// with the name as the hint. The site is the call's own: the handler it reached last, taken again
+// while no script has changed.
 // Inline into the command's and the function call's evaluation: each frame costs a call.
-[[gnu::always_inline]] static inline void
+[[gnu::always_inline]] static inline bool
 ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name, uint32_t line,
                    uint32_t column, bool function_call, KwCallSite& x_site) {
     ctxt.setLineAndColumn(line, column);
     if (KwAbortKeyPressed()) {
         ctxt.throwError(kKwExecErrorCallAborted);
-        return;
+        return false;
     }
     // While an exit to top unwinds, no message is delivered: the enclosing lists stop at their
     // next check. (Clearing the flag here would let a second call in one expression undo it.)
     if (Kwexitall) {
         ctxt.setStatus(kKwExecStatusNormal);
-        return;
+        return true;
     }
     KwHandler* handler = nullptr;
     KwHandlerKind kind = function_call ? kKwHandlerKindFunction : kKwHandlerKindMessage;
@@ -158,17 +155,16 @@ ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
         if (list->findHandler(kind, name, handler) != kKwExecStatusNormal || !handler->isPrivate())
             handler = nullptr;
     uint16_t failure = function_call ? kKwExecErrorFunctionCall : kKwExecErrorCommandCall;
-    KwOuterParameterBindings outer(parameters); // back once this call's are released
+    // Sets aside what an outer call from this site bound; this call's bindings are released
+    // and those put back however the call ends.
+    KwOuterParameterBindings outer(parameters);
     if (!BindParameters(ctxt, parameters,
                         function_call ? kKwExecErrorFunctionParameter
-                                      : kKwExecErrorCommandParameter)) {
-        ReleaseParameters(parameters);
-        return;
-    }
+                                      : kKwExecErrorCommandParameter))
+        return false;
     if (Kwexitall) { // a parameter's function call exited to top
-        ReleaseParameters(parameters);
         ctxt.setStatus(kKwExecStatusNormal);
-        return;
+        return true;
     }
     KwExecStatus result =
         DeliverCall(ctxt, handler, parameters, name, line, column, function_call, failure, x_site);
@@ -176,7 +172,7 @@ ExecuteHandlerCall(KwExecContext& ctxt, KwParameter* parameters, KwNameRef name,
     bool normal = result == kKwExecStatusNormal || result == kKwExecStatusExitHandler ||
                   result == kKwExecStatusPass || result == kKwExecStatusReturnHandler;
     ctxt.setStatus(normal ? kKwExecStatusNormal : result);
-    ReleaseParameters(parameters);
+    return normal;
 }
 
 KwHandlerCall::KwHandlerCall(KwNameRef call_name) : name(KwValueRetain(call_name)) {}
@@ -195,8 +191,8 @@ uint32_t KwHandlerCall::parse(KwScriptTokenizer& sp) {
 
 // A "return" for value puts the value into "it"; one for error empties "it" and leaves the result.
 void KwHandlerCall::exec(KwExecContext& ctxt) {
-    ExecuteHandlerCall(ctxt, parameters, name, line, column, false, site);
-    if (ctxt.getStatus() != kKwExecStatusNormal || Kwresultmode == kKwResultModePlain)
+    if (!ExecuteHandlerCall(ctxt, parameters, name, line, column, false, site) ||
+        Kwresultmode == kKwResultModePlain)
         return;
     if (Kwresultmode == kKwResultModeForValue) {
         ctxt.setItToValue(Kwresult != nullptr ? Kwresult->getValueRef() : kKwEmptyString);
@@ -210,8 +206,7 @@ void KwHandlerCall::exec(KwExecContext& ctxt) {
 // The function's value is the result it left: plain, or returned for value (the result is then
 // emptied); a return for error gives empty and leaves the result.
 void KwFunctionCall::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    ExecuteHandlerCall(ctxt, parameters, name, line, column, true, site);
-    if (ctxt.getStatus() != kKwExecStatusNormal)
+    if (!ExecuteHandlerCall(ctxt, parameters, name, line, column, true, site))
         return;
     // An exit to top inside the call gives no value: the expression and its statement stop
     // (without an error, see throwError) instead of using what the function left.

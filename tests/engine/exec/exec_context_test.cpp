@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // An expression that gives a copy of its exec value, or fails with the status it was given.
@@ -88,6 +90,51 @@ TEST_F(ExecContext, CopiesKeepTheirOwnDelimiters) {
     EXPECT_EQ(TextOf(ctxt.getItemDelimiter()), ";"); // survives the copy's release
     EXPECT_FALSE(ctxt.getConvertOctals());
     EXPECT_EQ(KwValueGetRetainCount(semicolon.get()), 2u);
+}
+
+// What a context holds is released as it ends, whether it set a delimiter itself, took it in a
+// copy, or set one back to the default after setting it.
+TEST_F(ExecContext, DelimitersAreReleasedWhenTheContextEnds) {
+    Owned<__KwString> semicolon(MakeString(";"));
+    Owned<__KwString> bar(MakeString("|"));
+    {
+        KwExecContext own(nullptr, nullptr, nullptr);
+        own.setItemDelimiter(semicolon.get());
+        own.setLineDelimiter(bar.get());
+        own.setLineDelimiter(nullptr); // released here, the item delimiter as the context ends
+        EXPECT_EQ(KwValueGetRetainCount(bar.get()), 1u);
+        EXPECT_EQ(KwValueGetRetainCount(semicolon.get()), 2u);
+        KwExecContext copy(own);
+        EXPECT_EQ(KwValueGetRetainCount(semicolon.get()), 3u);
+    }
+    EXPECT_EQ(KwValueGetRetainCount(semicolon.get()), 1u);
+    {
+        KwExecContext target(nullptr, nullptr, nullptr);
+        KwExecContext source(nullptr, nullptr, nullptr);
+        source.setRowDelimiter(bar.get());
+        target.assign(source);
+        EXPECT_EQ(KwValueGetRetainCount(bar.get()), 3u);
+    }
+    EXPECT_EQ(KwValueGetRetainCount(bar.get()), 1u);
+}
+
+// Error, not handled and not found leave an evaluation without a value; every other status
+// (those statements end with) does not.
+TEST_F(ExecContext, HasErrorForTheFailingStatusesOnly) {
+    const std::pair<KwExecStatus, bool> cases[] = {
+        {kKwExecStatusError, true},        {kKwExecStatusNormal, false},
+        {kKwExecStatusNextRepeat, false},  {kKwExecStatusExitRepeat, false},
+        {kKwExecStatusExitHandler, false}, {kKwExecStatusExitSwitch, false},
+        {kKwExecStatusExitAll, false},     {kKwExecStatusReturnHandler, false},
+        {kKwExecStatusPass, false},        {kKwExecStatusPassAll, false},
+        {kKwExecStatusNotHandled, true},   {kKwExecStatusNotFound, true},
+    };
+    for (auto [status, failed] : cases) {
+        SCOPED_TRACE(status);
+        ctxt.setStatus(status);
+        EXPECT_EQ(ctxt.hasError(), failed);
+    }
+    ctxt.setStatus(kKwExecStatusNormal);
 }
 
 TEST_F(ExecContext, ErrorsCarryCodeLineColumnAndHint) {
