@@ -54,6 +54,7 @@ class KwExecContext {
     // Error, not handled and not found: the statuses after which an evaluation has no value.
     // One shift of a mask instead of three compares: every status is below 32.
     bool hasError() const {
+        static_assert(kKwExecStatusNotFound < 32, "a status outside the mask");
         constexpr uint32_t kFailures =
             1u << kKwExecStatusError | 1u << kKwExecStatusNotHandled | 1u << kKwExecStatusNotFound;
         return ((kFailures >> (uint32_t(status_) & 31)) & 1) != 0;
