@@ -291,7 +291,7 @@ template <const ArithmeticForm& form>
 // An operator's evalRealDirectly. Where both operands read without a call ("n - 1") and the
 // operation cannot fail on the finite answer it gives, the answer, with no frame and nothing of
 // the context asked but its status; otherwise the whole path, which reads the operands again and
-// answers (or fails) as it always does.
+// answers (or fails) as it always does. A shape read so was learnt from an operand that is there.
 template <const ArithmeticForm& form>
 [[gnu::always_inline]] inline bool EvalRealDirectly(KwExecContext& ctxt, KwNumericOperator& node,
                                                     bool left_is_zero, double& r_real,
@@ -300,8 +300,8 @@ template <const ArithmeticForm& form>
     KwExpression* left = node.getLeft();
     KwExpression* right = node.getRight();
     double a = 0, b = 0;
-    if ((left_is_zero || (left != nullptr && KwReadLeafNumber(left, node.leftShape(), a))) &&
-        right != nullptr && KwReadLeafNumber(right, node.rightShape(), b)) {
+    if ((left_is_zero || KwReadLeafNumber(left, node.leftShape(), a)) &&
+        KwReadLeafNumber(right, node.rightShape(), b)) {
         double number = form.finite_numbers(a, b);
         if (std::isfinite(number) && !ctxt.hasError()) {
             r_real = number;
