@@ -21,11 +21,14 @@
 }
 
 // KwEvalExprInline of a node that is known to evaluate itself there (neither a held outcome nor a
-// link over a link): its own evaluation, the caller's code listed when it fails.
-[[gnu::always_inline]] inline bool KwEvalNodeItselfOrFail(KwExecContext& ctxt, KwExpression* expr,
-                                                          uint16_t error, KwExecValue& r_value) {
-    if (KwEvalNodeItself(ctxt, expr, r_value))
+// link over a link): its own evaluation straight into x_value (empty), released and the caller's
+// code listed when it fails.
+[[gnu::always_inline]] inline bool KwEvalNodeInPlace(KwExecContext& ctxt, KwExpression* expr,
+                                                     uint16_t error, KwExecValue& x_value) {
+    expr->eval(ctxt, x_value);
+    if (!ctxt.hasError())
         return true;
+    KwExecValueRelease(x_value);
     ctxt.throwError(error);
     return false;
 }

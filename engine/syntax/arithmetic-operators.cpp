@@ -100,13 +100,7 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
 // neither a held outcome nor a chain (see KwOperandShape), so it is its own evaluation alone.
 [[gnu::always_inline]] inline bool EvalEvaluatedOperand(KwExecContext& ctxt, KwExpression* operand,
                                                         uint16_t error, KwExecValue& x_value) {
-    operand->eval(ctxt, x_value);
-    if (ctxt.hasError()) {
-        KwExecValueRelease(x_value);
-        ctxt.throwError(error);
-        return false;
-    }
-    return ConvertOperand(ctxt, error, x_value);
+    return KwEvalNodeInPlace(ctxt, operand, error, x_value) && ConvertOperand(ctxt, error, x_value);
 }
 
 // How many of the operands are numbers known without evaluating them (the zero of a unary sign,
@@ -355,6 +349,10 @@ bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done)
     return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_real, r_done);
 }
 
+bool KwPlus::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_number, r_done);
+}
+
 KwMinus::KwMinus() {
     rank = kKwRankAddition;
 }
@@ -365,6 +363,10 @@ void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_real, r_done);
+}
+
+bool KwMinus::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_number, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -379,6 +381,10 @@ bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done
     return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_real, r_done);
 }
 
+bool KwTimes::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_number, r_done);
+}
+
 KwOver::KwOver() {
     rank = kKwRankMultiplication;
 }
@@ -389,6 +395,10 @@ void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_real, r_done);
+}
+
+bool KwOver::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_number, r_done);
 }
 
 KwDiv::KwDiv() {

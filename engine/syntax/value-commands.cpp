@@ -417,7 +417,7 @@ void KwReturn::exec(KwExecContext& ctxt) {
     }
     KwExecValue evaluated;
     if (value_shape_ == KwOperandShape::kEvaluated
-            ? !KwEvalNodeItselfOrFail(ctxt, value_, kKwExecErrorReturnValue, evaluated)
+            ? !KwEvalNodeInPlace(ctxt, value_, kKwExecErrorReturnValue, evaluated)
             : !KwEvalExprInline(ctxt, value_, kKwExecErrorReturnValue, evaluated))
         return;
     if (mode_ == kPlain && evaluated.type == kKwExecTypeDouble) {

@@ -327,6 +327,17 @@ TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
                 if (read)
                     direct.bits = std::bit_cast<uint64_t>(real);
                 EXPECT_EQ(direct, expected);
+                // A call's argument asks for the number as the value: the same answer.
+                ctxt.setStatus(kKwExecStatusNormal);
+                done = false;
+                read = in_place->evalNumberDirectly(ctxt, real, done);
+                EXPECT_TRUE(done);
+                Outcome as_value{listText(Kwexecutionerrors)};
+                Kwexecutionerrors.clear();
+                EXPECT_EQ(read, as_value.errors.empty());
+                if (read)
+                    as_value.bits = std::bit_cast<uint64_t>(real);
+                EXPECT_EQ(as_value, expected);
                 // Evaluated operands are not taken: nothing is evaluated, nothing listed.
                 ctxt.setStatus(kKwExecStatusNormal);
                 Leaf* left = Num(a);
