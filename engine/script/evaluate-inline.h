@@ -20,6 +20,19 @@
     return true;
 }
 
+// KwEvalExprInline of a node that is known to evaluate itself there (neither a held outcome nor a
+// link over a link): its own evaluation straight into x_value (empty), released and the caller's
+// code listed when it fails.
+[[gnu::always_inline]] inline bool KwEvalNodeInPlace(KwExecContext& ctxt, KwExpression* expr,
+                                                     uint16_t error, KwExecValue& x_value) {
+    expr->eval(ctxt, x_value);
+    if (!ctxt.hasError())
+        return true;
+    KwExecValueRelease(x_value);
+    ctxt.throwError(error);
+    return false;
+}
+
 // evalExpr, inline: a held outcome and a link over another link (a chain, walked in a loop) take
 // the context's own way, any other node ("fib(n - 1) + fib(n - 2)" too) evaluates itself here.
 [[gnu::always_inline]] inline bool KwEvalExprInline(KwExecContext& ctxt, KwExpression* expr,

@@ -111,13 +111,6 @@ bool KwVariable::assignNativeBuffer(char_t* buffer, uint32_t length) {
     return assigned;
 }
 
-void KwVariable::setNumber(double number) {
-    KwExecValue value{};
-    value.payload.doubleValue = number;
-    value.type = kKwExecTypeDouble;
-    adopt(value);
-}
-
 bool KwVariable::setValueRef(KwValueRef value) {
     KwValueRef copy;
     if (!KwValueCopy(value, copy))

@@ -95,7 +95,13 @@ class KwVariable {
     bool setCString(const char* text);
     // Takes the heap buffer (KwMemoryAllocate / malloc) and frees it in every case.
     bool assignNativeBuffer(char_t* buffer, uint32_t length);
-    void setNumber(double number);
+    // Inline: every function that returns a number sets the result so.
+    void setNumber(double number) {
+        KwExecValue value{};
+        value.payload.doubleValue = number;
+        value.type = kKwExecTypeDouble;
+        adopt(value);
+    }
     // Holds an immutable copy; false (old value kept) when the copy cannot be made.
     bool setValueRef(KwValueRef value);
     bool copyValueRef(KwValueRef& r_value);

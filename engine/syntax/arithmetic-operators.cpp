@@ -72,21 +72,35 @@ constexpr ArithmeticForm kWrapForm{kKwExecErrorWrapLeft,        kKwExecErrorWrap
                                    kKwExecErrorWrapByArray,     KwMathEvalWrap,
                                    KwMathEvalWrapArrayByNumber, KwMathEvalWrapArrayByArray};
 
+// An evaluated operand converted to a double or an array; on failure its code is listed (after
+// any error of its own) and nothing is held.
+[[gnu::always_inline]] inline bool ConvertOperand(KwExecContext& ctxt, uint16_t error,
+                                                  KwExecValue& x_value) {
+    // A number (a function's answer, say) needs no conversion: no call to say so.
+    if (x_value.type == kKwExecTypeDouble || ctxt.convertForArithmetic(x_value))
+        return true;
+    KwExecValueRelease(x_value);
+    ctxt.throwError(error);
+    return false;
+}
+
 // The operand as a double or an array; on failure its code is listed (after any error of its
 // own) and nothing is held. Inline: an operand's frame costs as much as its evaluation's steps.
 [[gnu::always_inline]] inline bool EvalOperand(KwExecContext& ctxt, KwExpression* operand,
                                                uint16_t error, KwExecValue& r_value) {
     KwExecValue value;
-    if (!KwOperandIsPresent(ctxt, operand, error) || !KwEvalExprInline(ctxt, operand, error, value))
+    if (!KwOperandIsPresent(ctxt, operand, error) ||
+        !KwEvalExprInline(ctxt, operand, error, value) || !ConvertOperand(ctxt, error, value))
         return false;
-    // A number (a function's answer, say) needs no conversion: no call to say so.
-    if (value.type != kKwExecTypeDouble && !ctxt.convertForArithmetic(value)) {
-        KwExecValueRelease(value);
-        ctxt.throwError(error);
-        return false;
-    }
     r_value = value;
     return true;
+}
+
+// The same for an operand of the evaluated shape, straight into x_value (empty): present, and
+// neither a held outcome nor a chain (see KwOperandShape), so it is its own evaluation alone.
+[[gnu::always_inline]] inline bool EvalEvaluatedOperand(KwExecContext& ctxt, KwExpression* operand,
+                                                        uint16_t error, KwExecValue& x_value) {
+    return KwEvalNodeInPlace(ctxt, operand, error, x_value) && ConvertOperand(ctxt, error, x_value);
 }
 
 // How many of the operands are numbers known without evaluating them (the zero of a unary sign,
@@ -136,10 +150,39 @@ KwArrayRef CombineWithArray(KwExecContext& ctxt, const ArithmeticForm& form,
     return result;
 }
 
+// The operation on two converted operands, numbers or arrays, which it releases. Numbers stay
+// doubles from operand to result: nothing on this path allocates. The status is not error here.
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline void CombineOperands(KwExecContext& ctxt, KwExecValue& x_left,
+                                                   KwExecValue& x_right, KwExecValue& r_value) {
+    if (x_left.type == kKwExecTypeDouble && x_right.type == kKwExecTypeDouble) {
+        double left = x_left.payload.doubleValue, right = x_right.payload.doubleValue;
+        if constexpr (form.finite_numbers != nullptr) {
+            // A finite answer is one the operation cannot fail on: handed out as it stands.
+            double number = form.finite_numbers(left, right);
+            if (std::isfinite(number)) {
+                r_value.payload.doubleValue = number;
+                r_value.type = kKwExecTypeDouble;
+                return;
+            }
+        }
+        double number = 0;
+        form.numbers(ctxt, left, right, number);
+        KwHandOut(ctxt, number, r_value);
+        return;
+    }
+    KwArrayRef array = CombineWithArray(ctxt, form, x_left, x_right);
+    KwExecValueRelease(x_left);
+    KwExecValueRelease(x_right);
+    if (array != nullptr) {
+        r_value.payload.arrayRef = array;
+        r_value.type = kKwExecTypeArrayRef;
+    }
+}
+
 // Operands not both read in place: evaluated and converted, numbers and arrays. The left
 // operand's number is passed in when it was read in place already (and then the right one is
-// known not to be). Numbers stay doubles from operand to result: nothing on this path allocates.
-// One for each form, so that the operation on two numbers is inline here too.
+// known not to be). One for each form, so that the operation on two numbers is inline here too.
 template <const ArithmeticForm& form>
 [[gnu::noinline]] void EvalArithmeticGenerally(KwExecContext& ctxt, const Operands& operands,
                                                bool left_read, double left_number,
@@ -160,25 +203,38 @@ template <const ArithmeticForm& form>
         KwExecValueRelease(a);
         return;
     }
-    if (a.type == kKwExecTypeDouble && b.type == kKwExecTypeDouble) {
-        double number = 0;
-        form.numbers(ctxt, a.payload.doubleValue, b.payload.doubleValue, number);
-        KwHandOut(ctxt, number, r_value);
-        return;
-    }
-    KwArrayRef array = CombineWithArray(ctxt, form, a, b);
-    KwExecValueRelease(a);
-    KwExecValueRelease(b);
-    if (array != nullptr) {
-        r_value.payload.arrayRef = array;
-        r_value.type = kKwExecTypeArrayRef;
-    }
+    CombineOperands<form>(ctxt, a, b, r_value);
 }
 
-// Two numbers read in place are combined right here, the operation inline, without values.
+// Both operands of the evaluated shape ("fib(n - 1) + fib(n - 2)"): each node evaluated and its
+// number taken as it comes, without the general path's tests of where an operand lies.
 template <const ArithmeticForm& form>
-[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, const Operands& operands,
-                                                  bool left_is_zero, KwExecValue& r_value) {
+[[gnu::noinline]] void EvalEvaluatedOperands(KwExecContext& ctxt, KwNumericOperator& node,
+                                             KwExecValue& r_value) {
+    KwExecValue a;
+    if (!EvalEvaluatedOperand(ctxt, node.getLeft(), form.left_error, a))
+        return;
+    KwExecValue b;
+    if (!EvalEvaluatedOperand(ctxt, node.getRight(), form.right_error, b)) {
+        KwExecValueRelease(a);
+        return;
+    }
+    CombineOperands<form>(ctxt, a, b, r_value);
+}
+
+// Whether both operands have been learnt to be of the evaluated shape (the shapes of an operator
+// never change once learnt, nor its operands).
+inline bool BothEvaluated(KwNumericOperator& node) {
+    return node.leftShape() == KwOperandShape::kEvaluated &&
+           node.rightShape() == KwOperandShape::kEvaluated;
+}
+
+// Operands not both of the evaluated shape: two numbers read in place are combined right here,
+// the operation inline, without values; any others take the general path.
+template <const ArithmeticForm& form>
+[[gnu::noinline]] void EvalArithmeticInPlace(KwExecContext& ctxt, KwNumericOperator& node,
+                                             bool left_is_zero, KwExecValue& r_value) {
+    const Operands operands{node.getLeft(), node.getRight(), node.leftShape(), node.rightShape()};
     double a = 0, b = 0;
     InPlace read = ReadOperandsInPlace(ctxt, operands, left_is_zero, a, b);
     if (read != InPlace::kBoth)
@@ -187,6 +243,16 @@ template <const ArithmeticForm& form>
     double number = 0;
     form.numbers(ctxt, a, b, number);
     KwHandOut(ctxt, number, r_value);
+}
+
+// An operator's eval: a test of the shapes and a jump, so that neither path pays for the other's
+// frame.
+template <const ArithmeticForm& form>
+[[gnu::always_inline]] inline void EvalArithmetic(KwExecContext& ctxt, KwNumericOperator& node,
+                                                  bool left_is_zero, KwExecValue& r_value) {
+    if (BothEvaluated(node))
+        return EvalEvaluatedOperands<form>(ctxt, node, r_value);
+    EvalArithmeticInPlace<form>(ctxt, node, left_is_zero, r_value);
 }
 
 // The same for an evaluation that asks for a real: taken only when both operands are read in
@@ -219,7 +285,7 @@ template <const ArithmeticForm& form>
 // An operator's evalRealDirectly. Where both operands read without a call ("n - 1") and the
 // operation cannot fail on the finite answer it gives, the answer, with no frame and nothing of
 // the context asked but its status; otherwise the whole path, which reads the operands again and
-// answers (or fails) as it always does.
+// answers (or fails) as it always does. A shape read so was learnt from an operand that is there.
 template <const ArithmeticForm& form>
 [[gnu::always_inline]] inline bool EvalRealDirectly(KwExecContext& ctxt, KwNumericOperator& node,
                                                     bool left_is_zero, double& r_real,
@@ -228,8 +294,8 @@ template <const ArithmeticForm& form>
     KwExpression* left = node.getLeft();
     KwExpression* right = node.getRight();
     double a = 0, b = 0;
-    if ((left_is_zero || (left != nullptr && KwReadLeafNumber(left, node.leftShape(), a))) &&
-        right != nullptr && KwReadLeafNumber(right, node.rightShape(), b)) {
+    if ((left_is_zero || KwReadLeafNumber(left, node.leftShape(), a)) &&
+        KwReadLeafNumber(right, node.rightShape(), b)) {
         double number = form.finite_numbers(a, b);
         if (std::isfinite(number) && !ctxt.hasError()) {
             r_real = number;
@@ -276,12 +342,15 @@ KwPlus::KwPlus() {
 }
 
 void KwPlus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kPlusForm>(ctxt, {left, right, left_shape_, right_shape_}, rank == kKwRankUnary,
-                              r_value);
+    EvalArithmetic<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_value);
 }
 
 bool KwPlus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_real, r_done);
+}
+
+bool KwPlus::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kPlusForm>(ctxt, *this, rank == kKwRankUnary, r_number, r_done);
 }
 
 KwMinus::KwMinus() {
@@ -289,12 +358,15 @@ KwMinus::KwMinus() {
 }
 
 void KwMinus::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kMinusForm>(ctxt, {left, right, left_shape_, right_shape_}, left == nullptr,
-                               r_value);
+    EvalArithmetic<kMinusForm>(ctxt, *this, left == nullptr, r_value);
 }
 
 bool KwMinus::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_real, r_done);
+}
+
+bool KwMinus::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kMinusForm>(ctxt, *this, left == nullptr, r_number, r_done);
 }
 
 KwTimes::KwTimes() {
@@ -302,11 +374,15 @@ KwTimes::KwTimes() {
 }
 
 void KwTimes::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kTimesForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kTimesForm>(ctxt, *this, false, r_value);
 }
 
 bool KwTimes::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_real, r_done);
+}
+
+bool KwTimes::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kTimesForm>(ctxt, *this, false, r_number, r_done);
 }
 
 KwOver::KwOver() {
@@ -314,11 +390,15 @@ KwOver::KwOver() {
 }
 
 void KwOver::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kOverForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kOverForm>(ctxt, *this, false, r_value);
 }
 
 bool KwOver::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
     return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_real, r_done);
+}
+
+bool KwOver::evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) {
+    return EvalRealDirectly<kOverForm>(ctxt, *this, false, r_number, r_done);
 }
 
 KwDiv::KwDiv() {
@@ -326,7 +406,7 @@ KwDiv::KwDiv() {
 }
 
 void KwDiv::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kDivForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kDivForm>(ctxt, *this, false, r_value);
 }
 
 bool KwDiv::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -339,7 +419,7 @@ KwMod::KwMod() {
 }
 
 void KwMod::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kModForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kModForm>(ctxt, *this, false, r_value);
 }
 
 bool KwMod::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {
@@ -352,7 +432,7 @@ KwWrap::KwWrap() {
 }
 
 void KwWrap::eval(KwExecContext& ctxt, KwExecValue& r_value) {
-    EvalArithmetic<kWrapForm>(ctxt, {left, right, left_shape_, right_shape_}, false, r_value);
+    EvalArithmetic<kWrapForm>(ctxt, *this, false, r_value);
 }
 
 bool KwWrap::evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) {

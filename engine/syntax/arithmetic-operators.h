@@ -25,12 +25,15 @@ class KwPower : public KwExpression {
 // The operators on numbers and, element by element, on arrays. Nothing counts as 0; a value
 // that is neither a number nor an array fails with the operand's code. Two operands known
 // without evaluating them (a literal, a variable holding a number) are combined without values,
-// and then an evaluation that asks for a real takes the number directly.
+// and then an evaluation that asks for a real takes the number directly. + - * and /, whose leaf
+// path answers such a number without a frame, answer a call's argument ("fib(n - 1)") by it too,
+// without the base's step through evalRealDirectly.
 class KwPlus : public KwNumericOperator { // unary when its rank is the unary rank
   public:
     KwPlus();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
+    bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override;
 };
 
 class KwMinus : public KwNumericOperator { // unary when it has no left operand
@@ -38,6 +41,7 @@ class KwMinus : public KwNumericOperator { // unary when it has no left operand
     KwMinus();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
+    bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override;
 };
 
 class KwTimes : public KwNumericOperator {
@@ -45,6 +49,7 @@ class KwTimes : public KwNumericOperator {
     KwTimes();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
+    bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override;
 };
 
 class KwOver : public KwNumericOperator {
@@ -52,6 +57,7 @@ class KwOver : public KwNumericOperator {
     KwOver();
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
     bool evalRealDirectly(KwExecContext& ctxt, double& r_real, bool& r_done) override;
+    bool evalNumberDirectly(KwExecContext& ctxt, double& r_number, bool& r_done) override;
 };
 
 class KwDiv : public KwNumericOperator {

@@ -97,29 +97,63 @@ void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
                           node.rightShape(), form, r_answer);
 }
 
-// Operands read without a call ("n < 2") are compared before anything else, so that the common
-// condition runs as a leaf; the others take the whole in-place path.
-bool KwComparison::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+// The condition of one comparison. Operands read without a call ("n < 2") are compared before
+// anything else, so that the common condition runs as a leaf; the others take the whole in-place
+// path. A shape read so was learnt from an operand that is there: no test of the operands.
+template <KwNumberComparison comparison>
+[[gnu::always_inline]] static inline bool
+ConditionDirectly(KwExecContext& ctxt, KwNumericOperator& node, const KwComparisonForm& form,
+                  bool& r_answer) {
     double left_number;
     double right_number;
-    if (left != nullptr && right != nullptr && KwReadLeafNumber(left, left_shape_, left_number) &&
-        KwReadLeafNumber(right, right_shape_, right_number)) {
-        r_answer = CompareNumbers(form_.numbers, left_number, right_number);
+    if (KwReadLeafNumber(node.getLeft(), node.leftShape(), left_number) &&
+        KwReadLeafNumber(node.getRight(), node.rightShape(), right_number)) {
+        r_answer = CompareNumbers(comparison, left_number, right_number);
         return true;
     }
-    return CompareInPlaceFully(ctxt, *this, form_, r_answer);
+    return CompareInPlaceFully(ctxt, node, form, r_answer);
 }
 
 KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}
 
+bool KwEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kEqual>(ctxt, *this, kKwComparisonIsEqualTo,
+                                                         r_answer);
+}
+
 KwNotEqual::KwNotEqual() : KwComparison(kKwRankEquality, kKwComparisonIsNotEqualTo) {}
 
+bool KwNotEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kNotEqual>(ctxt, *this, kKwComparisonIsNotEqualTo,
+                                                            r_answer);
+}
+
 KwLessThan::KwLessThan() : KwComparison(kKwRankComparison, kKwComparisonIsLessThan) {}
+
+bool KwLessThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kLess>(ctxt, *this, kKwComparisonIsLessThan,
+                                                        r_answer);
+}
 
 KwLessThanOrEqual::KwLessThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsLessThanOrEqualTo) {}
 
+bool KwLessThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kLessOrEqual>(
+        ctxt, *this, kKwComparisonIsLessThanOrEqualTo, r_answer);
+}
+
 KwGreaterThan::KwGreaterThan() : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThan) {}
+
+bool KwGreaterThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kGreater>(ctxt, *this, kKwComparisonIsGreaterThan,
+                                                           r_answer);
+}
 
 KwGreaterThanOrEqual::KwGreaterThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThanOrEqualTo) {}
+
+bool KwGreaterThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
+    return ConditionDirectly<KwNumberComparison::kGreaterOrEqual>(
+        ctxt, *this, kKwComparisonIsGreaterThanOrEqualTo, r_answer);
+}

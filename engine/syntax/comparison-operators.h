@@ -32,11 +32,11 @@ void KwEvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression* rig
 
 // Both operands as values (left error 198, right 199), compared by the Logic module: as numbers
 // with a tolerance when both are numbers, else as text under the context's comparison options.
-// As a condition, two numbers read where they lie give the answer without a value being made.
+// As a condition, two numbers read where they lie give the answer without a value being made:
+// each comparison answers so by its own operation, its comparison of numbers inline in it.
 class KwComparison : public KwNumericOperator {
   public:
     void eval(KwExecContext& ctxt, KwExecValue& r_value) override;
-    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 
   protected:
     KwComparison(uint32_t comparison_rank, const KwComparisonForm& form);
@@ -48,29 +48,35 @@ class KwComparison : public KwNumericOperator {
 class KwEqual : public KwComparison {
   public:
     KwEqual();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };
 
 class KwNotEqual : public KwComparison {
   public:
     KwNotEqual();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };
 
 class KwLessThan : public KwComparison {
   public:
     KwLessThan();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };
 
 class KwLessThanOrEqual : public KwComparison {
   public:
     KwLessThanOrEqual();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };
 
 class KwGreaterThan : public KwComparison {
   public:
     KwGreaterThan();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };
 
 class KwGreaterThanOrEqual : public KwComparison {
   public:
     KwGreaterThanOrEqual();
+    bool evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) override;
 };

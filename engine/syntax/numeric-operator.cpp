@@ -20,8 +20,8 @@ KwOperandShape KwOperandShapeOf(KwExpression* operand) {
         return KwOperandShape::kLiteral;
     }
     KwVariableRef* reference = KwWholeVariableReferenceOf(operand);
-    if (reference == nullptr)
-        return KwOperandShape::kNever;
+    if (reference == nullptr) // no link: never a chain's held outcome, so it evaluates itself
+        return KwOperandShape::kEvaluated;
     // A derived reference (a deferred variable's) answers its own evalVariable.
     if (typeid(*reference) != typeid(KwVariableRef))
         return KwOperandShape::kGeneral;

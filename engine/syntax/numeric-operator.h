@@ -7,7 +7,9 @@
 
 // How an operand gives a number without being evaluated: as a literal (a written number, a
 // constant, or another kind), as a variable reference of the plain kind (one of a handler's run
-// slots, or any other), through the general test of both (a reference of another kind), or never.
+// slots, or any other), through the general test of both (a reference of another kind), or never:
+// a node that only its own evaluation answers (a function call, a group, a quoted text), or a
+// link of a chain, which a chain's evaluation may hold the outcome of.
 enum class KwOperandShape : uint8_t {
     kUnknown,
     kWrittenNumber,
@@ -16,7 +18,8 @@ enum class KwOperandShape : uint8_t {
     kRunSlot,
     kVariable,
     kGeneral,
-    kNever
+    kNever,
+    kEvaluated
 };
 
 // An operator on numbers whose operands may be read in place (a literal, a variable holding a

@@ -84,10 +84,12 @@ inline bool KwReadVariableShapedNumber(KwExecContext& ctxt, KwExpression* operan
     case KwOperandShape::kLiteral:
         return operand->getLiteralNumber(r_number);
     case KwOperandShape::kNever:
+    case KwOperandShape::kEvaluated:
         return false;
     case KwOperandShape::kUnknown:
         x_shape = KwOperandShapeOf(operand);
-        if (x_shape == KwOperandShape::kNever) // an operator, most often: nothing to ask it
+        // An operator or a function call, most often: nothing to ask it.
+        if (x_shape == KwOperandShape::kNever || x_shape == KwOperandShape::kEvaluated)
             return false;
         break;
     case KwOperandShape::kGeneral:

@@ -390,13 +390,22 @@ static void ReturnNumber(KwExecContext& ctxt, double number) {
     ctxt.setStatus(kKwExecStatusReturnHandler);
 }
 
+// The shape of a returned value. The value is the statement's own expression, never a held
+// operand of a chain, so a link over anything but a link ("fib(n - 1) + fib(n - 2)") is, as a
+// function call is, a node that its own evaluation alone answers.
+static KwOperandShape ShapeOfReturnedValue(KwExpression* value) {
+    KwOperandShape shape = KwOperandShapeOf(value);
+    if (shape == KwOperandShape::kNever && !value->getLeft()->isChainLink())
+        return KwOperandShape::kEvaluated;
+    return shape;
+}
+
 // "return n": a parameter or a variable holding a number gives the number it holds, which is the
 // value its evaluation gives, read where it lies. A literal is evaluated (its value is its text).
-// The value is the statement's own expression, never a held operand of a chain. Inline: every
-// return of a handler asks it.
+// Inline: every return of a handler asks it.
 [[gnu::always_inline]] inline bool KwReturn::readHeldNumber(KwExecContext& ctxt, double& r_number) {
     if (value_shape_ == KwOperandShape::kUnknown)
-        value_shape_ = KwOperandShapeOf(value_);
+        value_shape_ = ShapeOfReturnedValue(value_);
     return KwReadVariableShapedNumber(ctxt, value_, value_shape_, r_number);
 }
 
@@ -407,7 +416,9 @@ void KwReturn::exec(KwExecContext& ctxt) {
         return;
     }
     KwExecValue evaluated;
-    if (!KwEvalExprInline(ctxt, value_, kKwExecErrorReturnValue, evaluated))
+    if (value_shape_ == KwOperandShape::kEvaluated
+            ? !KwEvalNodeInPlace(ctxt, value_, kKwExecErrorReturnValue, evaluated)
+            : !KwEvalExprInline(ctxt, value_, kKwExecErrorReturnValue, evaluated))
         return;
     if (mode_ == kPlain && evaluated.type == kKwExecTypeDouble) {
         ReturnNumber(ctxt, evaluated.payload.doubleValue);

@@ -327,6 +327,17 @@ TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
                 if (read)
                     direct.bits = std::bit_cast<uint64_t>(real);
                 EXPECT_EQ(direct, expected);
+                // A call's argument asks for the number as the value: the same answer.
+                ctxt.setStatus(kKwExecStatusNormal);
+                done = false;
+                read = in_place->evalNumberDirectly(ctxt, real, done);
+                EXPECT_TRUE(done);
+                Outcome as_value{listText(Kwexecutionerrors)};
+                Kwexecutionerrors.clear();
+                EXPECT_EQ(read, as_value.errors.empty());
+                if (read)
+                    as_value.bits = std::bit_cast<uint64_t>(real);
+                EXPECT_EQ(as_value, expected);
                 // Evaluated operands are not taken: nothing is evaluated, nothing listed.
                 ctxt.setStatus(kKwExecStatusNormal);
                 Leaf* left = Num(a);
@@ -479,6 +490,79 @@ TEST_F(OperatorsTest, ArithmeticOnArrays) {
     EXPECT_EQ(run(*missing_key), "8,7,3");
     auto element_by_zero = Binary<KwOver>(Numbers({1, 2}), Num(0));
     EXPECT_EQ(run(*element_by_zero), "379,7,3");
+}
+
+// An operator learns at its first evaluation that its operands are nodes only their own
+// evaluation reads (function calls, most often), and from then on evaluates them on a path of
+// their own: every later evaluation must answer, fail and list its codes as the first one did,
+// and evaluate each operand once, the right one not at all after the left one failed.
+TEST_F(OperatorsTest, EvaluatedOperandsAnswerAsAtTheFirstEvaluation) {
+    const struct {
+        const char* name;
+        Make make;
+    } operators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
+                     {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
+                     {"wrap", Binary<KwWrap>}};
+    using Operand = Leaf* (*)();
+    const struct {
+        const char* what;
+        Operand left, right;
+    } pairs[] = {
+        {"7, 2", [] { return Num(7); }, [] { return Num(2); }},
+        {"-0, 0.25", [] { return Num(-0.0); }, [] { return Num(0.25); }},
+        {"1e308, 1e308", [] { return Num(1e308); }, [] { return Num(1e308); }},
+        {"-1e308, 1e308", [] { return Num(-1e308); }, [] { return Num(1e308); }},
+        {"1, 0", [] { return Num(1); }, [] { return Num(0); }},
+        {"inf, 2", [] { return Num(INFINITY); }, [] { return Num(2); }},
+        {"nan, 1", [] { return Num(NAN); }, [] { return Num(1); }},
+        {"text 4, empty", [] { return Text(" 4"); }, [] { return Text(""); }},
+        {"abc, 1", [] { return Text("abc"); }, [] { return Num(1); }},
+        {"1, abc", [] { return Num(1); }, [] { return Text("abc"); }},
+        {"failing, 1", Failing, [] { return Num(1); }},
+        {"1, failing", [] { return Num(1); }, Failing},
+        {"array, 2",
+         [] {
+             return Numbers({1, 4});
+         },
+         [] { return Num(2); }},
+        {"2, array", [] { return Num(2); },
+         [] {
+             return Numbers({1, 4});
+         }},
+        {"array, array",
+         [] {
+             return Numbers({6, 8});
+         },
+         [] {
+             return Numbers({3, 0});
+         }},
+        {"array, abc", [] { return Numbers({6}); }, [] { return Text("abc"); }},
+    };
+    // The errors listed and the answer: a number's bits, or an array's two elements.
+    auto outcome = [&](KwExpression& node) {
+        std::string described = run(node) + "|";
+        if (result.type == kKwExecTypeDouble)
+            described += std::to_string(std::bit_cast<uint64_t>(result.payload.doubleValue));
+        else if (result.type == kKwExecTypeArrayRef)
+            described += std::to_string(element(1)) + "," + std::to_string(element(2));
+        else if (result.type != kKwExecTypeNone)
+            described += "type " + std::to_string(int(result.type));
+        return described;
+    };
+    for (const auto& op : operators)
+        for (const auto& pair : pairs) {
+            SCOPED_TRACE(std::string(op.name) + " of " + pair.what);
+            Leaf* left = pair.left();
+            Leaf* right = pair.right();
+            auto node = op.make(left, right);
+            std::string first = outcome(*node);
+            int right_runs = right->runs; // none after a left operand that failed
+            for (int again = 2; again <= 3; again++) {
+                EXPECT_EQ(outcome(*node), first);
+                EXPECT_EQ(left->runs, again);
+                EXPECT_EQ(right->runs, right_runs * again);
+            }
+        }
 }
 
 TEST_F(OperatorsTest, GroupHandsBackItsOperand) {
