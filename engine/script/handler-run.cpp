@@ -56,18 +56,26 @@ void KwHandler::destroyRun(Run& x_run) {
 // A kept run's locals were made for the declarations as they stood then (declared_count_ of them
 // now). Its parameters' slots keep their containers and variables, emptied.
 bool KwHandler::resetRun(Run& x_run) {
-    for (uint32_t i = 0; i < x_run.local_count; i++)
-        if (!GiveDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
-                               declared_[i].initial_type))
+    const Declared* declared = declared_.data();
+    for (KwVariable **local = x_run.locals, **end = local + x_run.local_count; local != end;
+         local++, declared++)
+        if (!GiveDeclaredValue(**local, declared->initial_value, declared->initial_type))
             return false;
     for (uint32_t i = 0; i < x_run.parameter_count; i++)
-        if (x_run.parameter_variables[i] != nullptr)
-            x_run.parameter_variables[i]->clear();
+        if (!by_reference_formals_ || x_run.parameter_variables[i] != nullptr)
+            x_run.parameter_variables[i]->clear(); // every slot's, when no formal is by reference
         else if (x_run.parameters[i] != nullptr) { // a by-reference slot's copy
             x_run.parameters[i]->destroy();
             x_run.parameters[i]->variable = nullptr;
         }
     return true;
+}
+
+// Slots for every formal and every actual parameter from actual on, the slots already bound
+// among them; false when they would be more than kMaxSlots or memory runs out.
+bool KwHandler::widenForParameters(Run& x_run, const KwParameter* actual) const {
+    uint32_t count = std::max(formal_count_, x_run.parameter_capacity + KwParameter::count(actual));
+    return count <= kMaxSlots && widenParameterSlots(x_run, count);
 }
 
 // New parameter arrays of count slots holding what the old ones held; the new slots are empty.
@@ -95,15 +103,14 @@ bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
 // earlier run, where the arrays come from one). The run owns every container: a recursive call
 // from the same call site rebinds that site's parameters while this run still uses them.
 bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
-    x_run.param_count = KwParameter::count(parameters);
-    uint32_t bound = std::max(x_run.param_count, formal_count_);
-    // The capacity never exceeds kMaxSlots, so a count beyond it is refused where the arrays
-    // would have to grow.
-    if (bound > x_run.parameter_capacity &&
-        (bound > kMaxSlots || !widenParameterSlots(x_run, bound)))
-        return false;
+    // Every formal gets a slot, and so does every actual parameter beyond them; a failure leaves
+    // the run to be destroyed, whatever it bound.
     KwParameter* actual = parameters;
-    for (uint32_t i = 0; i < bound; i++) {
+    uint32_t actual_count = 0;
+    uint32_t i = 0;
+    for (; i < formal_count_ || actual != nullptr; i++) {
+        if (i == x_run.parameter_capacity && !widenForParameters(x_run, actual))
+            return false;
         if (by_reference_formals_ && i < formal_count_ && formals_[i].by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
@@ -111,8 +118,8 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
                 return false;
             if (!x_run.parameters[i]->assign(*actual->getContainer()))
                 return false;
-            x_run.parameter_count = i + 1;
             actual = actual->getNext();
+            actual_count++;
             continue;
         }
         KwVariable* variable = x_run.parameter_variables[i];
@@ -127,7 +134,6 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             x_run.parameters[i] = container;
             x_run.parameter_variables[i] = variable;
         }
-        x_run.parameter_count = i + 1; // the variable holds a value to let go from here on
         if (actual != nullptr) {
             KwExecValue value;
             if (!actual->evalForHandler(ctxt, value))
@@ -135,9 +141,11 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             if (value.type != kKwExecTypeNone && !variable->giveExecValue(ctxt, value))
                 return false;
             actual = actual->getNext();
+            actual_count++;
         }
     }
-    x_run.parameter_count = bound;
+    x_run.param_count = actual_count;
+    x_run.parameter_count = i;
     return true;
 }
 

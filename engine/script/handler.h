@@ -153,6 +153,7 @@ class KwHandler {
                                                       Run& x_run);
     bool makeLocals(Run& x_run) const;
     static bool widenParameterSlots(Run& x_run, uint32_t count);
+    bool widenForParameters(Run& x_run, const KwParameter* actual) const;
     static void destroyRun(Run& x_run);
     // Empties the run's parameters and gives its locals their declared values again; false when
     // that fails, the run then to be destroyed.
