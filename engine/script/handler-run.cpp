@@ -240,11 +240,9 @@ KwExecStatus KwHandler::run(KwExecContext& ctxt, KwParameter* parameters, Run& x
     Kwhandlerran = true;
     Run* saved = run_;
     run_ = &x_run;
-    running_++;
     KwScriptClearResult(); // the context's setTheResultToEmpty, without its calls
     Kwresultmode = kKwResultModePlain;
     KwExecStatus status = runStatements(ctxt);
-    running_--;
     run_ = saved;
     // Locals that script text run by the handler declared belong to that run only.
     if (declared_count_ != declared_before)
@@ -264,16 +262,20 @@ KwExecStatus KwHandler::runInFrame(KwExecContext& ctxt, KwParameter* parameters)
 KwExecStatus KwHandler::enter(KwExecContext& ctxt, KwParameter* parameters) {
     if (skips_key_ && parameters != nullptr)
         parameters = parameters->getNext(); // the property's key
-    uint32_t depth = kept_depth_;
-    if (depth >= kKeptRunMax)
-        return runInFrame(ctxt, parameters);
-    kept_depth_ = depth + 1;
-    Run* kept = &kept_runs_[depth];
-    // The run's address is held as it is: worked out again from the depth at each use, as the
-    // compiler would otherwise do, it costs three instructions for each one of a load.
-    asm("" : "+r"(kept));
-    KwExecStatus status = run(ctxt, parameters, *kept, true);
-    kept_depth_ = depth;
+    // The run counts from its binding on: the depth's kept run is its own from there.
+    uint32_t depth = running_;
+    running_ = depth + 1;
+    KwExecStatus status;
+    if (depth < kKeptRunMax) {
+        Run* kept = &kept_runs_[depth];
+        // The run's address is held as it is: worked out again from the depth at each use, as
+        // the compiler would otherwise do, it costs three instructions for each one of a load.
+        asm("" : "+r"(kept));
+        status = run(ctxt, parameters, *kept, true);
+    } else {
+        status = runInFrame(ctxt, parameters);
+    }
+    running_ = depth;
     return status;
 }
 

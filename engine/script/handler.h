@@ -171,10 +171,9 @@ class KwHandler {
     // pointer instead of copying runs.
     Run idle_run_;
     Run* run_ = &idle_run_;
-    // The run of each depth, kept between runs; kept_depth_ of them are running. Runs of one
+    // The run of each depth (running_ before the run started), kept between runs. Runs of one
     // handler end in the reverse order of their start (each is a call on the engine's stack).
     Run kept_runs_[kKeptRunMax];
-    uint32_t kept_depth_ = 0;
     std::vector<KwVariable*> globals_; // into the global list
     std::vector<Declared> declared_;
     // The first declared local of each name, by the name's caseless key: a handler of thousands
@@ -187,7 +186,7 @@ class KwHandler {
     uint32_t declared_count_ = 0;
     bool by_reference_formals_ = false;
     std::vector<Constant> constants_;
-    uint32_t running_ = 0;
+    uint32_t running_ = 0; // the runs started (each from its binding on) and not ended
     uint32_t first_line_ = 0;
     uint32_t last_line_ = 0;
     KwNameRef name_ = nullptr;

@@ -96,6 +96,18 @@ TEST_F(HandlerTest, ParametersBeyondTheFormalsAndParamZero) {
     EXPECT_EQ(object.log, (Strings{"3:foo:1:2:3", "0:foo"}));
 }
 
+// A run kept from a call of fewer parameters takes more, and then fewer again: a formal the
+// last call did not give and a parameter beyond the formals read empty, not as the call before.
+TEST_F(HandlerTest, AKeptRunTakesMoreParametersThanItHeldAndThenFewer) {
+    ScriptObject object("on foo x, y\nnote the paramCount, x, y, param(3)\nend foo");
+    NumberParameters one({1});
+    NumberParameters four({4, 5, 6, 7});
+    EXPECT_EQ(object.send("foo", one.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.send("foo", four.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.send("foo", one.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"1,1,,", "4,4,5,6", "1,1,,"}));
+}
+
 TEST_F(HandlerTest, PropertyHandlersSkipTheKeyUnlessTheyNameIt) {
     ScriptObject object("setprop p[k] v\nprobe\nend p\ngetprop q v\nprobe\nend q");
     KwHandler* with_key = nullptr;
