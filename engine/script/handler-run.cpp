@@ -71,8 +71,9 @@ bool KwHandler::resetRun(Run& x_run) {
     return true;
 }
 
-// Slots for every formal and every actual parameter from actual on, the slots already bound
-// among them; false when they would be more than kMaxSlots or memory runs out.
+// Grows the run's slots when the binding reaches their end, to one for every formal and for every
+// actual parameter (those bound so far and those from actual on); false when that would be more
+// than kMaxSlots or memory runs out.
 bool KwHandler::widenForParameters(Run& x_run, const KwParameter* actual) const {
     uint32_t count = std::max(formal_count_, x_run.parameter_capacity + KwParameter::count(actual));
     return count <= kMaxSlots && widenParameterSlots(x_run, count);
