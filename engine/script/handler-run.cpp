@@ -53,38 +53,30 @@ void KwHandler::destroyRun(Run& x_run) {
     x_run = Run{};
 }
 
-KwHandler::Run KwHandler::takeSpareRun(uint32_t declared_count) {
-    while (spare_run_count_ > 0) {
-        Run& spare = spare_runs_[--spare_run_count_]; // the slots past the count hold nothing
-        if (spare.local_count == declared_count)
-            return spare;
-        destroyRun(spare); // declared before locals that parsed since
-    }
-    return Run{};
-}
-
-void KwHandler::recycleRun(Run& x_run, uint32_t declared_count) {
-    if (spare_run_count_ == kSpareRunMax || x_run.local_count != declared_count) {
-        destroyRun(x_run);
-        return;
-    }
-    for (uint32_t i = 0; i < x_run.local_count; i++)
-        if (!GiveDeclaredValue(*x_run.locals[i], declared_[i].initial_value,
-                               declared_[i].initial_type)) {
-            destroyRun(x_run);
-            return;
-        }
+// A kept run's locals were made for the declarations as they stood then (declared_count_ of them
+// now). Its parameters' slots keep their containers and variables, emptied.
+bool KwHandler::resetRun(Run& x_run) {
+    const Declared* declared = declared_.data();
+    for (KwVariable **local = x_run.locals, **end = local + x_run.local_count; local != end;
+         local++, declared++)
+        if (!GiveDeclaredValue(**local, declared->initial_value, declared->initial_type))
+            return false;
     for (uint32_t i = 0; i < x_run.parameter_count; i++)
-        if (x_run.parameter_variables[i] != nullptr)
-            x_run.parameter_variables[i]->clear();
+        if (!by_reference_formals_ || x_run.parameter_variables[i] != nullptr)
+            x_run.parameter_variables[i]->clear(); // every slot's, when no formal is by reference
         else if (x_run.parameters[i] != nullptr) { // a by-reference slot's copy
             x_run.parameters[i]->destroy();
             x_run.parameters[i]->variable = nullptr;
         }
-    Run& spare = spare_runs_[spare_run_count_++];
-    spare = x_run;
-    spare.parameter_count = 0;
-    spare.param_count = 0;
+    return true;
+}
+
+// Grows the run's slots when the binding reaches their end, to one for every formal and for every
+// actual parameter (those bound so far and those from actual on); false when that would be more
+// than kMaxSlots or memory runs out.
+bool KwHandler::widenForParameters(Run& x_run, const KwParameter* actual) const {
+    uint32_t count = std::max(formal_count_, x_run.parameter_capacity + KwParameter::count(actual));
+    return count <= kMaxSlots && widenParameterSlots(x_run, count);
 }
 
 // New parameter arrays of count slots holding what the old ones held; the new slots are empty.
@@ -112,30 +104,28 @@ bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
 // earlier run, where the arrays come from one). The run owns every container: a recursive call
 // from the same call site rebinds that site's parameters while this run still uses them.
 bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
-    uint32_t formal_count = uint32_t(formals_.size());
-    x_run.param_count = KwParameter::count(parameters);
-    uint32_t bound = std::max(x_run.param_count, formal_count);
-    if (bound > kMaxSlots)
-        return false;
-    if (bound > x_run.parameter_capacity && !widenParameterSlots(x_run, bound))
-        return false;
+    // Every formal gets a slot, and so does every actual parameter beyond them; a failure leaves
+    // the run to be destroyed, whatever it bound.
     KwParameter* actual = parameters;
-    for (uint32_t i = 0; i < bound; i++) {
-        const Formal* formal = i < formal_count ? &formals_[i] : nullptr;
-        if (formal != nullptr && formal->by_reference) {
+    uint32_t actual_count = 0;
+    uint32_t i = 0;
+    for (; i < formal_count_ || actual != nullptr; i++) {
+        if (i == x_run.parameter_capacity && !widenForParameters(x_run, actual))
+            return false;
+        if (by_reference_formals_ && i < formal_count_ && formals_[i].by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
             if (x_run.parameters[i] == nullptr && !KwContainerCreate(nullptr, x_run.parameters[i]))
                 return false;
             if (!x_run.parameters[i]->assign(*actual->getContainer()))
                 return false;
-            x_run.parameter_count = i + 1;
             actual = actual->getNext();
+            actual_count++;
             continue;
         }
         KwVariable* variable = x_run.parameter_variables[i];
         if (variable == nullptr) {
-            variable = NewParameterVariable(formal != nullptr ? formal->name : nullptr);
+            variable = NewParameterVariable(i < formal_count_ ? formals_[i].name : nullptr);
             KwContainer* container = nullptr;
             if (variable == nullptr || !KwContainerCreate(variable, container)) {
                 if (variable != nullptr)
@@ -145,7 +135,6 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             x_run.parameters[i] = container;
             x_run.parameter_variables[i] = variable;
         }
-        x_run.parameter_count = i + 1; // the variable holds a value to let go from here on
         if (actual != nullptr) {
             KwExecValue value;
             if (!actual->evalForHandler(ctxt, value))
@@ -153,19 +142,18 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             if (value.type != kKwExecTypeNone && !variable->giveExecValue(ctxt, value))
                 return false;
             actual = actual->getNext();
+            actual_count++;
         }
     }
-    x_run.parameter_count = bound;
+    x_run.param_count = actual_count;
+    x_run.parameter_count = i;
     return true;
 }
 
 // One run-time variable per declared local, holding its initial value or its own name; a kept run
 // has them already.
 bool KwHandler::makeLocals(Run& x_run) const {
-    uint32_t count = uint32_t(declared_.size());
-    if (x_run.local_count == count)
-        return true;
-    if (!KwMemoryNewArray(count, x_run.locals))
+    if (!KwMemoryNewArray(declared_count_, x_run.locals))
         return false;
     for (const Declared& local : declared_) {
         KwVariable* variable;
@@ -198,6 +186,12 @@ KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
                 return kKwExecStatusNormal;
             continue;
         }
+        // A return, the usual way out, is asked about first.
+        if (status == kKwExecStatusReturnHandler || status == kKwExecStatusExitHandler ||
+            status == kKwExecStatusExitSwitch) {
+            status = kKwExecStatusNormal;
+            break;
+        }
         if (status == kKwExecStatusError || status == kKwExecStatusNextRepeat ||
             status == kKwExecStatusExitRepeat) {
             // Next and exit repeat reaching the handler stood outside any loop.
@@ -209,9 +203,6 @@ KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
             ctxt.throwError(kKwExecErrorHandlerStatement, name_);
             return Kwexitall ? kKwExecStatusNormal : kKwExecStatusError;
         }
-        if (status == kKwExecStatusExitHandler || status == kKwExecStatusExitSwitch ||
-            status == kKwExecStatusReturnHandler)
-            status = kKwExecStatusNormal;
         break;
     }
     if (!Kwexitall && KwDebuggerIsEngaged())
@@ -219,38 +210,8 @@ KwExecStatus KwHandler::runStatements(KwExecContext& ctxt) {
     return status;
 }
 
-KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
-    KwRecursionGuard guard(ctxt);
-    if (!guard.entered())
-        return kKwExecStatusError;
-    if ((kind_ == kKwHandlerKindGetProp || kind_ == kKwHandlerKindSetProp) && !key_parameter_ &&
-        parameters != nullptr)
-        parameters = parameters->getNext(); // the property's key
-    // The declarations' count, taken once: a run's own script text can only add to them, and
-    // what it adds is dropped again below.
-    uint32_t declared_before = uint32_t(declared_.size());
-    Run run = takeSpareRun(declared_before);
-    bool ready = bindParameters(ctxt, parameters, run) &&
-                 (run.local_count == declared_before || makeLocals(run));
-    if (!ready) {
-        destroyRun(run);
-        Kwexecutionerrors.addValue(kKwExecErrorHandlerParameters,
-                                   first_line_ > 0 ? first_line_ - 1 : 0, 1, name_);
-        ctxt.setStatus(kKwExecStatusError);
-        return kKwExecStatusError;
-    }
-    Kwhandlerran = true;
-    Run* saved = run_;
-    run_ = &run;
-    running_++;
-    KwScriptClearResult(); // the context's setTheResultToEmpty, without its calls
-    Kwresultmode = kKwResultModePlain;
-    KwExecStatus status = runStatements(ctxt);
-    running_--;
-    run_ = saved;
-    // Locals that script text run by the handler declared belong to that run only.
-    size_t declared_after = declared_.size();
-    for (size_t i = declared_before; i < declared_after; i++) {
+void KwHandler::dropDeclaredFrom(uint32_t count) {
+    for (size_t i = count; i < declared_.size(); i++) {
         auto indexed = declared_index_.find(KwNameGetCaselessSearchKey(declared_[i].name));
         if (indexed != declared_index_.end() && indexed->second == i)
             declared_index_.erase(indexed);
@@ -258,10 +219,76 @@ KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
         if (declared_[i].initial_value != nullptr)
             KwValueRelease(declared_[i].initial_value);
     }
-    if (declared_after != declared_before)
-        declared_.resize(declared_before);
-    recycleRun(run, declared_before);
+    declared_.resize(count);
+    declared_count_ = count;
+}
+
+KwExecStatus KwHandler::run(KwExecContext& ctxt, KwParameter* parameters, Run& x_run, bool keep) {
+    // The declarations' count, taken once: a run's own script text can only add to them, and
+    // what it adds is dropped again below.
+    uint32_t declared_before = declared_count_;
+    if (x_run.local_count != declared_before)
+        destroyRun(x_run); // kept from before locals that parsed since
+    bool ready = bindParameters(ctxt, parameters, x_run) &&
+                 (x_run.local_count == declared_before || makeLocals(x_run));
+    if (!ready) {
+        destroyRun(x_run);
+        Kwexecutionerrors.addValue(kKwExecErrorHandlerParameters,
+                                   first_line_ > 0 ? first_line_ - 1 : 0, 1, name_);
+        ctxt.setStatus(kKwExecStatusError);
+        return kKwExecStatusError;
+    }
+    Kwhandlerran = true;
+    Run* saved = run_;
+    run_ = &x_run;
+    KwScriptClearResult(); // the context's setTheResultToEmpty, without its calls
+    Kwresultmode = kKwResultModePlain;
+    KwExecStatus status = runStatements(ctxt);
+    run_ = saved;
+    // Locals that script text run by the handler declared belong to that run only.
+    if (declared_count_ != declared_before)
+        dropDeclaredFrom(declared_before);
+    if (!keep || x_run.local_count != declared_before || !resetRun(x_run))
+        destroyRun(x_run);
     if (status == kKwExecStatusPass)
         Kwpassflag = true;
     return status;
+}
+
+KwExecStatus KwHandler::runInFrame(KwExecContext& ctxt, KwParameter* parameters) {
+    Run deep;
+    return run(ctxt, parameters, deep, false);
+}
+
+KwExecStatus KwHandler::enter(KwExecContext& ctxt, KwParameter* parameters) {
+    if (skips_key_ && parameters != nullptr)
+        parameters = parameters->getNext(); // the property's key
+    // The run counts from its binding on: the depth's kept run is its own from there.
+    uint32_t depth = running_;
+    running_ = depth + 1;
+    KwExecStatus status;
+    if (depth < kKeptRunMax) {
+        Run* kept = &kept_runs_[depth];
+        // The run's address is held as it is: worked out again from the depth at each use, as
+        // the compiler would otherwise do, it costs three instructions for each one of a load.
+        asm("" : "+r"(kept));
+        status = run(ctxt, parameters, *kept, true);
+    } else {
+        status = runInFrame(ctxt, parameters);
+    }
+    running_ = depth;
+    return status;
+}
+
+KwExecStatus KwHandler::execGuarded(KwExecContext& ctxt, KwParameter* parameters) {
+    KwRecursionGuard guard(ctxt);
+    if (!guard.entered())
+        return kKwExecStatusError;
+    return enter(ctxt, parameters);
+}
+
+KwExecStatus KwHandler::exec(KwExecContext& ctxt, KwParameter* parameters) {
+    if (!KwRecursionGuard::passesQuickly())
+        return execGuarded(ctxt, parameters);
+    return enter(ctxt, parameters);
 }

@@ -16,11 +16,13 @@
 #include "script/variable-ref.h"
 #include "script/variable.h"
 
-KwHandler::KwHandler(KwHandlerKind kind, bool is_private) : is_private_(is_private), kind_(kind) {}
+KwHandler::KwHandler(KwHandlerKind kind, bool is_private)
+    : skips_key_(kind == kKwHandlerKindGetProp || kind == kKwHandlerKindSetProp),
+      is_private_(is_private), kind_(kind) {}
 
 KwHandler::~KwHandler() {
-    while (spare_run_count_ > 0)
-        destroyRun(spare_runs_[--spare_run_count_]);
+    for (Run& kept : kept_runs_)
+        destroyRun(kept);
     KwStatement::deleteList(statements_);
     delete it_;
     for (Formal& formal : formals_)
@@ -36,6 +38,12 @@ KwHandler::~KwHandler() {
     }
     if (name_ != nullptr)
         KwValueRelease(name_);
+}
+
+void KwHandler::addFormal(KwNameRef name, bool by_reference) {
+    formals_.push_back({name, by_reference});
+    formal_count_ = uint32_t(formals_.size());
+    by_reference_formals_ = by_reference_formals_ || by_reference;
 }
 
 int32_t KwHandler::findFormal(KwNameRef name) const {
@@ -101,10 +109,11 @@ KwParseStatus KwHandler::parseHeader(KwScriptTokenizer& sp, bool property_handle
         if (status == kKwParseOk && type == kKwCharClassLeftBracket) {
             if (sp.next(type) != kKwParseOk || type != kKwCharClassIdentifier)
                 return KwParseFail(sp, kKwParseErrorBadHandlerParameters);
-            formals_.push_back({KwValueRetain(sp.tokenName()), false});
+            addFormal(KwValueRetain(sp.tokenName()), false);
             if (sp.next(type) != kKwParseOk || type != kKwCharClassRightBracket)
                 return KwParseFail(sp, kKwParseErrorBadHandlerParameters);
             key_parameter_ = true;
+            skips_key_ = false;
         } else if (status != kKwParseError) {
             sp.backup();
         }
@@ -141,7 +150,7 @@ KwParseStatus KwHandler::parseFormals(KwScriptTokenizer& sp) {
             KwValueRelease(name);
             return KwParseFail(sp, kKwParseErrorDuplicateParameter);
         }
-        formals_.push_back({name, by_reference});
+        addFormal(name, by_reference);
     }
 }
 
@@ -248,6 +257,7 @@ KwParseStatus KwHandler::newVariable(KwNameRef name, KwValueRef initial_value,
     declared_.push_back(
         {KwValueRetain(name), initial_value != nullptr ? KwValueRetain(initial_value) : nullptr,
          initial_value != nullptr ? KwExecTypeOfValue(initial_value) : kKwExecTypeNone});
+    declared_count_ = uint32_t(declared_.size());
     r_ref = ref;
     return kKwParseOk;
 }

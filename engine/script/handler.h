@@ -38,7 +38,8 @@ inline constexpr uint32_t kKwHandlerWordPrivate = 7; // the id of "private" amon
 // goes straight to the slot of the current run. A handler may be running more than once
 // (recursion): each run installs its own slots and puts the previous run's back when it ends.
 // A run that ends empties its parameters, gives its locals their declared values again and keeps
-// them, with its slot arrays, for a later run, so that calls after the first allocate nothing.
+// them, with its slot arrays, in the handler for the next run at the same depth, so that calls
+// after the first allocate nothing.
 class KwHandler {
   public:
     // Counts are 16-bit in stored scripts: a handler takes at most this many parameters or locals.
@@ -101,7 +102,7 @@ class KwHandler {
     uint32_t getLastLine() const { return last_line_; }
     KwHandlerList* getHandlerList() const { return handler_list_; }
     KwStatement* getStatements() const { return statements_; }
-    uint32_t getFormalCount() const { return uint32_t(formals_.size()); }
+    uint32_t getFormalCount() const { return formal_count_; }
 
   private:
     struct Formal {
@@ -130,50 +131,68 @@ class KwHandler {
         KwVariable** parameter_variables = nullptr; // parallel; null for by-reference slots
         uint32_t param_count = 0;
     };
-    // Ended runs kept for reuse: enough that a recursion some dozens of calls deep allocates no
-    // run, few enough that a deeper one leaves little behind.
-    static constexpr uint32_t kSpareRunMax = 32;
+    // The depths whose runs are kept in the handler for reuse: enough that a recursion some dozens
+    // of calls deep allocates no run, few enough that a deeper one leaves little behind.
+    static constexpr uint32_t kKeptRunMax = 32;
 
     KwParseStatus parseHeader(KwScriptTokenizer& sp, bool property_handler);
     KwParseStatus parseFormals(KwScriptTokenizer& sp);
     KwParseStatus parseBody(KwScriptTokenizer& sp);
-    // The steps of exec marked always_inline are inline into it, their one caller, so that a
-    // call's run costs no frames of their own.
+    void addFormal(KwNameRef name, bool by_reference);
+    // exec past the recursion check: a call whose frame passes the guard's quick test needs no
+    // guard; any other (the limit reached, or script run outside a turn) runs inside one.
+    [[gnu::always_inline]] inline KwExecStatus enter(KwExecContext& ctxt, KwParameter* parameters);
+    [[gnu::noinline]] KwExecStatus execGuarded(KwExecContext& ctxt, KwParameter* parameters);
+    // The steps of exec marked always_inline are inline into it, so that a call's run costs no
+    // frames of their own. A run of a depth below kKeptRunMax is the handler's own for that
+    // depth, kept after it ends (keep); a deeper one is made in runInFrame's frame and destroyed.
+    [[gnu::always_inline]] inline KwExecStatus run(KwExecContext& ctxt, KwParameter* parameters,
+                                                   Run& x_run, bool keep);
+    [[gnu::noinline]] KwExecStatus runInFrame(KwExecContext& ctxt, KwParameter* parameters);
     [[gnu::always_inline]] inline bool bindParameters(KwExecContext& ctxt, KwParameter* parameters,
                                                       Run& x_run);
     bool makeLocals(Run& x_run) const;
     static bool widenParameterSlots(Run& x_run, uint32_t count);
+    bool widenForParameters(Run& x_run, const KwParameter* actual) const;
     static void destroyRun(Run& x_run);
-    // A spare run whose locals match the declarations (declared_count of them), else an empty one.
-    [[gnu::always_inline]] inline Run takeSpareRun(uint32_t declared_count);
-    // Empties the run's parameters, gives its locals their declared values again and keeps a
-    // copy of the run as a spare, or destroys it.
-    [[gnu::always_inline]] inline void recycleRun(Run& x_run, uint32_t declared_count);
+    // Empties the run's parameters and gives its locals their declared values again; false when
+    // that fails, the run then to be destroyed.
+    [[gnu::always_inline]] inline bool resetRun(Run& x_run);
+    // Drops the declarations from the count on: script text run by the handler made them.
+    void dropDeclaredFrom(uint32_t count);
     [[gnu::always_inline]] inline KwExecStatus runStatements(KwExecContext& ctxt);
     int32_t findFormal(KwNameRef name) const;
     int32_t findDeclared(KwNameRef name) const;
 
     KwHandlerList* handler_list_ = nullptr;
     KwStatement* statements_ = nullptr;
-    // The current run: the one in the frame of the handler's innermost exec, or idle_run_ outside
-    // every run, so that a call installs and puts back a pointer instead of copying runs.
+    // The current run: that of the handler's innermost exec (kept for its depth, or in a deeper
+    // call's frame), or idle_run_ outside every run, so that a call installs and puts back a
+    // pointer instead of copying runs.
     Run idle_run_;
     Run* run_ = &idle_run_;
-    Run spare_runs_[kSpareRunMax]; // the first spare_run_count_ hold runs
-    uint32_t spare_run_count_ = 0;
+    // The run of each depth (running_ before the run started), kept between runs. Runs of one
+    // handler end in the reverse order of their start (each is a call on the engine's stack).
+    Run kept_runs_[kKeptRunMax];
     std::vector<KwVariable*> globals_; // into the global list
     std::vector<Declared> declared_;
     // The first declared local of each name, by the name's caseless key: a handler of thousands
     // of locals finds each in one step, where a scan would make its parse quadratic.
     std::unordered_map<uintptr_t, uint32_t> declared_index_;
     std::vector<Formal> formals_;
+    // The sizes of formals_ and declared_, and whether a formal is by reference: read by every
+    // run, kept beside the vectors as they change.
+    uint32_t formal_count_ = 0;
+    uint32_t declared_count_ = 0;
+    bool by_reference_formals_ = false;
     std::vector<Constant> constants_;
-    uint32_t running_ = 0;
+    uint32_t running_ = 0; // the runs started (each from its binding on) and not ended
     uint32_t first_line_ = 0;
     uint32_t last_line_ = 0;
     KwNameRef name_ = nullptr;
     KwVariableRef* it_ = nullptr; // to the local "it" or the parameter of that name
     bool key_parameter_ = false;
+    bool skips_key_ = false; // a property handler that does not name its key skips it
     bool is_private_;
     KwHandlerKind kind_;
 };

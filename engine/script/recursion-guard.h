@@ -1,6 +1,8 @@
 // The recursion guard: how much of the engine's stack running script may take before it is refused.
 #pragma once
 
+#include <cstdint>
+
 #include "base/engine-fiber.h"
 
 class KwExecContext;
@@ -29,6 +31,17 @@ class KwRecursionGuard {
     KwRecursionGuard& operator=(const KwRecursionGuard&) = delete;
 
     bool entered() const { return entered_; }
+
+    // Whether the calling frame may start without a guard: a turn's stack bottom is recorded and
+    // the frame lies within the limit below it. A frame above the bottom reads as beyond the
+    // limit here, and is left to the guard's own check.
+    [[gnu::always_inline]] static bool passesQuickly() {
+        if (Kwstackbottom == nullptr)
+            return false;
+        auto here = uint64_t(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        auto bottom = uint64_t(reinterpret_cast<uintptr_t>(Kwstackbottom));
+        return !Kwrecursioncheck || bottom - here <= Kwrecursionlimit;
+    }
 
   private:
     void enterFrom(KwExecContext& ctxt);

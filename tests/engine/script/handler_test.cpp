@@ -96,6 +96,18 @@ TEST_F(HandlerTest, ParametersBeyondTheFormalsAndParamZero) {
     EXPECT_EQ(object.log, (Strings{"3:foo:1:2:3", "0:foo"}));
 }
 
+// A run kept from a call of fewer parameters takes more, and then fewer again: a formal the
+// last call did not give and a parameter beyond the formals read empty, not as the call before.
+TEST_F(HandlerTest, AKeptRunTakesMoreParametersThanItHeldAndThenFewer) {
+    ScriptObject object("on foo x, y\nnote the paramCount, x, y, param(3)\nend foo");
+    NumberParameters one({1});
+    NumberParameters four({4, 5, 6, 7});
+    EXPECT_EQ(object.send("foo", one.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.send("foo", four.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.send("foo", one.get()), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"1,1,,", "4,4,5,6", "1,1,,"}));
+}
+
 TEST_F(HandlerTest, PropertyHandlersSkipTheKeyUnlessTheyNameIt) {
     ScriptObject object("setprop p[k] v\nprobe\nend p\ngetprop q v\nprobe\nend q");
     KwHandler* with_key = nullptr;
@@ -291,6 +303,43 @@ TEST_F(HandlerTest, LocalsDeclaredByDoTextEndWithTheRun) {
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(object.send("run"), kKwExecStatusNormal);
     EXPECT_EQ(object.log, (Strings{"w", "5", "w", "5"}));
+}
+
+// Each level of a recursion keeps its own parameters and locals, whether its run is one the
+// handler keeps for its depth or, deeper, one made for the call alone: every level reads its own
+// after the levels below it returned, and a second recursion finds the runs emptied.
+TEST_F(HandlerTest, EachLevelOfADeepRecursionKeepsItsOwnSlots) {
+    ScriptObject object("on bar\n"
+                        "put 0 into t\nget descend(70, t, \"x\")\nnote it, t\n"
+                        "get descend(40, t)\nnote it, t\n"
+                        "end bar\n"
+                        "function descend n, @total\n"
+                        "put n into mine\n"
+                        "if n > 0 then get descend(n - 1, total, param(3) & n, n)\n"
+                        "add mine to total\n"
+                        "return mine & \"/\" & the paramCount & \"/\" & param(3) & \"/\" & param(4)\n"
+                        "end descend");
+    EXPECT_EQ(object.send("bar"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"70/3/x/,2485", "40/2//,3305"}));
+    EXPECT_TRUE(errors().empty());
+}
+
+// A local that do declares while a recursion runs is a local of every level started after it,
+// each level's own and fresh, and ends with the level that declared it: runs kept for the deeper
+// levels hold no value from before.
+TEST_F(HandlerTest, ALocalDeclaredByDoInARecursionIsEachLevelsOwn) {
+    ScriptObject object("on bar\nget deep(2)\nget deep(2)\nend bar\n"
+                        "function deep n\n"
+                        "do \"note w\"\ndo \"put n into w\"\n"
+                        "if n > 0 then get deep(n - 1)\n"
+                        "do \"note w\"\n"
+                        "end deep");
+    EXPECT_EQ(object.send("bar"), kKwExecStatusNormal);
+    const Strings once{"w", "w", "w", "0", "1", "2"};
+    Strings twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(object.log, twice);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(HandlerTest, VariableNamesOfAHandler) {
