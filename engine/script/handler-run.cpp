@@ -221,6 +221,11 @@ void KwHandler::dropDeclaredFrom(uint32_t count) {
     }
     declared_.resize(count);
     declared_count_ = count;
+    // A deeper depth's kept run made while they were declared holds variables of them: a later
+    // run of the same count of declarations, declared anew, must not take those.
+    for (uint32_t depth = running_; depth < kKeptRunMax; depth++)
+        if (kept_runs_[depth].local_count > count)
+            destroyRun(kept_runs_[depth]);
 }
 
 KwExecStatus KwHandler::run(KwExecContext& ctxt, KwParameter* parameters, Run& x_run, bool keep) {

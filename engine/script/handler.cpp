@@ -112,7 +112,6 @@ KwParseStatus KwHandler::parseHeader(KwScriptTokenizer& sp, bool property_handle
             addFormal(KwValueRetain(sp.tokenName()), false);
             if (sp.next(type) != kKwParseOk || type != kKwCharClassRightBracket)
                 return KwParseFail(sp, kKwParseErrorBadHandlerParameters);
-            key_parameter_ = true;
             skips_key_ = false;
         } else if (status != kKwParseError) {
             sp.backup();

@@ -191,7 +191,6 @@ class KwHandler {
     uint32_t last_line_ = 0;
     KwNameRef name_ = nullptr;
     KwVariableRef* it_ = nullptr; // to the local "it" or the parameter of that name
-    bool key_parameter_ = false;
     bool skips_key_ = false; // a property handler that does not name its key skips it
     bool is_private_;
     KwHandlerKind kind_;

@@ -342,6 +342,19 @@ TEST_F(HandlerTest, ALocalDeclaredByDoInARecursionIsEachLevelsOwn) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A depth's kept run holds the locals declared while it ran: the next round declares another
+// name at the same place, which the deeper depth must see as its own, not as the name before.
+TEST_F(HandlerTest, AKeptRunOfADeeperDepthTakesTheLocalsDeclaredSince) {
+    ScriptObject object("on bar\nget deep(1, \"w\")\nget deep(1, \"z\")\nend bar\n"
+                        "function deep n, v\n"
+                        "do \"note\" && v\n"
+                        "if n > 0 then get deep(n - 1, v)\n"
+                        "end deep");
+    EXPECT_EQ(object.send("bar"), kKwExecStatusNormal);
+    EXPECT_EQ(object.log, (Strings{"w", "w", "z", "z"}));
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(HandlerTest, VariableNamesOfAHandler) {
     ScriptObject object("on foo a, b\nnote c\nend foo");
     KwHandler* handler = nullptr;
