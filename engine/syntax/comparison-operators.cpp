@@ -117,43 +117,37 @@ ConditionDirectly(KwExecContext& ctxt, KwNumericOperator& node, const KwComparis
 KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}
 
 bool KwEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kEqual>(ctxt, *this, kKwComparisonIsEqualTo,
-                                                         r_answer);
+    return ConditionDirectly<KwNumberComparison::kEqual>(ctxt, *this, form(), r_answer);
 }
 
 KwNotEqual::KwNotEqual() : KwComparison(kKwRankEquality, kKwComparisonIsNotEqualTo) {}
 
 bool KwNotEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kNotEqual>(ctxt, *this, kKwComparisonIsNotEqualTo,
-                                                            r_answer);
+    return ConditionDirectly<KwNumberComparison::kNotEqual>(ctxt, *this, form(), r_answer);
 }
 
 KwLessThan::KwLessThan() : KwComparison(kKwRankComparison, kKwComparisonIsLessThan) {}
 
 bool KwLessThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kLess>(ctxt, *this, kKwComparisonIsLessThan,
-                                                        r_answer);
+    return ConditionDirectly<KwNumberComparison::kLess>(ctxt, *this, form(), r_answer);
 }
 
 KwLessThanOrEqual::KwLessThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsLessThanOrEqualTo) {}
 
 bool KwLessThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kLessOrEqual>(
-        ctxt, *this, kKwComparisonIsLessThanOrEqualTo, r_answer);
+    return ConditionDirectly<KwNumberComparison::kLessOrEqual>(ctxt, *this, form(), r_answer);
 }
 
 KwGreaterThan::KwGreaterThan() : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThan) {}
 
 bool KwGreaterThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kGreater>(ctxt, *this, kKwComparisonIsGreaterThan,
-                                                           r_answer);
+    return ConditionDirectly<KwNumberComparison::kGreater>(ctxt, *this, form(), r_answer);
 }
 
 KwGreaterThanOrEqual::KwGreaterThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThanOrEqualTo) {}
 
 bool KwGreaterThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kGreaterOrEqual>(
-        ctxt, *this, kKwComparisonIsGreaterThanOrEqualTo, r_answer);
+    return ConditionDirectly<KwNumberComparison::kGreaterOrEqual>(ctxt, *this, form(), r_answer);
 }

@@ -8,8 +8,9 @@
 // How an operand gives a number without being evaluated: as a literal (a written number, a
 // constant, or another kind), as a variable reference of the plain kind (one of a handler's run
 // slots, or any other), through the general test of both (a reference of another kind), or never:
-// a node that only its own evaluation answers (a function call, a group, a quoted text), or a
-// link of a chain, which a chain's evaluation may hold the outcome of.
+// a link of a chain, which a chain's evaluation may hold the outcome of (kNever), or a node that
+// only its own evaluation answers, a function call, a group or a quoted text (kEvaluated: never a
+// held outcome, so an operator of two such operands evaluates them without asking).
 enum class KwOperandShape : uint8_t {
     kUnknown,
     kWrittenNumber,

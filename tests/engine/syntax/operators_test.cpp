@@ -563,6 +563,20 @@ TEST_F(OperatorsTest, EvaluatedOperandsAnswerAsAtTheFirstEvaluation) {
                 EXPECT_EQ(right->runs, right_runs * again);
             }
         }
+    // A left operand failing once both shapes are learnt (a failure at the first evaluation
+    // leaves the right one unlearnt): the right one is not evaluated, and the codes are those of
+    // a node whose left operand failed from the first.
+    for (const auto& op : operators) {
+        SCOPED_TRACE(std::string(op.name) + " of a left operand failing later");
+        Leaf* left = Num(7);
+        Leaf* right = Num(2);
+        auto node = op.make(left, right);
+        outcome(*node);
+        left->fails = true;
+        auto failing_first = op.make(Failing(), Num(2));
+        EXPECT_EQ(outcome(*node), outcome(*failing_first));
+        EXPECT_EQ(right->runs, 1);
+    }
 }
 
 TEST_F(OperatorsTest, GroupHandsBackItsOperand) {
