@@ -2,15 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/debugger-services.h"
 #include "base/script-run-globals.h"
 #include "exec/exec-context.h"
 
+// What engages the debugger, kept in one word so that the test before each statement is a single
+// load and compare.
+struct KwDebuggerEngagement {
+    bool trace;           // the debugger steps through statements
+    uint8_t unused;       // always 0: the word's test reads it
+    uint16_t breakpoints; // the number of breakpoints set
+};
+static_assert(sizeof(KwDebuggerEngagement) == sizeof(uint32_t));
+extern KwDebuggerEngagement Kwdebuggerengagement;
+
 // "trace" is on: the debugger steps through statements.
-extern bool Kwtrace;
+inline constexpr bool& Kwtrace = Kwdebuggerengagement.trace;
 // The number of breakpoints set.
-extern uint16_t Kwnbreakpoints;
+inline constexpr uint16_t& Kwnbreakpoints = Kwdebuggerengagement.breakpoints;
 
 // Lets the debugger stop before the step at that position (a breakpoint, or stepping).
 inline void KwDebugCheckBreakpoint(KwExecContext& ctxt, uint32_t line, uint32_t column) {
@@ -63,7 +74,9 @@ class KwTraceSuspended {
 
 // Tracing or any breakpoint engages the debugger.
 inline bool KwDebuggerIsEngaged() {
-    return Kwtrace || Kwnbreakpoints != 0;
+    uint32_t word;
+    std::memcpy(&word, &Kwdebuggerengagement, sizeof word);
+    return word != 0;
 }
 
 // Whether a failure may be offered to the debugger: inside a try the script handles its own

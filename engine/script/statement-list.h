@@ -65,12 +65,9 @@ enum class KwNestedStep {
 KwNestedStep KwParseNestedStep(KwScriptTokenizer& sp, const KwNestedListCodes& codes,
                                KwStatement*& r_statement, const KwKeywordRow*& r_row);
 
-// Runs one statement at its position and answers its status, the context's reset to normal;
-// pending actions run after it. Memory that ran out while it ran fails it. Inline: every
-// statement of every loop pass comes through here.
-inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
-    ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
-    statement.exec(ctxt);
+// What follows a statement's exec: its failure for memory that ran out, its status taken and the
+// context's reset to normal, the pending actions.
+inline KwExecStatus KwCompleteStatement(KwExecContext& ctxt) {
     if (KwErrorIsPendingInline())
         KwExecReportPendingFailure(ctxt);
     KwExecStatus status = ctxt.getStatus();
@@ -78,6 +75,15 @@ inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) 
     if (Kwpendingupdates != 0 && Kwmainloopservices.runPendingActions != nullptr)
         Kwmainloopservices.runPendingActions();
     return status;
+}
+
+// Runs one statement at its position and answers its status, the context's reset to normal;
+// pending actions run after it. Memory that ran out while it ran fails it. Inline: every
+// statement of every loop pass comes through here.
+inline KwExecStatus KwRunStatement(KwExecContext& ctxt, KwStatement& statement) {
+    ctxt.setLineAndColumn(statement.getLine(), statement.getColumn());
+    statement.exec(ctxt);
+    return KwCompleteStatement(ctxt);
 }
 
 // Lets an engaged debugger stop before the statement; false when that ended everything (exit to
@@ -110,6 +116,22 @@ inline KwExecStatus KwExecuteStatementList(KwStatement* first, KwExecContext& ct
         status = kKwExecStatusNormal;
     }
     return status;
+}
+
+// Runs a list of one statement, first, with what KwExecuteStatementList answers left as the
+// context's status. A statement that does not fail keeps its own status there, which the caller's
+// statement (whose exec this is) completes: the list's loop and a second completion are saved on
+// the one-line "if ... then return ...". The debugger, when engaged, needs the list's way.
+inline void KwExecuteSingleStatement(KwStatement& first, KwExecContext& ctxt, uint16_t error) {
+    ctxt.setLineAndColumn(first.getLine(), first.getColumn());
+    first.exec(ctxt);
+    if (!KwErrorIsPendingInline() && ctxt.getStatus() != kKwExecStatusError)
+        return;
+    KwExecStatus status = KwCompleteStatement(ctxt);
+    if (status == kKwExecStatusError)
+        status = KwGoOnAfterFailedStatement(ctxt, first, error) || Kwexitall ? kKwExecStatusNormal
+                                                                             : kKwExecStatusError;
+    ctxt.setStatus(status);
 }
 
 // A failed statement offered to the debugger (when it may be) with the level's code; true when a

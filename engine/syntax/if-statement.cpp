@@ -144,5 +144,9 @@ void KwIf::exec(KwExecContext& ctxt) {
                                                       kKwExecErrorIfCondition, condition))
         return;
     KwStatement* branch = condition ? then_statements_ : else_statements_;
+    if (branch != nullptr && branch->getNext() == nullptr && !KwDebuggerIsEngaged()) {
+        KwExecuteSingleStatement(*branch, ctxt, kKwExecErrorIfStatement);
+        return;
+    }
     ctxt.setStatus(KwExecuteStatementList(branch, ctxt, kKwExecErrorIfStatement));
 }

@@ -185,6 +185,46 @@ TEST_F(ControlStructures, IfForms) {
     ExpectLogs(kCases, std::size(kCases));
 }
 
+// A branch of one statement hands its statement's outcome to the structure around the if: the
+// loop's transfers, the handler's exits, a function's value.
+TEST_F(ControlStructures, OneStatementBranchesPassTheirOutcomeOn) {
+    const Case kCases[] = {
+        {"repeat with i = 1 to 3\nif i = 2 then next repeat\nnote i\nend repeat", {"1", "3"}},
+        {"repeat with i = 1 to 3\nif i = 2 then exit repeat else note i\nend repeat\nnote done",
+         {"1", "done"}},
+        {"if true then exit run\nnote never", {}},
+        {"if false then note a else exit run\nnote never", {}},
+        {"note half(8)\nnote half(-8)", {"4", "0"}},
+    };
+    ExpectLogs(kCases, std::size(kCases),
+               "\nfunction half n\nif n > 0 then return n / 2\nreturn 0\nend half");
+}
+
+// A failing branch statement is reported at its own position (a one-line form's: its then or
+// else), then by the if there and by the handler at the if, as a block's statement is; next and
+// exit repeat outside any loop fail at the handler.
+TEST_F(ControlStructures, OneStatementBranchesFailAtTheirStatement) {
+    const struct {
+        const char* body;
+        const char* errors;
+    } kCases[] = {
+        {"put 1 into x\nif true then nosuch\nnote never", "573,3,9,nosuch\n253,3,9\n241,3,1,run"},
+        {"if false then note a else nosuch", "573,2,22,nosuch\n253,2,22\n241,2,1,run"},
+        {"if true then\nnosuch\nend if", "573,3,1,nosuch\n253,3,1\n241,2,1,run"},
+        {"if true then exit repeat", "241,2,1,run"},
+        {"if true then next repeat\nnote never", "241,2,1,run"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        Kwexecutionerrors.clear();
+        ScriptObject object(("on run\n" + std::string(c.body) + "\nend run").c_str());
+        EXPECT_EQ(object.send("run"), kKwExecStatusError);
+        std::string text = ExecutionErrorsText();
+        EXPECT_EQ(text.substr(0, text.find("\n353,")), c.errors) << text;
+        EXPECT_EQ(object.log, Strings{});
+    }
+}
+
 TEST_F(ControlStructures, ParseErrorsOfTheStructures) {
     const struct {
         const char* body;
@@ -263,6 +303,26 @@ TEST_F(ControlStructures, TheDebuggerSeesEachStatementAndEachPass) {
     Kwtrace = false;
     Kwdebuggerservices.checkBreakpoint = nullptr;
     EXPECT_EQ(s_stops, (Strings{"1:0", "2:1", "3:1", "2:1", "3:1", "2:1", "5:0"}));
+}
+
+// A breakpoint alone engages the debugger, whatever its count: the one-statement branch then
+// takes the stop before its statement too.
+TEST_F(ControlStructures, BreakpointsStopBeforeABranchStatement) {
+    static std::vector<std::string> s_stops;
+    Kwdebuggerservices.checkBreakpoint = [](KwExecContext&, uint32_t line, uint32_t column) {
+        s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
+    };
+    for (uint16_t count : {uint16_t(1), uint16_t(256)}) {
+        SCOPED_TRACE(count);
+        s_stops.clear();
+        Kwnbreakpoints = count;
+        ScriptObject object("on run\nif true then note x\nend run");
+        object.send("run");
+        Kwnbreakpoints = 0;
+        EXPECT_EQ(s_stops, (Strings{"1:0", "2:1", "2:9", "3:0"}));
+        EXPECT_EQ(object.log, Strings{"x"});
+    }
+    Kwdebuggerservices.checkBreakpoint = nullptr;
 }
 
 } // namespace
