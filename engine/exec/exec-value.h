@@ -63,6 +63,10 @@ struct KwExecValue {
 inline bool KwExecTypeIsValueRef(KwExecType type) {
     return type >= kKwExecTypeValueRef && type <= kKwExecTypeNumberRef;
 }
+// Neither none nor a reference kind: a value of the kind owns nothing and is copied byte for byte.
+inline bool KwExecTypeIsPlainData(KwExecType type) {
+    return type > kKwExecTypeNumberRef;
+}
 inline bool KwExecTypeIsNumber(KwExecType type) {
     return type == kKwExecTypeUInt || type == kKwExecTypeInt || type == kKwExecTypeDouble ||
            type == kKwExecTypeFloat;

@@ -61,9 +61,11 @@ bool KwHandler::resetRun(Run& x_run) {
          local++, declared++)
         if (!GiveDeclaredValue(**local, declared->initial_value, declared->initial_type))
             return false;
-    for (uint32_t i = 0; i < x_run.parameter_count; i++)
-        if (!by_reference_formals_ || x_run.parameter_variables[i] != nullptr)
-            x_run.parameter_variables[i]->clear(); // every slot's, when no formal is by reference
+    // Every by-value slot's variable is emptied, as the next binding relies on.
+    KwVariable** variables = x_run.parameter_variables;
+    for (uint32_t i = 0, count = x_run.parameter_count; i < count; i++)
+        if (variables[i] != nullptr)
+            variables[i]->clear();
         else if (x_run.parameters[i] != nullptr) { // a by-reference slot's copy
             x_run.parameters[i]->destroy();
             x_run.parameters[i]->variable = nullptr;
@@ -105,14 +107,17 @@ bool KwHandler::widenParameterSlots(Run& x_run, uint32_t count) {
 // from the same call site rebinds that site's parameters while this run still uses them.
 bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run& x_run) {
     // Every formal gets a slot, and so does every actual parameter beyond them; a failure leaves
-    // the run to be destroyed, whatever it bound.
+    // the run to be destroyed, whatever it bound. The handler's fields are read once: the stores
+    // into variables below would have them read again at each pass.
+    const uint32_t formal_count = formal_count_;
+    const bool by_reference_formals = by_reference_formals_;
     KwParameter* actual = parameters;
     uint32_t actual_count = 0;
     uint32_t i = 0;
-    for (; i < formal_count_ || actual != nullptr; i++) {
+    for (; i < formal_count || actual != nullptr; i++) {
         if (i == x_run.parameter_capacity && !widenForParameters(x_run, actual))
             return false;
-        if (by_reference_formals_ && i < formal_count_ && formals_[i].by_reference) {
+        if (by_reference_formals && i < formal_count && formals_[i].by_reference) {
             if (actual == nullptr || actual->getContainer() == nullptr)
                 return false;
             if (x_run.parameters[i] == nullptr && !KwContainerCreate(nullptr, x_run.parameters[i]))
@@ -125,7 +130,7 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
         }
         KwVariable* variable = x_run.parameter_variables[i];
         if (variable == nullptr) {
-            variable = NewParameterVariable(i < formal_count_ ? formals_[i].name : nullptr);
+            variable = NewParameterVariable(i < formal_count ? formals_[i].name : nullptr);
             KwContainer* container = nullptr;
             if (variable == nullptr || !KwContainerCreate(variable, container)) {
                 if (variable != nullptr)
@@ -135,15 +140,21 @@ bool KwHandler::bindParameters(KwExecContext& ctxt, KwParameter* parameters, Run
             x_run.parameters[i] = container;
             x_run.parameter_variables[i] = variable;
         }
-        if (actual != nullptr) {
+        if (actual == nullptr)
+            continue;
+        // The slot's variable holds nothing (new, or emptied as its last run ended): a number the
+        // call holds goes in as it stands, with nothing to copy out first or release.
+        if (const KwExecValue* plain = actual->getPlainDataForHandler()) {
+            variable->givePlainDataToEmpty(ctxt, *plain);
+        } else {
             KwExecValue value;
             if (!actual->evalForHandler(ctxt, value))
                 return false;
             if (value.type != kKwExecTypeNone && !variable->giveExecValue(ctxt, value))
                 return false;
-            actual = actual->getNext();
-            actual_count++;
         }
+        actual = actual->getNext();
+        actual_count++;
     }
     x_run.param_count = actual_count;
     x_run.parameter_count = i;

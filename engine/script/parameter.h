@@ -85,6 +85,11 @@ class KwParameter {
         r_value = value; // plain data, or none: every handler call takes it, inline
         return true;
     }
+    // What the called handler receives when it is plain data (a number, most often) held with no
+    // container: lent, to be copied as it stands; else null, and evalForHandler gives it.
+    const KwExecValue* getPlainDataForHandler() const {
+        return container == nullptr && KwExecTypeIsPlainData(value.type) ? &value : nullptr;
+    }
     // The same as a value: the bound container's value, else the held value converted, else the
     // empty string.
     bool evalForHandlerAsValueRef(KwExecContext& ctxt, KwValueRef& r_value);
@@ -121,6 +126,14 @@ class KwParameter {
         whole_.variable = binding.whole;
         value = binding.value;
     }
+    // clear() and restoreBinding in one, without emptying what the binding then overwrites.
+    void releaseAndRestoreBinding(const Binding& binding) {
+        freeOwnedContainer();
+        if (KwExecValueHoldsReference(value))
+            KwValueRelease(value.payload.valueRef);
+        written_text_ = false;
+        restoreBinding(binding);
+    }
 
     // Deletes first and every parameter after it.
     static void deleteList(KwParameter* first);
@@ -139,10 +152,14 @@ class KwParameter {
         KwExecValueRelease(value);
         written_text_ = false;
     }
-    // Frees the bound container unless it is the parameter's own.
-    void dropContainer() {
+    // Frees the bound container unless it is the parameter's own (the pointer is left as it is).
+    void freeOwnedContainer() {
         if (container != &whole_ && container != nullptr)
             KwContainerFree(container);
+    }
+    // The same, and the parameter is bound to nothing.
+    void dropContainer() {
+        freeOwnedContainer();
         container = nullptr;
     }
 
@@ -183,9 +200,10 @@ class KwOuterParameterBindings {
     }
     ~KwOuterParameterBindings() {
         if (lone_) {
-            parameters_->clear();
             if (in_use_)
-                parameters_->restoreBinding(first_);
+                parameters_->releaseAndRestoreBinding(first_);
+            else
+                parameters_->clear();
             return;
         }
         if (parameters_ != nullptr)

@@ -1,6 +1,7 @@
 // Script variables: named slots holding one exec value, the global variable list and set modes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
 #include "base/debugger-services.h"
@@ -125,6 +126,14 @@ class KwVariable {
         adopt(x_value);
         synchronize(ctxt, true);
         return true;
+    }
+    // giveExecValue of plain data into a variable that holds nothing and does not read as its own
+    // name, as a kept run's parameter is between runs: nothing to release, no flag to drop.
+    void givePlainDataToEmpty(KwExecContext& ctxt, const KwExecValue& value) {
+        assert(value_.type == kKwExecTypeNone && value_.payload.valueRef == nullptr &&
+               !evaluatesToOwnName() && KwExecTypeIsPlainData(value.type));
+        value_ = value;
+        synchronize(ctxt, true);
     }
     // Text after or before the text the variable holds editable (as a loop building a text
     // leaves it), edited in place as giveExecValue of a text piece would; the piece is lent.
