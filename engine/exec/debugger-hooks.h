@@ -10,7 +10,7 @@
 
 // What engages the debugger, kept in one word so that the test before each statement is a single
 // load and compare.
-struct KwDebuggerEngagement {
+struct alignas(uint32_t) KwDebuggerEngagement {
     bool trace;           // the debugger steps through statements
     uint8_t unused;       // always 0: the word's test reads it
     uint16_t breakpoints; // the number of breakpoints set

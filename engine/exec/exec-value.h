@@ -6,6 +6,8 @@
 
 class KwExecContext;
 
+// The reference kinds come first, up to kKwExecTypeNumberRef: the kind tests below rely on it, and
+// a kind that owns a reference must not be added after it.
 enum KwExecType : uint32_t {
     kKwExecTypeNone = 0,
     kKwExecTypeValueRef = 1, // any foundation value
