@@ -316,28 +316,24 @@ TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
                 auto right_only = op.make(Num(a), InPlace(b));
                 EXPECT_EQ(outcome(*right_only), expected);
 
-                ctxt.setStatus(kKwExecStatusNormal);
+                // The number asked for as a real, and as a call's argument asks for it (as the
+                // value): the same answer either way.
+                using AskDirectly = bool (KwExpression::*)(KwExecContext&, double&, bool&);
                 double real = 0;
                 bool done = false;
-                bool read = in_place->evalRealDirectly(ctxt, real, done);
-                EXPECT_TRUE(done);
-                Outcome direct{listText(Kwexecutionerrors)};
-                Kwexecutionerrors.clear();
-                EXPECT_EQ(read, direct.errors.empty());
-                if (read)
-                    direct.bits = std::bit_cast<uint64_t>(real);
-                EXPECT_EQ(direct, expected);
-                // A call's argument asks for the number as the value: the same answer.
-                ctxt.setStatus(kKwExecStatusNormal);
-                done = false;
-                read = in_place->evalNumberDirectly(ctxt, real, done);
-                EXPECT_TRUE(done);
-                Outcome as_value{listText(Kwexecutionerrors)};
-                Kwexecutionerrors.clear();
-                EXPECT_EQ(read, as_value.errors.empty());
-                if (read)
-                    as_value.bits = std::bit_cast<uint64_t>(real);
-                EXPECT_EQ(as_value, expected);
+                for (AskDirectly ask :
+                     {&KwExpression::evalRealDirectly, &KwExpression::evalNumberDirectly}) {
+                    ctxt.setStatus(kKwExecStatusNormal);
+                    done = false;
+                    bool read = (in_place.get()->*ask)(ctxt, real, done);
+                    EXPECT_TRUE(done);
+                    Outcome direct{listText(Kwexecutionerrors)};
+                    Kwexecutionerrors.clear();
+                    EXPECT_EQ(read, direct.errors.empty());
+                    if (read)
+                        direct.bits = std::bit_cast<uint64_t>(real);
+                    EXPECT_EQ(direct, expected);
+                }
                 // Evaluated operands are not taken: nothing is evaluated, nothing listed.
                 ctxt.setStatus(kKwExecStatusNormal);
                 Leaf* left = Num(a);
