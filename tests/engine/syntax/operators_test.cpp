@@ -172,6 +172,14 @@ class OperatorsTest : public ::testing::Test {
 
 using Make = std::unique_ptr<KwExpression> (*)(KwExpression*, KwExpression*);
 
+// The arithmetic operators of two operands, each by its name.
+const struct {
+    const char* name;
+    Make make;
+} kArithmeticOperators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
+                            {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
+                            {"wrap", Binary<KwWrap>}};
+
 TEST_F(OperatorsTest, ArithmeticOnNumbersStaysInDoubles) {
     struct Case {
         const char* what;
@@ -291,19 +299,13 @@ struct Outcome {
 TEST_F(OperatorsTest, NumbersReadInPlaceAgreeWithEvaluatedOperands) {
     const double values[] = {0,     -0.0,   1,     -1,       0.25,      3,         -7.5,
                              1e308, -1e308, 1e-308, 5e-324,  INFINITY,  -INFINITY, NAN};
-    const struct {
-        const char* name;
-        Make make;
-    } operators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
-                     {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
-                     {"wrap", Binary<KwWrap>}};
     auto outcome = [&](KwExpression& node) {
         Outcome o{run(node)};
         if (o.errors.empty())
             o.bits = std::bit_cast<uint64_t>(number());
         return o;
     };
-    for (const auto& op : operators)
+    for (const auto& op : kArithmeticOperators)
         for (double a : values)
             for (double b : values) {
                 SCOPED_TRACE(std::to_string(a) + " " + op.name + " " + std::to_string(b));
@@ -493,12 +495,6 @@ TEST_F(OperatorsTest, ArithmeticOnArrays) {
 // their own: every later evaluation must answer, fail and list its codes as the first one did,
 // and evaluate each operand once, the right one not at all after the left one failed.
 TEST_F(OperatorsTest, EvaluatedOperandsAnswerAsAtTheFirstEvaluation) {
-    const struct {
-        const char* name;
-        Make make;
-    } operators[] = {{"+", Binary<KwPlus>}, {"-", Binary<KwMinus>}, {"*", Binary<KwTimes>},
-                     {"/", Binary<KwOver>}, {"div", Binary<KwDiv>}, {"mod", Binary<KwMod>},
-                     {"wrap", Binary<KwWrap>}};
     using Operand = Leaf* (*)();
     const struct {
         const char* what;
@@ -545,7 +541,7 @@ TEST_F(OperatorsTest, EvaluatedOperandsAnswerAsAtTheFirstEvaluation) {
             described += "type " + std::to_string(int(result.type));
         return described;
     };
-    for (const auto& op : operators)
+    for (const auto& op : kArithmeticOperators)
         for (const auto& pair : pairs) {
             SCOPED_TRACE(std::string(op.name) + " of " + pair.what);
             Leaf* left = pair.left();
@@ -562,7 +558,7 @@ TEST_F(OperatorsTest, EvaluatedOperandsAnswerAsAtTheFirstEvaluation) {
     // A left operand failing once both shapes are learnt (a failure at the first evaluation
     // leaves the right one unlearnt): the right one is not evaluated, and the codes are those of
     // a node whose left operand failed from the first.
-    for (const auto& op : operators) {
+    for (const auto& op : kArithmeticOperators) {
         SCOPED_TRACE(std::string(op.name) + " of a left operand failing later");
         Leaf* left = Num(7);
         Leaf* right = Num(2);
