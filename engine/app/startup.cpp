@@ -351,14 +351,16 @@ int32_t KwStartupShutdown(bool process_exits) {
     Kwscreen = nullptr;
     Call(Kwstartupservices.deleteExternals);
 
-    // The environment and the arguments are memory alone, which the exit takes back.
-    if (!process_exits || kKwLeakChecked)
+    // The environment, the arguments and the names are memory alone, which an exit takes back
+    // (a leak-checked build frees them, so that what its checker reports is real).
+    const bool release_memory = !process_exits || kKwLeakChecked;
+    if (release_memory)
         ReleaseProcessValues();
     Call(Kwstartupservices.finalizeEventQueue);
     KwLogicalFontTableClear();
     Call(Kwstartupservices.finalizeFontList);
     Call(Kwstartupservices.finalizeGraphics);
-    if (!process_exits || kKwLeakChecked)
+    if (release_memory)
         KwFinalizeNames();
     ReleaseLocale(user_locale);
     ReleaseLocale(basic_locale);

@@ -167,11 +167,13 @@ void KwFiberSuspend(KwFiber* fiber) {
 void KwFiberDelete(KwFiber* fiber) {
     if (fiber == nullptr)
         return;
-    if (fiber->stack != nullptr && s_spare_stack == nullptr) {
-        s_spare_stack = fiber->stack;
-        s_spare_stack_size = fiber->stack_size;
-    } else if (fiber->stack != nullptr) {
-        UnmapStack(fiber->stack, fiber->stack_size);
+    if (fiber->stack != nullptr) {
+        if (s_spare_stack == nullptr) {
+            s_spare_stack = fiber->stack;
+            s_spare_stack_size = fiber->stack_size;
+        } else {
+            UnmapStack(fiber->stack, fiber->stack_size);
+        }
     }
     free(fiber);
 }

@@ -110,7 +110,7 @@ static bool CreateValueOfPlainData(KwExecType type, const KwExecValuePayload& p,
 
 bool KwExecTypeToValueRef(KwExecContext& ctxt, KwExecType type, KwExecValuePayload& x_payload,
                           KwValueRef& r_value) {
-    if (type == kKwExecTypeNone || KwExecTypeIsValueRef(type)) {
+    if (!KwExecTypeIsPlainData(type)) {
         KwValueRef held = x_payload.valueRef;
         x_payload = {};
         r_value = held != nullptr ? held : KwValueRetain(kKwNull);

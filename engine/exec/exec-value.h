@@ -81,8 +81,7 @@ KwExecType KwExecTypeOfValue(KwValueRef value);
 void KwExecValueSetValueRef(KwExecValue& x_value, KwValueRef value);
 // A none may hold kKwNull, so it is released like the reference kinds.
 inline bool KwExecValueHoldsReference(const KwExecValue& value) {
-    return (value.type == kKwExecTypeNone || KwExecTypeIsValueRef(value.type)) &&
-           value.payload.valueRef != nullptr;
+    return !KwExecTypeIsPlainData(value.type) && value.payload.valueRef != nullptr;
 }
 // Drops the reference a reference kind (or a none) holds; the value becomes none. Inline, as is
 // the test of the copy below: every evaluation releases or copies values, most holding no

@@ -77,9 +77,10 @@ void KwOuterParameterBindings::releaseAndRestore() {
     for (KwParameter* p = parameters_; p != nullptr; p = p->getNext()) {
         if (p->getExpression() == nullptr)
             continue;
-        p->clear();
         if (in_use_)
-            p->restoreBinding(more_[i++]);
+            p->releaseAndRestoreBinding(more_[i++]);
+        else
+            p->clear();
     }
     if (in_use_)
         more_.~vector();

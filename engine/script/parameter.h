@@ -120,19 +120,16 @@ class KwParameter {
         value = KwExecValue{};
         return binding;
     }
-    // Over a parameter that holds nothing (cleared since it was taken).
-    void restoreBinding(const Binding& binding) {
-        container = binding.container;
-        whole_.variable = binding.whole;
-        value = binding.value;
-    }
-    // clear() and restoreBinding in one, without emptying what the binding then overwrites.
+    // Lets go of what the parameter holds and puts back a binding taken from it, without first
+    // emptying what the binding then overwrites.
     void releaseAndRestoreBinding(const Binding& binding) {
         freeOwnedContainer();
         if (KwExecValueHoldsReference(value))
             KwValueRelease(value.payload.valueRef);
         written_text_ = false;
-        restoreBinding(binding);
+        container = binding.container;
+        whole_.variable = binding.whole;
+        value = binding.value;
     }
 
     // Deletes first and every parameter after it.

@@ -18,7 +18,7 @@ class KwRecursionGuard {
     // Inline for the common case, a turn's stack bottom recorded and the depth within the limit:
     // every handler call takes it.
     explicit KwRecursionGuard(KwExecContext& ctxt) {
-        if (Kwstackbottom != nullptr && KwRecursionCheckPasses())
+        if (passesQuickly())
             entered_ = true;
         else
             enterFrom(ctxt);

@@ -32,14 +32,14 @@ static inline bool CompareNumbers(KwNumberComparison comparison, double a, doubl
 [[gnu::always_inline]] static inline bool
 CompareInPlace(KwExecContext& ctxt, KwExpression* left, KwExpression* right,
                KwOperandShape& x_left_shape, KwOperandShape& x_right_shape,
-               const KwComparisonForm& form, bool& r_answer) {
+               KwNumberComparison comparison, bool& r_answer) {
     double left_number;
     double right_number;
     if (left == nullptr || right == nullptr ||
         !KwReadShapedNumberInPlace(ctxt, left, x_left_shape, left_number) ||
         !KwReadShapedNumberInPlace(ctxt, right, x_right_shape, right_number))
         return false;
-    r_answer = CompareNumbers(form.numbers, left_number, right_number);
+    r_answer = CompareNumbers(comparison, left_number, right_number);
     return true;
 }
 
@@ -47,7 +47,7 @@ static void EvalComparison(KwExecContext& ctxt, KwExpression* left, KwExpression
                            KwOperandShape& x_left_shape, KwOperandShape& x_right_shape,
                            const KwComparisonForm& form, KwExecValue& r_value) {
     bool in_place;
-    if (CompareInPlace(ctxt, left, right, x_left_shape, x_right_shape, form, in_place)) {
+    if (CompareInPlace(ctxt, left, right, x_left_shape, x_right_shape, form.numbers, in_place)) {
         KwHandOut(ctxt, in_place, r_value);
         return;
     }
@@ -92,9 +92,9 @@ void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 
 // CompareInPlace as a frame of its own: its few arguments let the leaf path end in a jump to it.
 [[gnu::noinline]] static bool CompareInPlaceFully(KwExecContext& ctxt, KwNumericOperator& node,
-                                                  const KwComparisonForm& form, bool& r_answer) {
+                                                  KwNumberComparison comparison, bool& r_answer) {
     return CompareInPlace(ctxt, node.getLeft(), node.getRight(), node.leftShape(),
-                          node.rightShape(), form, r_answer);
+                          node.rightShape(), comparison, r_answer);
 }
 
 // The condition of one comparison. Operands read without a call ("n < 2") are compared before
@@ -102,8 +102,7 @@ void KwComparison::eval(KwExecContext& ctxt, KwExecValue& r_value) {
 // path. A shape read so was learnt from an operand that is there: no test of the operands.
 template <KwNumberComparison comparison>
 [[gnu::always_inline]] static inline bool
-ConditionDirectly(KwExecContext& ctxt, KwNumericOperator& node, const KwComparisonForm& form,
-                  bool& r_answer) {
+ConditionDirectly(KwExecContext& ctxt, KwNumericOperator& node, bool& r_answer) {
     double left_number;
     double right_number;
     if (KwReadLeafNumber(node.getLeft(), node.leftShape(), left_number) &&
@@ -111,43 +110,43 @@ ConditionDirectly(KwExecContext& ctxt, KwNumericOperator& node, const KwComparis
         r_answer = CompareNumbers(comparison, left_number, right_number);
         return true;
     }
-    return CompareInPlaceFully(ctxt, node, form, r_answer);
+    return CompareInPlaceFully(ctxt, node, comparison, r_answer);
 }
 
 KwEqual::KwEqual() : KwComparison(kKwRankEquality, kKwComparisonIsEqualTo) {}
 
 bool KwEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kEqual>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kEqual>(ctxt, *this, r_answer);
 }
 
 KwNotEqual::KwNotEqual() : KwComparison(kKwRankEquality, kKwComparisonIsNotEqualTo) {}
 
 bool KwNotEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kNotEqual>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kNotEqual>(ctxt, *this, r_answer);
 }
 
 KwLessThan::KwLessThan() : KwComparison(kKwRankComparison, kKwComparisonIsLessThan) {}
 
 bool KwLessThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kLess>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kLess>(ctxt, *this, r_answer);
 }
 
 KwLessThanOrEqual::KwLessThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsLessThanOrEqualTo) {}
 
 bool KwLessThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kLessOrEqual>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kLessOrEqual>(ctxt, *this, r_answer);
 }
 
 KwGreaterThan::KwGreaterThan() : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThan) {}
 
 bool KwGreaterThan::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kGreater>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kGreater>(ctxt, *this, r_answer);
 }
 
 KwGreaterThanOrEqual::KwGreaterThanOrEqual()
     : KwComparison(kKwRankComparison, kKwComparisonIsGreaterThanOrEqualTo) {}
 
 bool KwGreaterThanOrEqual::evalConditionDirectly(KwExecContext& ctxt, bool& r_answer) {
-    return ConditionDirectly<KwNumberComparison::kGreaterOrEqual>(ctxt, *this, form(), r_answer);
+    return ConditionDirectly<KwNumberComparison::kGreaterOrEqual>(ctxt, *this, r_answer);
 }

@@ -40,7 +40,6 @@ class KwComparison : public KwNumericOperator {
 
   protected:
     KwComparison(uint32_t comparison_rank, const KwComparisonForm& form);
-    const KwComparisonForm& form() const { return form_; }
 
   private:
     const KwComparisonForm& form_;

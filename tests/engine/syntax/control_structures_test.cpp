@@ -290,13 +290,16 @@ TEST_F(ControlStructures, TransfersReachTheHandler) {
     EXPECT_TRUE(errors().empty());
 }
 
+// Where the debugger was offered a stop, as "line:column", while RecordStop is its check.
+std::vector<std::string> s_stops;
+void RecordStop(KwExecContext&, uint32_t line, uint32_t column) {
+    s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
+}
+
 // Stepping stops on the repeat line between passes, as well as before each statement.
 TEST_F(ControlStructures, TheDebuggerSeesEachStatementAndEachPass) {
-    static std::vector<std::string> s_stops;
     s_stops.clear();
-    Kwdebuggerservices.checkBreakpoint = [](KwExecContext&, uint32_t line, uint32_t column) {
-        s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
-    };
+    Kwdebuggerservices.checkBreakpoint = RecordStop;
     Kwtrace = true;
     ScriptObject object("on run\nrepeat 2\nnote x\nend repeat\nend run");
     object.send("run");
@@ -308,10 +311,7 @@ TEST_F(ControlStructures, TheDebuggerSeesEachStatementAndEachPass) {
 // A breakpoint alone engages the debugger, whatever its count: the one-statement branch then
 // takes the stop before its statement too.
 TEST_F(ControlStructures, BreakpointsStopBeforeABranchStatement) {
-    static std::vector<std::string> s_stops;
-    Kwdebuggerservices.checkBreakpoint = [](KwExecContext&, uint32_t line, uint32_t column) {
-        s_stops.push_back(std::to_string(line) + ":" + std::to_string(column));
-    };
+    Kwdebuggerservices.checkBreakpoint = RecordStop;
     for (uint16_t count : {uint16_t(1), uint16_t(256)}) {
         SCOPED_TRACE(count);
         s_stops.clear();
